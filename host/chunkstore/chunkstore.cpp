@@ -1,0 +1,2 @@
+// In-memory chunk store (being written).
+#include "qtxch_store.h"

@@ -1,0 +1,2 @@
+// Options stand-in (being written).
+#include "qtxda_options.h"

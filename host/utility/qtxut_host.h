@@ -1,0 +1,50 @@
+/*
+ * libqtxut, the utility stand-in: the host functions UT* of qtxfmt.h plus
+ * this API for the compiled-format cache, the words and the time zone.
+ *
+ * The cache: one per chunk store, safe to share between threads. It owns the
+ * blocks handed to UTCacheAdd and frees them with free() when it is destroyed;
+ * a block once returned by UTCacheRetrieve stays valid until then (no
+ * eviction). An add under a key already held keeps the held block and frees
+ * the newcomer.
+ *
+ * Words and the time zone are process-wide settings of this library: set them
+ * before formatting starts, not while other threads format.
+ */
+#ifndef QTXUT_HOST_H
+#define QTXUT_HOST_H
+
+#include "qtxfmt.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+UTCACHE UTCacheCreate(void);
+void UTCacheDestroy(UTCACHE cache);
+
+typedef struct UTCacheCounters {
+    uint64_t retrieves; /* UTCacheRetrieve calls */
+    uint64_t hits;      /* of which found a block */
+    uint64_t adds;      /* UTCacheAdd calls */
+    uint64_t blocks;    /* blocks held now */
+} UTCacheCounters;
+void UTCacheGetCounters(UTCACHE cache, UTCacheCounters *counters);
+
+/* Selects the built-in words of a language ("en", "de", "fr", "ja"; a tag
+ * such as "de-DE" selects its language). Non-zero when unknown; the words
+ * stay as they were. English is the default. */
+int32_t UTSetLanguage(const char *language);
+/* Replaces one word with UTF-8 text (NULL restores the language's word). */
+int32_t UTSetWord(uint32_t id, const char *utf8);
+
+/* Sets the value UTGetTimezone returns, in quarter hours east of UTC. The
+ * default is 0, or the environment variable QTXUT_TIMEZONE (quarter hours)
+ * when it is set at load. */
+void UTSetTimezone(int32_t quarters);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

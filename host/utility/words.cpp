@@ -1,0 +1,2 @@
+// Utility stand-in (being written).
+#include "qtxut_host.h"
