@@ -282,6 +282,9 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 #define FMTCTR_LOWER 0x20000u
 #define FMTCTR_ALT 0x80000u
 #define FMTCTR_LEADZERO 0x100000u
+/* Characters a counter text can take (Roman 888 is DCCCLXXXVIII): `out` of
+ * every counter function must hold this many. No terminator is written. */
+#define FMTCTR_ROOM 12u
 
 /* ---- Option ids --------------------------------------------------------- */
 #define FMTOPT_LOCALE 0x52AF9u    /* 48 bytes: FMTLocaleInfo */
@@ -364,6 +367,9 @@ QTXFMT_API void FMTInsertChW(FMTWCHAR *str, FMTWCHAR ch, uint16_t pos, uint16_t 
 QTXFMT_API void FMTstrcatBtoW(FMTWCHAR *dst, const char *src);
 
 /* ---- List numbering ------------------------------------------------------- */
+/* Each returns the number of characters it wrote (FMTGetRoman1To9: the
+ * position after them), at most FMTCTR_ROOM. Values without a text (negative
+ * values, values below 1 for the one-character kinds) write nothing. */
 QTXFMT_API uint16_t FMTGenerateCounterNumber(const FMTCounterInfo *info, FMTWCHAR *out,
                                              int32_t value, int32_t arabic);
 QTXFMT_API uint32_t FMTGenerateDecimalNumeral(FMTWCHAR *out, int32_t value);
