@@ -1,0 +1,36 @@
+// The compiled form of a number format: a header that summarises the format
+// and the table of slots the output pass walks, one per literal or code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qtx::format {
+
+constexpr uint32_t kSlotCapacity = 256;     // slots of one compiled format
+constexpr uint32_t kNoDecimalSlot = 256;    // decimalSlot of a format without a point
+constexpr uint32_t kCodeSlotBit = 0x80000000u;
+
+struct FMTCompiledFormat {
+    void *cacheBlock;         // own address when compiled for the cache, else null
+    uint32_t slotCount;       // slots in use, 0..256
+    uint32_t decimalSlot;     // slot of the (last) decimal point code, 256 when none
+    uint32_t fractionDigits;  // digit placeholders after the point
+    uint32_t integerDigits;   // digit placeholders before it, exponent digits excepted
+    uint32_t exponentDigits;  // digit placeholders after the exponent code
+    uint32_t attribute;       // meaningful with CF_ATTRIBUTE
+    uint32_t userValue;       // meaningful with CF_USERVALUE
+    uint32_t flags;           // CF_* bits
+    uint32_t fractionCode;    // last fraction code met, meaningful with CF_FRACTION
+    uint32_t slots[kSlotCapacity];
+};
+
+// Bytes before the slot table; a copy moves these plus the used slots.
+constexpr std::size_t kCompiledHeaderSize = offsetof(FMTCompiledFormat, slots);
+
+// A slot with bit 31 clear is a literal 16-bit character; with it set, a code.
+constexpr bool isCodeSlot(uint32_t slot) { return (slot & kCodeSlotBit) != 0; }
+constexpr uint32_t codeOf(uint32_t slot) { return slot & ~kCodeSlotBit; }
+constexpr uint32_t codeSlot(uint32_t code) { return code | kCodeSlotBit; }
+
+}  // namespace qtx::format

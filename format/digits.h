@@ -1,0 +1,54 @@
+// The digit string of a value and the General text. The digit string holds
+// the value's 15 significant digits laid out for the format (fixed or
+// scientific, trailing zeros cut, rounding noise removed) in the work text.
+#pragma once
+
+#include <cstdint>
+
+#include "format/compiled.h"
+#include "qtxfmt.h"
+
+namespace qtx::format {
+
+// The work text holds the digit string: at most 255 characters and a 0.
+constexpr uint32_t kWorkTextSize = 256;
+constexpr uint32_t kMaxDigitString = kWorkTextSize - 1;
+
+// What the preparation hands to the output pass, which counts the first
+// four down while it places the digits.
+struct DigitState {
+    uint32_t integerCount = 0;    // characters before the point (integer digits), >= 1
+    uint32_t fractionCount = 0;   // digits after the point, 0 without a point
+    uint32_t exponentLength = 0;  // digits of the exponent text
+    uint32_t readIndex = 0;       // next character the output pass takes
+    int32_t exponent = 0;         // decimal exponent of the scientific form, 0 in fixed form
+    uint32_t digitLength = 0;     // characters of the whole string, exponent text included
+    bool negative = false;        // the conversion reported a negative value
+    bool scientific = false;      // the string is in scientific form
+};
+
+// Writes the digit string of `value` for the compiled format into `work`
+// (kWorkTextSize characters) and fills `state`. `numberFlags` bit 1 allows a
+// one-digit exponent. Returns false when the digit conversion fails.
+bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
+                   FMTWCHAR *work, DigitState &state);
+
+// Writes the exponent text ('E', sign, 1 to 4 digits) of `exponent` at
+// `out`, which has room for at least 6 characters; returns the number of
+// magnitude digits. `shortForm` allows one digit for exponents below 10.
+uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out);
+
+// Whether the format may show an exponent below 10 with a single digit.
+constexpr bool allowsShortExponent(const FMTCompiledFormat &format, uint32_t numberFlags) {
+    return (numberFlags & 0x2u) != 0 && format.exponentDigits <= 1;
+}
+
+class TextWriter;
+
+// Writes the General text of the digit string `work` into `out`: the sign,
+// the digits with the locale's decimal separator, at most 5 (or the first
+// significant) decimals, rounded, and the exponent text.
+void writeGeneralText(const FMTWCHAR *work, const DigitState &state, FMTWCHAR decimalSeparator,
+                      TextWriter &out);
+
+}  // namespace qtx::format

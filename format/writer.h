@@ -1,0 +1,96 @@
+// The one way the number formatter writes into the caller's text: a writer
+// that knows the capacity and drops whatever would not fit.
+#pragma once
+
+#include <cstdint>
+
+#include "qtxfmt.h"
+
+namespace qtx::format {
+
+// Results of the formatter hold at most 255 characters and a terminator.
+constexpr uint32_t kMaxTextLength = 255;
+
+// Writes characters into `text`, never at or past index
+// min(textSize, 256) - 1; only terminate() writes there, at the length.
+// A capacity of 0 writes nothing at all. Characters that do not fit are
+// dropped; insertions push the last character out when the text is full.
+class TextWriter {
+public:
+    TextWriter(FMTWCHAR *text, uint32_t textSize)
+        : text_(textSize == 0 ? nullptr : text),
+          limit_(textSize == 0 || text == nullptr
+                     ? 0
+                     : (textSize > kMaxTextLength + 1 ? kMaxTextLength : textSize - 1)),
+          hasTerminator_(textSize != 0 && text != nullptr) {}
+
+    uint32_t length() const { return length_; }
+    uint32_t limit() const { return limit_; }
+    uint32_t room() const { return limit_ - length_; }
+    bool full() const { return length_ >= limit_; }
+
+    // Appends one character; false (nothing written) when the text is full.
+    bool put(FMTWCHAR c) {
+        if (length_ >= limit_) return false;
+        text_[length_++] = c;
+        return true;
+    }
+    // Appends 8-bit characters, widened, up to the first 0 or `count` bytes.
+    void putBytes(const uint8_t *bytes, uint32_t count) {
+        for (uint32_t i = 0; i < count && bytes[i] != 0; ++i) put(bytes[i]);
+    }
+    void putAscii(const char *s) {
+        for (; *s != 0; ++s) put(static_cast<uint8_t>(*s));
+    }
+    // Appends the first `count` characters of `chars`, stopping at a 0.
+    void putChars(const FMTWCHAR *chars, uint32_t count) {
+        for (uint32_t i = 0; i < count && chars[i] != 0; ++i) put(chars[i]);
+    }
+
+    // Characters already written, read and rewritten in place.
+    FMTWCHAR at(uint32_t index) const { return index < length_ ? text_[index] : 0; }
+    void set(uint32_t index, FMTWCHAR c) {
+        if (index < length_) text_[index] = c;
+    }
+
+    // Inserts `c` at `index` (<= length), moving the rest one place right;
+    // when the text is full the last character is pushed out. Returns true
+    // when the length grew.
+    bool insert(uint32_t index, FMTWCHAR c) {
+        if (index > length_ || index >= limit_) return false;
+        bool grows = length_ < limit_;
+        uint32_t last = grows ? length_ : length_ - 1;
+        for (uint32_t i = last; i > index; --i) text_[i] = text_[i - 1];
+        text_[index] = c;
+        if (grows) ++length_;
+        return grows;
+    }
+    // Removes the character at `index`, moving the rest one place left.
+    void erase(uint32_t index) {
+        if (index >= length_) return;
+        for (uint32_t i = index + 1; i < length_; ++i) text_[i - 1] = text_[i];
+        --length_;
+    }
+    // Drops everything from `length` on.
+    void truncate(uint32_t length) {
+        if (length < length_) length_ = length;
+    }
+
+    // Fetches word `id` from the utility library with room for at most
+    // `maxChars` characters (and never more than the text has left) and
+    // appends it; returns the number of characters appended.
+    uint32_t putWord(uint32_t id, uint32_t maxChars);
+
+    // Writes the terminating 0 at the length (nothing when the capacity is 0).
+    void terminate() {
+        if (hasTerminator_) text_[length_] = 0;
+    }
+
+private:
+    FMTWCHAR *text_;
+    uint32_t limit_;
+    uint32_t length_ = 0;
+    bool hasTerminator_;
+};
+
+}  // namespace qtx::format
