@@ -7,6 +7,20 @@
  * records are numbered from 0 in the order they are added; section 2
  * characters are addressed by index. Reads are safe from many threads at once;
  * writes must not run concurrently with anything else on the same store.
+ *
+ * What the host functions give:
+ * - CHGetItem copies one record (16 bytes in section 0, one character in
+ *   section 2, 12 bytes in section 16, the record's own size in section 0x11).
+ *   The next id is the item's chain in section 0 (as set when it was added)
+ *   and the following record in the other sections, FMT_NO_ITEM after the last.
+ * - CHGetItems copies characters of section 2.
+ * - CHLockItemRange gives the address of records in place in sections 0, 2 and
+ *   16; a range of 0 records inside the section is allowed. Locks hold no
+ *   state: CHUnlockItemRange checks the range only.
+ * - CHGetItemId: the id at an index is the index; CHNextItemId: the following
+ *   record in record order; CHGetItemCount: the section's record count.
+ * Every call fails (non-zero, nothing written) for a null handle or pointer,
+ * an unknown section, or an id or range outside the section.
  */
 #ifndef QTXCH_STORE_H
 #define QTXCH_STORE_H

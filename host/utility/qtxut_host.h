@@ -6,7 +6,14 @@
  * blocks handed to UTCacheAdd and frees them with free() when it is destroyed;
  * a block once returned by UTCacheRetrieve stays valid until then (no
  * eviction). An add under a key already held keeps the held block and frees
- * the newcomer.
+ * the newcomer. UTCacheAdd takes over every non-null block it is given on a
+ * non-null cache (a block it cannot store is freed and the result is
+ * non-zero); reads take no lock.
+ *
+ * Words: UTGetWordString writes at most capacity - 1 characters and a
+ * terminator (nothing when capacity is 0) and returns the characters written;
+ * an id that names no word gives the empty word. UTGetString gives the same
+ * word as 8-bit Latin-1 text, '?' for each character above U+00FF.
  *
  * Words and the time zone are process-wide settings of this library: set them
  * before formatting starts, not while other threads format.
@@ -40,7 +47,7 @@ int32_t UTSetWord(uint32_t id, const char *utf8);
 
 /* Sets the value UTGetTimezone returns, in quarter hours east of UTC. The
  * default is 0, or the environment variable QTXUT_TIMEZONE (quarter hours)
- * when it is set at load. */
+ * when it holds a whole number as the library loads. */
 void UTSetTimezone(int32_t quarters);
 
 #ifdef __cplusplus

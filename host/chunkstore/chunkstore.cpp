@@ -1,2 +1,0 @@
-// In-memory chunk store (being written).
-#include "qtxch_store.h"
