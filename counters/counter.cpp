@@ -19,8 +19,7 @@ bool isDecimalKind(uint32_t kind) {
 
 // Decimal or Arabic-Indic digits, with a '0' before values below 10 when
 // FMTCTR_LEADZERO is set. Negative values write nothing, not even the zero.
-uint32_t writeDecimalCounter(FMTWCHAR *out, uint32_t counterWord, int32_t value,
-                             bool arabic) {
+uint32_t writeDecimalCounter(FMTWCHAR *out, uint32_t counterWord, int32_t value, bool arabic) {
     if (value < 0) return 0;
     uint32_t n = 0;
     if ((counterWord & FMTCTR_LEADZERO) != 0 && value < 10) out[n++] = u'0';

@@ -74,15 +74,21 @@ QTXFMT_API uint32_t FMTGenerateLetterNumeral(FMTWCHAR *out, int32_t value) {
 
 // Writes the backwards Roman pattern of one digit with the given letters and
 // returns the position after the last letter. A digit above 9 writes nothing.
-QTXFMT_API FMTWCHAR *FMTGetRoman1To9(FMTWCHAR *out, uint32_t digit, char one, char five,
-                                     char ten) {
+QTXFMT_API FMTWCHAR *FMTGetRoman1To9(FMTWCHAR *out, uint32_t digit, char one, char five, char ten) {
     if (digit > 9) return out;
     for (const char *p = qtx::counters::kRomanPatterns[digit]; *p != '\0'; ++p) {
         switch (*p) {
-        case 'I': *out++ = static_cast<unsigned char>(one); break;
-        case 'V': *out++ = static_cast<unsigned char>(five); break;
-        case 'X': *out++ = static_cast<unsigned char>(ten); break;
-        default: break;
+            case 'I':
+                *out++ = static_cast<unsigned char>(one);
+                break;
+            case 'V':
+                *out++ = static_cast<unsigned char>(five);
+                break;
+            case 'X':
+                *out++ = static_cast<unsigned char>(ten);
+                break;
+            default:
+                break;
         }
     }
     return out;

@@ -25,10 +25,10 @@ struct Run {
     uint32_t length;
 };
 
-constexpr Run kCircledNumbers{0x2460, 20};         // 1 .. 20 in circles
-constexpr Run kCircledSyllables{0x326E, 14};       // ga .. ha in circles
-constexpr Run kCircledJamo{0x3260, 14};            // the consonants in circles
-constexpr Run kCircledCapitalsTen{0x24B6, 10};     // A .. J in circles
+constexpr Run kCircledNumbers{0x2460, 20};      // 1 .. 20 in circles
+constexpr Run kCircledSyllables{0x326E, 14};    // ga .. ha in circles
+constexpr Run kCircledJamo{0x3260, 14};         // the consonants in circles
+constexpr Run kCircledCapitalsTen{0x24B6, 10};  // A .. J in circles
 constexpr Run kCapitals{u'A', 26};
 constexpr Run kSmallLetters{u'a', 26};
 constexpr Run kCircledCapitals{0x24B6, 26};
@@ -73,26 +73,26 @@ extern "C" {
 // only) and 22; FMTCTR_ALT picks the circled rows, FMTCTR_LOWER the small
 // letters of kind 22. Returns the number of characters written: 0 for other
 // kinds, for kind 21 without FMTCTR_ALT and for values below 1.
-QTXFMT_API uint32_t FMTGenerateHangulNumeral(FMTWCHAR *out, uint32_t counterWord,
-                                             int32_t value) {
+QTXFMT_API uint32_t FMTGenerateHangulNumeral(FMTWCHAR *out, uint32_t counterWord, int32_t value) {
     using namespace qtx::counters;
     const bool circled = (counterWord & FMTCTR_ALT) != 0;
     const bool lower = (counterWord & FMTCTR_LOWER) != 0;
     switch (counterWord & FMTCTR_KIND_MASK) {
-    case FMTCTR_DECIMAL_ENCLOSED:
-        return writeFromRun(out, kCircledNumbers, value);
-    case FMTCTR_HANGUL_SYLLABLE:
-        return circled ? writeFromRun(out, kCircledSyllables, value) : writeSyllable(out, value);
-    case FMTCTR_HANGUL_JAMO:
-        return circled ? writeFromRun(out, kCircledJamo, value) : writeJamo(out, value);
-    case FMTCTR_CIRCLED_LETTER:
-        return circled ? writeFromRun(out, kCircledCapitalsTen, value) : 0;
-    case FMTCTR_LETTER_CYCLE:
-        if (circled)
-            return writeFromRun(out, lower ? kCircledSmallLetters : kCircledCapitals, value);
-        return writeFromRun(out, lower ? kSmallLetters : kCapitals, value);
-    default:
-        return 0;
+        case FMTCTR_DECIMAL_ENCLOSED:
+            return writeFromRun(out, kCircledNumbers, value);
+        case FMTCTR_HANGUL_SYLLABLE:
+            return circled ? writeFromRun(out, kCircledSyllables, value)
+                           : writeSyllable(out, value);
+        case FMTCTR_HANGUL_JAMO:
+            return circled ? writeFromRun(out, kCircledJamo, value) : writeJamo(out, value);
+        case FMTCTR_CIRCLED_LETTER:
+            return circled ? writeFromRun(out, kCircledCapitalsTen, value) : 0;
+        case FMTCTR_LETTER_CYCLE:
+            if (circled)
+                return writeFromRun(out, lower ? kCircledSmallLetters : kCircledCapitals, value);
+            return writeFromRun(out, lower ? kSmallLetters : kCapitals, value);
+        default:
+            return 0;
     }
 }
 

@@ -52,8 +52,11 @@ TEST(CounterNumber, DecimalKindsWriteDigitsWithOptionalLeadingZero) {
         {FMTCTR_DECIMAL, INT32_MAX, 0, u"2147483647"},
         {FMTCTR_DECIMAL, 305, 1, u"\u0663\u0660\u0665"},
         {FMTCTR_DECIMAL | LEADZERO, 5, 7, u"0\u0665"},
-        {4, 42, 0, u"42"}, {7, 42, 0, u"42"}, {9, 42, 0, u"42"},
-        {11, 42, 0, u"42"}, {18, 42, 0, u"42"},
+        {4, 42, 0, u"42"},
+        {7, 42, 0, u"42"},
+        {9, 42, 0, u"42"},
+        {11, 42, 0, u"42"},
+        {18, 42, 0, u"42"},
         {FMTCTR_DECIMAL_ENCLOSED, 3, 0, u"3"},  // plain digits without the circled flag
         {FMTCTR_DECIMAL | LOWER, 12, 0, u"12"},
         // Negative values have no counter text, leading zero included.
@@ -122,8 +125,8 @@ TEST(CounterNumber, HangulAndLetterCycles) {
 TEST(CounterNumber, BulletsWriteOneCharacter) {
     const Row dash[] = {{FMTCTR_BULLET, 5, 0, u"-"}, {FMTCTR_BULLET, -5, 0, u"-"}};
     expectCounters(dash, std::size(dash), u'-');
-    const Row fixed[] = {{23, 1, 0, u"\u0095"}, {30, 1, 0, u"\u0095"},
-                         {0xFFFF | ALT, 1, 0, u"\u0095"}};
+    const Row fixed[] = {
+        {23, 1, 0, u"\u0095"}, {30, 1, 0, u"\u0095"}, {0xFFFF | ALT, 1, 0, u"\u0095"}};
     expectCounters(fixed, std::size(fixed));
 }
 
@@ -131,8 +134,8 @@ TEST(CounterNumber, BulletsWriteOneCharacter) {
 // ones: the text never exceeds the documented room and nothing is written
 // past the count returned.
 TEST(CounterNumber, NeverWritesPastItsCountOrTheRoom) {
-    const uint32_t flagSets[] = {0, LOWER, ALT, LEADZERO, LOWER | ALT, ALT | LEADZERO,
-                                 LOWER | ALT | LEADZERO};
+    const uint32_t flagSets[] = {
+        0, LOWER, ALT, LEADZERO, LOWER | ALT, ALT | LEADZERO, LOWER | ALT | LEADZERO};
     std::vector<int32_t> values;
     for (int32_t v = -30; v <= 3000; ++v) values.push_back(v);
     for (int32_t v : {INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1, 1000000888})

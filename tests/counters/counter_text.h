@@ -15,7 +15,7 @@ constexpr FMTWCHAR kSentinel = 0xFFFE;
 constexpr uint32_t kBufferSize = 32;
 
 struct Written {
-    std::u16string text;   // the reported characters
+    std::u16string text;    // the reported characters
     bool untouchedPastEnd;  // every character past them is still the sentinel
 };
 

@@ -23,8 +23,7 @@ using Numeral = uint32_t (*)(FMTWCHAR *, int32_t);
 
 void expectNumerals(Numeral numeral, std::initializer_list<Row> rows) {
     for (const Row &row : rows) {
-        const auto written =
-            runOnSentinels([&](FMTWCHAR *out) { return numeral(out, row.value); });
+        const auto written = runOnSentinels([&](FMTWCHAR *out) { return numeral(out, row.value); });
         EXPECT_EQ(written.text, row.expected)
             << "value " << row.value << ": got " << codePoints(written.text);
         EXPECT_TRUE(written.untouchedPastEnd) << "value " << row.value;
@@ -32,26 +31,47 @@ void expectNumerals(Numeral numeral, std::initializer_list<Row> rows) {
 }
 
 TEST(Numerals, DecimalAndArabicIndicDigits) {
-    expectNumerals(FMTGenerateDecimalNumeral,
-                   {{0, u"0"}, {9, u"9"}, {10, u"10"}, {305, u"305"},
-                    {INT32_MAX, u"2147483647"}, {-1, u""}, {INT32_MIN, u""}});
+    expectNumerals(FMTGenerateDecimalNumeral, {{0, u"0"},
+                                               {9, u"9"},
+                                               {10, u"10"},
+                                               {305, u"305"},
+                                               {INT32_MAX, u"2147483647"},
+                                               {-1, u""},
+                                               {INT32_MIN, u""}});
     expectNumerals(FMTGenerateArabianNumeral,
                    {{0, u"\u0660"}, {305, u"\u0663\u0660\u0665"}, {-7, u""}});
 }
 
 TEST(Numerals, LettersCountInBijectiveBase26) {
-    expectNumerals(FMTGenerateLetterNumeral,
-                   {{1, u"A"}, {26, u"Z"}, {27, u"AA"}, {52, u"AZ"}, {53, u"BA"},
-                    {702, u"ZZ"}, {703, u"AAA"}, {0, u""}, {-26, u""},
-                    {INT32_MAX, u"FXSHRXW"}});
+    expectNumerals(FMTGenerateLetterNumeral, {{1, u"A"},
+                                              {26, u"Z"},
+                                              {27, u"AA"},
+                                              {52, u"AZ"},
+                                              {53, u"BA"},
+                                              {702, u"ZZ"},
+                                              {703, u"AAA"},
+                                              {0, u""},
+                                              {-26, u""},
+                                              {INT32_MAX, u"FXSHRXW"}});
 }
 
 TEST(Numerals, RomanNumeralsOfTheValueModulo1000) {
-    expectNumerals(FMTGenerateRomanNumeral,
-                   {{1, u"I"}, {4, u"IV"}, {9, u"IX"}, {14, u"XIV"}, {40, u"XL"},
-                    {90, u"XC"}, {400, u"CD"}, {944, u"CMXLIV"}, {999, u"CMXCIX"},
-                    {888, u"DCCCLXXXVIII"}, {1000, u""}, {0, u""}, {1994, u"CMXCIV"},
-                    {2026, u"XXVI"}, {-4, u""}, {INT32_MAX, u"DCXLVII"}});
+    expectNumerals(FMTGenerateRomanNumeral, {{1, u"I"},
+                                             {4, u"IV"},
+                                             {9, u"IX"},
+                                             {14, u"XIV"},
+                                             {40, u"XL"},
+                                             {90, u"XC"},
+                                             {400, u"CD"},
+                                             {944, u"CMXLIV"},
+                                             {999, u"CMXCIX"},
+                                             {888, u"DCCCLXXXVIII"},
+                                             {1000, u""},
+                                             {0, u""},
+                                             {1994, u"CMXCIV"},
+                                             {2026, u"XXVI"},
+                                             {-4, u""},
+                                             {INT32_MAX, u"DCXLVII"}});
 }
 
 TEST(Numerals, RomanDigitPatternsAreWrittenBackwards) {
@@ -59,9 +79,9 @@ TEST(Numerals, RomanDigitPatternsAreWrittenBackwards) {
         uint32_t digit;
         std::u16string expected;
     };
-    const PatternRow rows[] = {{0, u""},     {1, u"x"},    {3, u"xxx"}, {4, u"yx"},
-                               {6, u"xy"},   {8, u"xxxy"}, {9, u"zx"},
-                               {10, u""},    {0xFFFFFFFF, u""}};  // no pattern: nothing
+    const PatternRow rows[] = {
+        {0, u""},     {1, u"x"},  {3, u"xxx"}, {4, u"yx"},       {6, u"xy"},
+        {8, u"xxxy"}, {9, u"zx"}, {10, u""},   {0xFFFFFFFF, u""}};  // no pattern: nothing
     for (const PatternRow &row : rows) {
         FMTWCHAR *start = nullptr;
         const auto written = runOnSentinels([&](FMTWCHAR *out) {
@@ -92,8 +112,12 @@ TEST(Numerals, OneCharacterTablesReportWhatTheyWrote) {
         {FMTCTR_LETTER_CYCLE | FMTCTR_LOWER, 26, u"z"},
         {FMTCTR_CIRCLED_LETTER | FMTCTR_ALT | FMTCTR_LOWER, 1, u"\u24B6"},
         {FMTCTR_CIRCLED_LETTER, 1, u""},
-        {11, 1, u""}, {18, 1, u""}, {FMTCTR_DECIMAL, 1, u""}, {23, 1, u""},
-        {FMTCTR_HANGUL_SYLLABLE, 0, u""}, {FMTCTR_HANGUL_SYLLABLE, INT32_MIN, u""},
+        {11, 1, u""},
+        {18, 1, u""},
+        {FMTCTR_DECIMAL, 1, u""},
+        {23, 1, u""},
+        {FMTCTR_HANGUL_SYLLABLE, 0, u""},
+        {FMTCTR_HANGUL_SYLLABLE, INT32_MIN, u""},
         {FMTCTR_DECIMAL_ENCLOSED, -1, u""},
     };
     for (const TableRow &row : rows) {
