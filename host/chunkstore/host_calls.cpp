@@ -139,7 +139,8 @@ int32_t CHGetItemCount(CHHANDLE chunks, uint32_t section, uint32_t *count) {
     bump(chunks->counters.tagCalls);
     const int64_t size = recordCount(*chunks, section);
     if (!count || size < 0) return kFailed;
-    *count = static_cast<uint32_t>(size);
+    const bool underReported = section == FMTSECT_TAGS && chunks->reportedTagCount >= 0;
+    *count = static_cast<uint32_t>(underReported ? chunks->reportedTagCount : size);
     return kOk;
 }
 

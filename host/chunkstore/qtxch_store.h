@@ -52,6 +52,11 @@ uint32_t CHStoreAddTag(CHHANDLE store, uint32_t itemId, uint32_t change, uint32_
  * returns its id, or FMT_NO_ITEM when size is above 16. */
 uint32_t CHStoreAddValueData(CHHANDLE store, const void *bytes, uint32_t size);
 
+/* Makes CHGetItemCount of section 16 report count (at most the number of tag
+ * records) instead of the number of tag records, so that readers meet records
+ * beyond the count the store reports; FMT_NO_ITEM restores the true count. */
+int32_t CHStoreSetReportedTagCount(CHHANDLE store, uint32_t count);
+
 /* Call counts since creation or the last reset, for tests that check which
  * reads a call made. */
 typedef struct CHStoreCounters {

@@ -39,5 +39,6 @@ struct CHChunkStore {
     std::vector<FMTWCHAR> text;      // section 2
     std::vector<FMTTagRecord> tags;  // section 16
     std::vector<qtx::host::ValueData> values;  // section 0x11
+    int64_t reportedTagCount = -1;  // CHGetItemCount of section 16 when >= 0
     qtx::host::StoreCounters counters;
 };

@@ -40,6 +40,17 @@ int32_t CHStoreSetNext(CHHANDLE store, uint32_t id, uint32_t nextId) {
     return 0;
 }
 
+int32_t CHStoreSetReportedTagCount(CHHANDLE store, uint32_t count) {
+    if (!store) return 1;
+    if (count == FMT_NO_ITEM) {
+        store->reportedTagCount = -1;
+        return 0;
+    }
+    if (count > store->tags.size()) return 1;
+    store->reportedTagCount = count;
+    return 0;
+}
+
 uint32_t CHStoreAddRun(CHHANDLE store, const FMTItem *items, uint32_t count) {
     if (!store || (count && !items) || !roomFor(store->items, uint64_t{count} + 1))
         return FMT_NO_ITEM;
