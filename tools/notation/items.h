@@ -1,0 +1,55 @@
+/*
+ * One section of a format: its tokens become the items of its body (codes,
+ * literal text, its colour) and its condition, if it has one. The rules of
+ * a section's kind live here: thousands commas and exponents of numbers, the
+ * fraction spellings, month-or-minute and the separators of dates and times,
+ * and what a text section may hold.
+ */
+#ifndef QTX_NOTATION_ITEMS_H
+#define QTX_NOTATION_ITEMS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lexer.h"
+
+namespace qtx::notation {
+
+// The compiled format keeps at most this many slots; a section needing more
+// would be cut silently, so it is refused.
+constexpr std::size_t kMaxSlots = 256;
+
+enum class PlannedKind { Text, Code, Attribute };
+
+struct PlannedItem {
+    PlannedKind kind = PlannedKind::Code;
+    std::u16string text; // Text
+    uint32_t value = 0;  // Code: the code; Attribute: the palette index
+};
+
+struct SectionCondition {
+    Comparison comparison = Comparison::Less;
+    double operand = 0.0;
+};
+
+enum class SectionRole { Number, Text };
+
+struct SectionPlan {
+    std::size_t position = 0; // where the section's text starts
+    std::vector<PlannedItem> items;
+    std::optional<SectionCondition> condition;
+    bool hasValueText = false; // holds '@'
+
+    bool hasBody() const;
+};
+
+// Builds the plan of one section from its tokens (no section breaks among them).
+std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
+                                          SectionRole role, SectionPlan &plan);
+
+} // namespace qtx::notation
+
+#endif
