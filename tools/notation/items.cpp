@@ -142,14 +142,14 @@ struct FractionSpelling {
 
 // The fractions the library can show; each may be preceded by "# ".
 constexpr std::array<FractionSpelling, 9> kFractions{{{"?/?", FC_FRACTION_1DIGIT},
-                                                      {"??/??", FC_FRACTION_2DIGITS},
-                                                      {"???/???", FC_FRACTION_3DIGITS},
+                                                      {"\?\?/\?\?", FC_FRACTION_2DIGITS},
+                                                      {"\?\?\?/\?\?\?", FC_FRACTION_3DIGITS},
                                                       {"?/2", FC_FRACTION_HALVES},
                                                       {"?/4", FC_FRACTION_QUARTERS},
                                                       {"?/8", FC_FRACTION_EIGHTHS},
-                                                      {"??/16", FC_FRACTION_SIXTEENTHS},
+                                                      {"\?\?/16", FC_FRACTION_SIXTEENTHS},
                                                       {"?/10", FC_FRACTION_TENTHS},
-                                                      {"??/100", FC_FRACTION_HUNDREDTHS}}};
+                                                      {"\?\?/100", FC_FRACTION_HUNDREDTHS}}};
 
 // A '/' next to a placeholder or a denominator makes the section a fraction.
 bool isFractionSection(const Tokens &body) {
@@ -192,7 +192,7 @@ Error fractionItems(const Tokens &body, ItemList &out) {
     }
     return errorAt(body.front().position,
                    "unsupported fraction '" + written +
-                       "': write # ?/?, # ??/??, # ???/??? or one of the denominators 2, 4, 8, 16, 10, 100");
+                       "': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or one of the denominators 2, 4, 8, 16, 10, 100");
 }
 
 // ---- dates and times -------------------------------------------------------
