@@ -351,6 +351,17 @@ QTXFMT_API int32_t FMTecvt(char *digitBuffer, int32_t size, double value, int32_
                            int32_t *decpt, int32_t *sign);
 
 /* ---- Older formatters and text helpers ------------------------------------ */
+/* Room, in 16-bit characters, that the caller of FMTFormatNumber35 provides
+ * in `text` (no capacity is passed): the longest number text is a sign or
+ * '(', 8 characters of currency text and a space, 255 characters of number
+ * text, and ')' (or a space and the currency text after the number), plus the
+ * terminator. Dates, times and booleans take at most 80. Nothing is written
+ * past this room; a text that would not fit is cut there. */
+#define FMTNUMBER35_ROOM 267u
+/* Room, in 16-bit characters, that the caller of FMTFormatText provides in
+ * `text` (no capacity is passed, and the text is not terminated). A value or a
+ * formatted text longer than this is cut at this many characters. */
+#define FMTTEXT_ROOM 4096u
 QTXFMT_API uint32_t FMTFormatNumber35(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
                                       uint32_t unused4, uint32_t descriptorId, double value,
                                       uint32_t valueId, uint32_t dateBase, uint32_t dateFlags,
