@@ -88,8 +88,14 @@ typedef struct FMTItem {
 /* ---- Record layout checks --------------------------------------------- */
 #if defined(__cplusplus)
 #define QTXFMT_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define QTXFMT_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+/* C99 has no _Static_assert: a failed check declares an array of size -1. */
+#define QTXFMT_ASSERT_NAME2(line) qtxfmt_layout_check_##line
+#define QTXFMT_ASSERT_NAME(line) QTXFMT_ASSERT_NAME2(line)
+#define QTXFMT_STATIC_ASSERT(cond, msg) \
+    typedef char QTXFMT_ASSERT_NAME(__LINE__)[(cond) ? 1 : -1]
 #endif
 #include <stddef.h>
 QTXFMT_STATIC_ASSERT(sizeof(FMTWCHAR) == 2, "16-bit characters");

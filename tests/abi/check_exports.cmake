@@ -1,0 +1,67 @@
+# Checks the dynamic symbols of libqtxfmt: every exported name must be one of
+# the exports the public header declares (FMT* and FindTagChangeId); exports
+# still missing are listed. When the fixed interface header is at hand, its
+# list and the public header's must be the same.
+#   cmake -DLIBRARY=... -DHEADER=... [-DAPI_HEADER=...] [-DNM=nm] -P check_exports.cmake
+if(NOT NM)
+  set(NM nm)
+endif()
+
+function(declared_exports header out)
+  file(STRINGS ${header} lines REGEX "^(QTXFMT_API +)?[A-Za-z_][A-Za-z0-9_]*[ *]+(FMT[A-Za-z0-9_]+|FindTagChangeId)\\(")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "(FMT[A-Za-z0-9_]+|FindTagChangeId)\\(" name "${line}")
+    string(REPLACE "(" "" name "${name}")
+    list(APPEND names ${name})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+declared_exports(${HEADER} expected)
+list(LENGTH expected expected_count)
+message(STATUS "public header declares ${expected_count} exports")
+
+if(API_HEADER AND EXISTS ${API_HEADER})
+  declared_exports(${API_HEADER} fixed)
+  message(STATUS "comparing with ${API_HEADER}")
+  if(NOT fixed STREQUAL expected)
+    message(FATAL_ERROR "public header exports differ from the fixed interface:\n"
+                        "  header: ${expected}\n  fixed:  ${fixed}")
+  endif()
+else()
+  message(STATUS "fixed interface header not found: checked against the public header only")
+endif()
+
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_result)
+if(NOT nm_result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" nm_lines "${nm_out}")
+set(exported "")
+foreach(line IN LISTS nm_lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^ @]+)")
+    list(APPEND exported ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+set(extra ${exported})
+list(REMOVE_ITEM extra ${expected})
+set(missing ${expected})
+if(exported)
+  list(REMOVE_ITEM missing ${exported})
+endif()
+list(LENGTH exported exported_count)
+list(LENGTH missing missing_count)
+message(STATUS "libqtxfmt exports ${exported_count} of ${expected_count}")
+if(missing)
+  string(REPLACE ";" " " missing_text "${missing}")
+  message(STATUS "not exported yet (${missing_count}): ${missing_text}")
+endif()
+if(extra)
+  string(REPLACE ";" " " extra_text "${extra}")
+  message(FATAL_ERROR "exported but not declared: ${extra_text}")
+endif()

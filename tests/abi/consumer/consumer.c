@@ -1,0 +1,34 @@
+/* Uses the installed library and stand-ins: builds a store, a cache and an
+ * option set, writes an ISO date and a Roman numeral, and checks the texts. */
+#include <stdio.h>
+#include <string.h>
+
+#include "qtxch_store.h"
+#include "qtxda_options.h"
+#include "qtxfmt.h"
+#include "qtxut_host.h"
+
+static int same(const FMTWCHAR *text, uint32_t length, const char *expected) {
+    uint32_t i;
+    if (length != strlen(expected)) return 0;
+    for (i = 0; i < length; ++i)
+        if (text[i] != (unsigned char)expected[i]) return 0;
+    return 1;
+}
+
+int main(void) {
+    FMTWCHAR text[64];
+    FMTItem code = {FMTITEM_CODE, FC_GENERAL, 0, 0};
+    CHHANDLE store = CHStoreCreate();
+    UTCACHE cache = UTCacheCreate();
+    DAHANDLE options = DAOptionsCreate();
+    int ok = store && cache && options;
+    ok = ok && CHStoreAddRun(store, &code, 1) == 0;
+    ok = ok && same(text, FMTISODate(text, 2024, 2, 29), "2024-02-29");
+    ok = ok && same(text, FMTGenerateRomanNumeral(text, 14), "XIV");
+    CHStoreDestroy(store);
+    UTCacheDestroy(cache);
+    DAOptionsDestroy(options);
+    printf("consumer: %s\n", ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
