@@ -25,6 +25,7 @@ struct DigitState {
     uint32_t digitLength = 0;     // characters of the whole string, exponent text included
     bool negative = false;        // the conversion reported a negative value
     bool scientific = false;      // the string is in scientific form
+    bool shortExponent = false;   // an exponent below 10 is written with one digit
 };
 
 // Writes the digit string of `value` for the compiled format into `work`

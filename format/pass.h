@@ -78,7 +78,8 @@ struct OutputPass {
     // Takes the slot after the current one (literal and repeat codes);
     // false when there is none.
     bool takeNextSlot(uint32_t &slot) {
-        if (slotIndex + 1 >= format.slotCount) return false;
+        uint32_t count = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
+        if (slotIndex + 1 >= count) return false;
         slot = format.slots[++slotIndex];
         return true;
     }

@@ -1,0 +1,47 @@
+// Format compilation: a format's item run becomes a compiled record (slots,
+// counters, flags), taken from the caller's cache when it holds the format.
+#pragma once
+
+#include <cstdint>
+
+#include "format/compiled.h"
+#include "qtxfmt.h"
+
+namespace qtx::format {
+
+// What compilation needs to know about the call.
+struct CompileRequest {
+    FMTContext *context = nullptr;  // passed on to condition evaluation
+    CHHANDLE chunks = nullptr;      // the call's effective chunk store
+    uint32_t formatId = FMT_NO_ITEM;
+    double value = 0.0;             // conditions compare it
+    UTCACHE cache = nullptr;        // may be null: compile on every call
+    uint32_t depth = 0;             // redirects followed to reach this call
+};
+
+// A condition that held: the value goes to another format.
+struct Redirect {
+    uint32_t target = FMT_NO_ITEM;  // first item of the target; FMT_NO_ITEM is General
+    double value = 0.0;             // the value the target formats
+};
+
+enum class Obtained {
+    Compiled,    // `working` holds the compiled format
+    Redirected,  // a condition selected another format; nothing was cached
+    NoMemory,    // a block for the cache could not be allocated
+};
+
+// Fills `working` (cleared by the caller) with the compiled format of
+// request.formatId: a copy of the cached record, or a fresh compilation that
+// is then handed to the cache. The format id FMT_NO_ITEM is the driver's.
+Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
+                              Redirect &redirect);
+
+// Compiles the run starting at request.formatId into `record`. Returns false
+// when a condition redirected (then `redirect` is set).
+bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect);
+
+// Copies the header and the used slots of `from` into `to`.
+void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from);
+
+}  // namespace qtx::format

@@ -1,0 +1,322 @@
+// The digit string: 15 significant digits of the value laid out in fixed or
+// scientific form, trailing zeros cut, floating-point noise removed, and the
+// exponent text; and the General text built from it.
+//
+// Length: the digit string never exceeds 255 characters and its terminator.
+// Where a value or a format would need more (a fixed-form value beyond about
+// 1E+254, or more decimal placeholders than fit), the string keeps its first
+// 255 characters: at most 255 integer digits, then as many fraction digits as
+// still fit. The text of the formatter holds at most 255 characters, so what
+// is cut could never be shown; the counts in the state describe the string as
+// kept, so every placeholder still pads or takes digits by its kind.
+#include "format/digits.h"
+
+#include <cstring>
+
+#include "format/writer.h"
+#include "platform/digits.h"
+
+namespace qtx::format {
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+// The converted digits followed by '0's, so that any position beyond the
+// fifteenth reads as '0'.
+constexpr int kPaddedDigits = 255;
+// Exponent text: 'E', sign and at most 4 digits.
+constexpr uint32_t kExponentTextRoom = 6;
+// A scientific mantissa keeps room for its point, one decimal and the
+// exponent text.
+constexpr uint32_t kMaxMantissaDigits = kMaxDigitString - kExponentTextRoom - 2;
+// Below this many fraction digits the noise clean-up leaves the string alone.
+constexpr uint32_t kNoiseMinFraction = 6;
+// Runs of this many '9's or '0's in the fraction are rounding noise.
+constexpr uint32_t kNoiseRun = 4;
+// The General text shows a fraction of up to this many digits as it is.
+constexpr uint32_t kGeneralPlainDecimals = 5;
+
+struct Converted {
+    char digits[kPaddedDigits + 1];
+    int decimalExponent;  // position of the point relative to the first digit
+    bool negative;
+
+    // Digit `index` of the value; '0' beyond the converted digits.
+    char at(long index) const {
+        return index >= 0 && index < kPaddedDigits ? digits[index] : '0';
+    }
+};
+
+bool convert(double value, Converted &out) {
+    int decpt = 0;
+    int sign = 0;
+    if (platform::convertDigits(out.digits, sizeof out.digits, value, kSignificantDigits, &decpt,
+                                &sign) != 0) {
+        return false;
+    }
+    std::memset(out.digits + kSignificantDigits, '0', kPaddedDigits - kSignificantDigits);
+    out.digits[kPaddedDigits] = 0;
+    out.decimalExponent = decpt;
+    out.negative = sign != 0;
+    return true;
+}
+
+bool isZeroDigits(const Converted &c) {
+    for (int i = 0; i < kSignificantDigits; ++i)
+        if (c.digits[i] != '0') return false;
+    return true;
+}
+
+// Number of significant fraction digits among the first `window` digits
+// produced by `fractionDigit`: the distance of the last one that is not '0'.
+template <typename DigitFn>
+uint32_t significantFraction(uint32_t window, DigitFn fractionDigit) {
+    for (uint32_t k = window; k > 0; --k)
+        if (fractionDigit(k - 1) != '0') return k;
+    return 0;
+}
+
+// Fixed form: integer digits, '.', fraction digits; trailing zeros cut, or
+// padded to the format's decimals when the number has no more than those.
+void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, DigitState &st) {
+    const long e = c.decimalExponent;
+    uint32_t integerLength = 1;
+    if (e > 0) {
+        integerLength = e > static_cast<long>(kMaxDigitString) ? kMaxDigitString
+                                                               : static_cast<uint32_t>(e);
+        for (uint32_t i = 0; i < integerLength; ++i) work[i] = static_cast<uint8_t>(c.at(i));
+    } else {
+        work[0] = '0';
+    }
+    auto fractionDigit = [&](uint32_t k) -> char {
+        if (e > 0) return c.at(e + static_cast<long>(k));
+        long shifted = static_cast<long>(k) + e;  // -e zeros come first
+        return shifted < 0 ? '0' : c.at(shifted);
+    };
+    const uint32_t window =
+        integerLength + 1 < kMaxDigitString ? kMaxDigitString - integerLength - 1 : 0;
+    const uint32_t significant = significantFraction(window, fractionDigit);
+
+    uint32_t fractionCount = 0;
+    if (formatDecimals != 0 && significant <= formatDecimals)
+        fractionCount = formatDecimals < window ? formatDecimals : window;
+    else
+        fractionCount = significant;
+
+    uint32_t length = integerLength;
+    if (fractionCount > 0) {
+        work[length++] = '.';
+        for (uint32_t k = 0; k < fractionCount; ++k)
+            work[length++] = static_cast<uint8_t>(fractionDigit(k));
+    }
+    st.integerCount = integerLength;
+    st.fractionCount = fractionCount;
+    st.digitLength = length;
+}
+
+// Scientific form: a mantissa with one integer digit, or as many as make the
+// exponent a multiple of the integer placeholders (engineering notation).
+void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholders,
+                      FMTWCHAR *work, DigitState &st) {
+    int32_t exponent = zero ? 0 : c.decimalExponent - 1;
+    uint32_t integerLength = 1;
+    if (integerPlaceholders > 1) {
+        int32_t k = static_cast<int32_t>(integerPlaceholders);
+        int32_t r = ((exponent % k) + k) % k;
+        integerLength = 1 + static_cast<uint32_t>(r);
+    }
+    if (integerLength > kMaxMantissaDigits) integerLength = kMaxMantissaDigits;
+    exponent -= static_cast<int32_t>(integerLength) - 1;
+
+    for (uint32_t i = 0; i < integerLength; ++i) work[i] = static_cast<uint8_t>(c.at(i));
+    auto fractionDigit = [&](uint32_t k) { return c.at(static_cast<long>(integerLength + k)); };
+    const uint32_t window = kMaxDigitString - kExponentTextRoom - integerLength - 1;
+    uint32_t fractionCount = significantFraction(window, fractionDigit);
+    if (fractionCount == 0) fractionCount = 1;  // the point keeps one digit: 5.0
+
+    uint32_t length = integerLength;
+    work[length++] = '.';
+    for (uint32_t k = 0; k < fractionCount; ++k)
+        work[length++] = static_cast<uint8_t>(fractionDigit(k));
+    st.integerCount = integerLength;
+    st.fractionCount = fractionCount;
+    st.exponent = exponent;
+    st.digitLength = length;
+}
+
+// Adds one to the integer part after the fraction was dropped: trailing '9's
+// become '0' and the digit before them goes up. An integer part of nines
+// becomes 1 followed by zeros in the fixed form; in the scientific form the
+// mantissa becomes 1 and the exponent rises by its number of integer digits
+// (9.99999999E+05 is 1E+06, and 999.9999999E+03 under three integer
+// placeholders is 1E+06, so the exponent stays a multiple of them).
+void incrementInteger(FMTWCHAR *work, DigitState &st) {
+    for (uint32_t i = st.integerCount; i > 0; --i) {
+        if (work[i - 1] != '9') {
+            ++work[i - 1];
+            return;
+        }
+        work[i - 1] = '0';
+    }
+    if (st.scientific) {
+        work[0] = '1';
+        st.exponent += static_cast<int32_t>(st.integerCount);
+        st.integerCount = 1;
+        return;
+    }
+    work[0] = '1';
+    work[st.integerCount] = '0';
+    ++st.integerCount;
+}
+
+// Removes rounding noise from a fraction of six or more digits: a run of
+// four or more '9's rounds the digit before it up and ends the fraction; a
+// run of four or more '0's ends it once a significant digit has been seen.
+// Leading zeros of a small number are kept, since no significant digit has
+// been seen while they are scanned.
+void cleanNoise(FMTWCHAR *work, DigitState &st) {
+    if (st.fractionCount < kNoiseMinFraction) return;
+    const uint32_t first = st.integerCount + 1;  // index of the first fraction digit
+    const uint32_t end = first + st.fractionCount;
+    bool significant = work[first] != '0';
+    for (uint32_t i = 0; i < st.integerCount; ++i)
+        if (work[i] != '0') significant = true;
+
+    auto runLength = [&](uint32_t from, FMTWCHAR digit) {
+        uint32_t n = 0;
+        while (from + n < end && work[from + n] == digit) ++n;
+        return n;
+    };
+    for (uint32_t i = first + 1; i < end;) {
+        FMTWCHAR c = work[i];
+        if (c == '9') {
+            significant = true;
+            uint32_t n = runLength(i, '9');
+            if (n >= kNoiseRun) {
+                if (work[i - 1] == '9') {  // the run starts right after a first '9'
+                    st.fractionCount = 0;
+                    incrementInteger(work, st);
+                } else {
+                    ++work[i - 1];
+                    st.fractionCount = i - first;
+                }
+                return;
+            }
+            i += n;
+        } else if (c == '0') {
+            uint32_t n = runLength(i, '0');
+            if (n >= kNoiseRun && significant) {
+                st.fractionCount = i - first;
+                return;
+            }
+            i += n;
+        } else {
+            significant = true;
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out) {
+    uint32_t magnitude = exponent < 0 ? 0u - static_cast<uint32_t>(exponent)
+                                      : static_cast<uint32_t>(exponent);
+    if (magnitude > 9999) magnitude = 9999;  // beyond any double's exponent
+    uint32_t digits = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2
+                                                               : (shortForm ? 1 : 2);
+    out[0] = 'E';
+    out[1] = exponent < 0 ? '-' : '+';
+    for (uint32_t i = digits; i > 0; --i) {
+        out[1 + i] = static_cast<FMTWCHAR>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    return digits;
+}
+
+bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
+                   FMTWCHAR *work, DigitState &st) {
+    Converted c;
+    if (!convert(value, c)) return false;
+    st = DigitState{};
+    st.negative = c.negative;
+    const bool zero = isZeroDigits(c);
+
+    // Percent: the value is shown times 100 by moving the point.
+    if ((format.flags & CF_PERCENT) != 0 && value != 0.0) c.decimalExponent += 2;
+
+    const bool general = (format.flags & CF_GENERAL) != 0;
+    st.scientific = (format.flags & CF_EXPONENT) != 0 ||
+                    (general && (c.decimalExponent >= 20 || c.decimalExponent <= -20));
+    st.shortExponent = allowsShortExponent(format, numberFlags);
+
+    if (st.scientific)
+        layOutScientific(c, zero, format.integerDigits, work, st);
+    else
+        layOutFixed(c, format.fractionDigits, work, st);
+
+    cleanNoise(work, st);
+    uint32_t length = st.integerCount + (st.fractionCount > 0 ? 1 + st.fractionCount : 0);
+    if (st.scientific) {
+        st.exponentLength = writeExponentText(st.exponent, st.shortExponent, work + length);
+        length += 2 + st.exponentLength;
+    }
+    work[length] = 0;
+    st.digitLength = length;
+    st.readIndex = 0;
+    return true;
+}
+
+void writeGeneralText(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,
+                      TextWriter &out) {
+    if (st.negative) out.put('-');
+    if (st.fractionCount <= kGeneralPlainDecimals) {
+        for (uint32_t i = 0; i < st.digitLength; ++i)
+            out.put(work[i] == '.' ? decimalSeparator : work[i]);
+        return;
+    }
+    const uint32_t integerStart = out.length();
+    out.putChars(work, st.integerCount);
+    const uint32_t separatorAt = out.length();
+    out.put(decimalSeparator);
+
+    // Decimals shown: 2 in scientific form; else 5, or up to the first
+    // significant digit of a small number (0.00000123 gives 0.000001).
+    uint32_t decimals = 2;
+    if (!st.scientific) {
+        uint32_t firstSignificant = 0;
+        while (firstSignificant < st.digitLength &&
+               (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
+            ++firstSignificant;
+        decimals = firstSignificant > 6 ? firstSignificant - 1 : 5;
+    }
+    // Never more than the string has: the digit after the last decimal taken
+    // is then the exponent's 'E' or the terminator, and nothing rounds.
+    if (decimals > st.fractionCount) decimals = st.fractionCount;
+
+    FMTWCHAR rounded[kWorkTextSize];
+    const FMTWCHAR *fraction = work + st.integerCount + 1;
+    if (FMTRoundCopyW(rounded, fraction, static_cast<int32_t>(decimals)) != 0) {
+        // Every decimal carried: drop them and the separator, add one to the
+        // integer part instead (1.9995E+25 gives 2E+25, 9.9995E+25 10E+25).
+        out.truncate(separatorAt);
+        uint32_t i = separatorAt;
+        for (; i > integerStart; --i) {
+            FMTWCHAR d = out.at(i - 1);
+            if (d != '9') {
+                out.set(i - 1, static_cast<FMTWCHAR>(d + 1));
+                break;
+            }
+            out.set(i - 1, '0');
+        }
+        if (i == integerStart) out.insert(integerStart, '1');
+    } else {
+        out.putChars(rounded, decimals);
+    }
+    if (st.scientific) {
+        uint32_t exponentAt = st.integerCount + 1 + st.fractionCount;
+        for (uint32_t i = exponentAt; i < st.digitLength; ++i) out.put(work[i]);
+    }
+}
+
+}  // namespace qtx::format

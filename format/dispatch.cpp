@@ -1,0 +1,61 @@
+// One table from code to handler for the output pass, assembled from the
+// subsystems' handler ranges, and the hooks around the pass.
+#include "format/dispatch.h"
+
+#include <iterator>
+
+#include "format/numeric.h"
+
+namespace qtx::format {
+
+namespace {
+
+struct CodeRange {
+    uint32_t firstCode;
+    uint32_t count;
+    const CodeHandler *handlers;  // count entries; a null entry writes nothing
+};
+
+// Codes 0x100..0x10d in order; the digit placeholders share one handler
+// (it reads its pad character from the slot), as do value text and General.
+constexpr CodeHandler kNumericHandlers[] = {
+    writeDigitPlaceholder,  // 0x100 FC_DIGIT_ZERO
+    writeDigitPlaceholder,  // 0x101 FC_DIGIT_OPTIONAL
+    writeDigitPlaceholder,  // 0x102 FC_DIGIT_SPACE
+    writeDecimalPoint,      // 0x103
+    writePercentSign,       // 0x104
+    writeValueText,         // 0x105
+    maskDigits,             // 0x106
+    writeLiteralChar,       // 0x107
+    writeRepeatChar,        // 0x108
+    writeCurrency,          // 0x109
+    requestGrouping,        // 0x10a
+    writeExponent,          // 0x10b
+    writeBoolean,           // 0x10c
+    writeValueText,         // 0x10d FC_GENERAL: the General text stands in the digit string
+};
+
+// Every code range with handlers. Codes outside them (0x10e..0x11f with the
+// fraction codes, and everything beyond 0x13d) write nothing. The date and
+// time codes 0x120..0x13d join with their handlers.
+constexpr CodeRange kRanges[] = {
+    {FC_DIGIT_ZERO, static_cast<uint32_t>(std::size(kNumericHandlers)), kNumericHandlers},
+};
+
+}  // namespace
+
+CodeHandler handlerFor(uint32_t code) {
+    for (const CodeRange &range : kRanges) {
+        if (code >= range.firstCode && code - range.firstCode < range.count)
+            return range.handlers[code - range.firstCode];
+    }
+    return nullptr;
+}
+
+// Until the date and time codes join, their fields stay 0 and the text as
+// the pass wrote it.
+PhaseEnd runDateTimePhase(OutputPass &) { return PhaseEnd::GoOn; }
+
+void runAfterPass(OutputPass &) {}
+
+}  // namespace qtx::format

@@ -1,0 +1,263 @@
+// FMTFormatNumber: one value, one stored format, one text. The function
+// reads as its phases in order; each phase lives in its own file.
+#include <cstring>
+
+#include "format/compile.h"
+#include "format/digits.h"
+#include "format/dispatch.h"
+#include "format/pass.h"
+#include "format/writer.h"
+#include "platform/heap.h"
+#include "qtxfmt.h"
+
+namespace qtx::format {
+
+namespace {
+
+// Bytes 0xC48..0xE47 of the context's scratch block: the number work area.
+constexpr uint32_t kScratchWorkArea = 0xC48;
+constexpr uint32_t kDefaultReserved = 256;
+constexpr uint32_t kSpecialWordRoom = 255;
+// Top 16 bits of the doubles shown as the undefined-number word: the
+// infinities, and NaNs whose top fraction bits are clear or all set negative.
+constexpr uint16_t kSpecialTops[] = {0xFFFF, 0x7FF0, 0xFFF0};
+
+// The caller's parameters, as FMTFormatNumber received them.
+struct NumberCall {
+    FMTContext *context;
+    CHHANDLE chunks;
+    FMTWCHAR *text;
+    uint32_t textSize;
+    uint32_t formatId;
+    double value;
+    uint32_t dateBase;
+    uint32_t dateFlags;
+    uint32_t numberFlags;
+    uint32_t *attributeOut;
+    uint32_t *userValueOut;
+    UTCACHE cache;
+    FMTWCHAR *workText;
+    uint32_t reserved;
+    DAHANDLE options;
+};
+
+// The two per-call blocks, released on every path out of the call.
+class CallBlocks {
+public:
+    CallBlocks()
+        : locale_(static_cast<FMTLocaleInfo *>(platform::allocCleared(sizeof(FMTLocaleInfo)))),
+          working_(static_cast<FMTCompiledFormat *>(
+              platform::allocCleared(sizeof(FMTCompiledFormat)))) {}
+    ~CallBlocks() {
+        platform::freeBlock(working_);
+        platform::freeBlock(locale_);
+    }
+    CallBlocks(const CallBlocks &) = delete;
+    CallBlocks &operator=(const CallBlocks &) = delete;
+
+    bool ok() const { return locale_ != nullptr && working_ != nullptr; }
+    FMTLocaleInfo &locale() { return *locale_; }
+    FMTCompiledFormat &working() { return *working_; }
+
+private:
+    FMTLocaleInfo *locale_;
+    FMTCompiledFormat *working_;
+};
+
+// Phase 1: the chunk store and the work text come from the context when
+// there is one.
+CHHANDLE effectiveChunks(const NumberCall &call) {
+    return call.context != nullptr ? call.context->chunks : call.chunks;
+}
+
+FMTWCHAR *effectiveWorkText(const NumberCall &call) {
+    if (call.context == nullptr) return call.workText;
+    if (call.context->scratch == nullptr) return nullptr;
+    void *area = call.context->scratch + kScratchWorkArea;
+    if (reinterpret_cast<uintptr_t>(area) % alignof(FMTWCHAR) != 0) return nullptr;
+    return static_cast<FMTWCHAR *>(area);
+}
+
+// The format of the id FMT_NO_ITEM: one zero placeholder, General.
+void buildGeneralRecord(FMTCompiledFormat &record) {
+    record.slotCount = 1;
+    record.slots[0] = codeSlot(FC_DIGIT_ZERO);
+    record.flags = CF_GENERAL;
+    record.decimalSlot = kNoDecimalSlot;
+}
+
+// Phase 3: attribute and user value go back to the caller.
+void writeBack(const FMTCompiledFormat &record, const NumberCall &call) {
+    if ((record.flags & CF_ATTRIBUTE) != 0 && call.attributeOut != nullptr)
+        *call.attributeOut = record.attribute;
+    if ((record.flags & CF_USERVALUE) != 0 && call.userValueOut != nullptr)
+        *call.userValueOut = record.userValue;
+}
+
+// Phase 4: a format without slots is General and may not use the short
+// exponent; a format without a point has its decimal slot at the end.
+void fixUp(FMTCompiledFormat &record, uint32_t &numberFlags) {
+    if (record.slotCount == 0) {
+        record.flags = CF_GENERAL;
+        numberFlags &= ~0x2u;
+    }
+    if (record.decimalSlot == kNoDecimalSlot) record.decimalSlot = record.slotCount;
+}
+
+// Phase 5: infinities and some NaNs are shown as a word.
+bool isSpecialValue(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const uint16_t top = static_cast<uint16_t>(bits >> 48);
+    for (uint16_t special : kSpecialTops)
+        if (top == special) return true;
+    return false;
+}
+
+// Tail: drops the minus sign of a text that shows only zeros (-0.3 under
+// one placeholder is 0, -0.001 under two decimals 0.00), then terminates.
+uint32_t finishText(TextWriter &out, double value) {
+    if (value > -0.5 && value < 0.0 && out.length() > 1 && out.at(0) == '-') {
+        uint32_t firstDigit = 1;
+        while (firstDigit < out.length() && !(out.at(firstDigit) >= '0' && out.at(firstDigit) <= '9'))
+            ++firstDigit;
+        bool digitSeen = firstDigit < out.length();
+        bool nonZero = false;
+        for (uint32_t i = firstDigit; i < out.length(); ++i)
+            if (out.at(i) >= '1' && out.at(i) <= '9') nonZero = true;
+        if (digitSeen && !nonZero) out.erase(0);
+    }
+    out.terminate();
+    return out.length();
+}
+
+// Ends a call that produced nothing: a terminator where there is room.
+uint32_t nothingProduced(TextWriter &out) {
+    out.truncate(0);
+    out.terminate();
+    return 0;
+}
+
+uint32_t formatNumber(NumberCall call, uint32_t depth);
+
+// A condition chose another format: the value is formatted with it by a
+// nested call on the same text, work text and options.
+uint32_t formatRedirected(const NumberCall &call, const Redirect &redirect, uint32_t depth) {
+    NumberCall nested = call;
+    nested.chunks = effectiveChunks(call);
+    nested.workText = effectiveWorkText(call);
+    nested.formatId = redirect.target;
+    nested.value = redirect.value;
+    return formatNumber(nested, depth + 1);
+}
+
+uint32_t formatNumber(NumberCall call, uint32_t depth) {
+    // 1. Setup.
+    TextWriter out(call.text, call.textSize);
+    FMTWCHAR *work = effectiveWorkText(call);
+    if (call.reserved == 0) call.reserved = kDefaultReserved;
+    CallBlocks blocks;
+    if (!blocks.ok() || work == nullptr) return nothingProduced(out);
+    FMTCompiledFormat &record = blocks.working();
+    FMTLocaleInfo &locale = blocks.locale();
+
+    // 2. The compiled format.
+    if (call.formatId == FMT_NO_ITEM) {
+        buildGeneralRecord(record);
+    } else {
+        CompileRequest request;
+        request.context = call.context;
+        request.chunks = effectiveChunks(call);
+        request.formatId = call.formatId;
+        request.value = call.value;
+        request.cache = call.cache;
+        request.depth = depth;
+        Redirect redirect;
+        switch (obtainCompiledFormat(request, record, redirect)) {
+            case Obtained::Compiled:
+                break;
+            case Obtained::NoMemory:
+                return nothingProduced(out);
+            case Obtained::Redirected:
+                return formatRedirected(call, redirect, depth);
+        }
+        // 3. Write-back.
+        writeBack(record, call);
+    }
+
+    // 4. Fix-ups.
+    fixUp(record, call.numberFlags);
+
+    // 5. Special values.
+    if (isSpecialValue(call.value)) {
+        out.putWord(FMTWORD_UNDEFINED, kSpecialWordRoom);
+        out.terminate();
+        return out.length();
+    }
+
+    // 6. Fractions are not shown until the fraction path is part of the
+    //    library; their codes write nothing in the pass below.
+
+    // 7. The digit string, then the locale record.
+    DigitState digits;
+    if (!prepareDigits(call.value, record, call.numberFlags, work, digits)) return 0;
+    CallInputs inputs;
+    inputs.value = call.value;
+    inputs.textSize = call.textSize;
+    inputs.dateBase = call.dateBase;
+    inputs.dateFlags = call.dateFlags;
+    inputs.numberFlags = call.numberFlags;
+    inputs.userValueOut = call.userValueOut;
+    inputs.options.options = call.options;
+    inputs.options.context = call.context;
+    inputs.options.read(FMTOPT_LOCALE, &locale, sizeof locale);
+
+    // 8. General text: the whole result of a one-slot format, else the
+    //    digit string of the pass.
+    if ((record.flags & CF_GENERAL) != 0) {
+        writeGeneralText(work, digits, locale.decimalSeparator, out);
+        if (record.slotCount <= 1) {
+            out.terminate();
+            return out.length();
+        }
+        const uint32_t length = out.length();
+        for (uint32_t i = 0; i < length; ++i) work[i] = out.at(i);
+        work[length] = 0;
+        digits.digitLength = length;
+        out.truncate(0);
+    }
+
+    OutputPass pass(out, record, work, digits, locale, inputs);
+
+    // 9. Dates and times.
+    if ((record.flags & CF_DATETIME) != 0 && runDateTimePhase(pass) == PhaseEnd::CallEnds) {
+        out.terminate();
+        return out.length();
+    }
+
+    // 10. The output pass, then what may replace its text (ISO dates).
+    runOutputPass(pass);
+    runAfterPass(pass);
+
+    // 11. Tail.
+    return finishText(out, call.value);
+}
+
+}  // namespace
+
+}  // namespace qtx::format
+
+extern "C" QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks,
+                                               FMTWCHAR *text, uint32_t textSize,
+                                               uint32_t formatId, double value,
+                                               uint32_t dateBase, uint32_t dateFlags,
+                                               uint32_t numberFlags, uint32_t *attributeOut,
+                                               uint32_t *userValueOut, UTCACHE cache,
+                                               FMTWCHAR *workText, uint32_t reserved,
+                                               DAHANDLE options) {
+    qtx::format::NumberCall call{context,      chunks,       text,    textSize, formatId,
+                                 value,        dateBase,     dateFlags, numberFlags,
+                                 attributeOut, userValueOut, cache,   workText, reserved,
+                                 options};
+    return qtx::format::formatNumber(call, 0);
+}

@@ -1,0 +1,62 @@
+// The output pass: one walk over the compiled slots, literals copied and
+// codes handed to their handlers; plus the small services handlers share.
+#include "format/pass.h"
+
+#include <cstring>
+
+#include "format/dispatch.h"
+#include "format/numeric.h"
+
+namespace qtx::format {
+
+void OptionSource::read(uint32_t optionId, void *buffer, uint32_t size) const {
+    std::memset(buffer, 0, size);
+    if (options != nullptr) {
+        uint32_t bytes = size;
+        DAGetOption(options, optionId, buffer, &bytes);
+    } else if (context != nullptr && context->getOption != nullptr) {
+        context->getOption(context, optionId, size, buffer);
+    }
+}
+
+uint32_t TextWriter::putWord(uint32_t id, uint32_t maxChars) {
+    if (maxChars > kMaxTextLength) maxChars = kMaxTextLength;
+    if (maxChars > room()) maxChars = room();
+    if (maxChars == 0) return 0;
+    // Fetched into a buffer of our own, so the word's terminator never lands
+    // in the caller's text beyond what is kept.
+    FMTWCHAR word[kMaxTextLength + 1];
+    word[0] = 0;
+    UTGetWordString(id, word, maxChars + 1, 0);
+    word[maxChars] = 0;
+    uint32_t before = length_;
+    putChars(word, maxChars);
+    return length_ - before;
+}
+
+void runOutputPass(OutputPass &pass) {
+    FMTCompiledFormat &format = pass.format;
+    pass.slotIndex = 0;
+    pass.state.readIndex = 0;
+    pass.startIntegerDigits = format.integerDigits;
+
+    // The sign of a negative number comes first, before any literal.
+    if (pass.state.negative && (format.flags & CF_DIGITS) != 0 &&
+        (format.flags & CF_GENERAL) == 0) {
+        pass.out.put('-');
+    }
+
+    uint32_t slotCount = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
+    for (; pass.slotIndex < slotCount; ++pass.slotIndex) {
+        if (pass.state.readIndex >= pass.call.textSize) break;
+        uint32_t slot = format.slots[pass.slotIndex];
+        if (!isCodeSlot(slot)) {
+            flushSurplusBeforeLiteral(pass);
+            pass.out.put(static_cast<FMTWCHAR>(slot & 0xFFFFu));
+            continue;
+        }
+        if (CodeHandler handler = handlerFor(codeOf(slot))) handler(pass);
+    }
+}
+
+}  // namespace qtx::format
