@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "format/compiled.h"
+#include "format/conditions.h"
 #include "qtxfmt.h"
 
 namespace qtx::format {
@@ -17,12 +18,6 @@ struct CompileRequest {
     double value = 0.0;             // conditions compare it
     UTCACHE cache = nullptr;        // may be null: compile on every call
     uint32_t depth = 0;             // redirects followed to reach this call
-};
-
-// A condition that held: the value goes to another format.
-struct Redirect {
-    uint32_t target = FMT_NO_ITEM;  // first item of the target; FMT_NO_ITEM is General
-    double value = 0.0;             // the value the target formats
 };
 
 enum class Obtained {

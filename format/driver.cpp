@@ -5,6 +5,7 @@
 #include "format/compile.h"
 #include "format/digits.h"
 #include "format/dispatch.h"
+#include "format/fraction.h"
 #include "format/pass.h"
 #include "format/writer.h"
 #include "platform/heap.h"
@@ -147,7 +148,7 @@ uint32_t formatRedirected(const NumberCall &call, const Redirect &redirect, uint
     nested.chunks = effectiveChunks(call);
     nested.workText = effectiveWorkText(call);
     nested.formatId = redirect.target;
-    nested.value = redirect.value;
+    nested.value = redirect.passedValue;
     return formatNumber(nested, depth + 1);
 }
 
@@ -172,7 +173,7 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
         request.value = call.value;
         request.cache = call.cache;
         request.depth = depth;
-        Redirect redirect;
+        Redirect redirect{FMT_NO_ITEM, 0.0};
         switch (obtainCompiledFormat(request, record, redirect)) {
             case Obtained::Compiled:
                 break;
@@ -195,8 +196,14 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
         return out.length();
     }
 
-    // 6. Fractions are not shown until the fraction path is part of the
-    //    library; their codes write nothing in the pass below.
+    // 6. Fractions: the fraction text alone, built in the work text.
+    if ((record.flags & CF_FRACTION) != 0) {
+        uint32_t length = 0;
+        if (!writeFraction(call.value, record.fractionCode, work, kMaxDigitString, &length))
+            return 0;
+        out.putChars(work, length < kMaxDigitString ? length : kMaxDigitString);
+        return finishText(out, call.value);
+    }
 
     // 7. The digit string, then the locale record.
     DigitState digits;
