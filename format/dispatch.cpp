@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "datetime/codes.h"
 #include "format/numeric.h"
 
 namespace qtx::format {
@@ -36,10 +37,11 @@ constexpr CodeHandler kNumericHandlers[] = {
 };
 
 // Every code range with handlers. Codes outside them (0x10e..0x11f with the
-// fraction codes, and everything beyond 0x13d) write nothing. The date and
-// time codes 0x120..0x13d join with their handlers.
+// fraction codes, and everything beyond 0x13d) write nothing.
 constexpr CodeRange kRanges[] = {
     {FC_DIGIT_ZERO, static_cast<uint32_t>(std::size(kNumericHandlers)), kNumericHandlers},
+    {datetime::kFirstDateTimeCode, static_cast<uint32_t>(std::size(datetime::kDateTimeHandlers)),
+     datetime::kDateTimeHandlers},
 };
 
 }  // namespace
@@ -52,10 +54,8 @@ CodeHandler handlerFor(uint32_t code) {
     return nullptr;
 }
 
-// Until the date and time codes join, their fields stay 0 and the text as
-// the pass wrote it.
-PhaseEnd runDateTimePhase(OutputPass &) { return PhaseEnd::GoOn; }
+PhaseEnd runDateTimePhase(OutputPass &pass) { return datetime::runDateTimePhase(pass); }
 
-void runAfterPass(OutputPass &) {}
+void runAfterPass(OutputPass &pass) { datetime::applyIsoOption(pass); }
 
 }  // namespace qtx::format

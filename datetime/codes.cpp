@@ -1,0 +1,243 @@
+// Handlers of the date and time codes of number formats, the phase that
+// derives their fields, and the ISO option.
+#include "datetime/codes.h"
+
+#include "datetime/iso.h"
+
+namespace qtx::datetime {
+
+using format::TextWriter;
+
+namespace {
+
+constexpr uint32_t kNameChars = 29;  // names are fetched with room 30, terminator included
+
+bool isMonth(int32_t month) { return month >= 1 && month <= 12; }
+
+uint64_t magnitude(int64_t n) {
+    return n < 0 ? 0u - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+}
+
+// Decimal digits of n with at least minDigits (zeros in front), '-' first when
+// negative. Fields are written with all their digits, so a "two digit" code
+// never writes a character past '9' (an elapsed hour count of 100 or more
+// shows whole).
+void putNumber(TextWriter &out, int64_t n, uint32_t minDigits) {
+    if (n < 0) out.put('-');
+    char reversed[20];
+    uint32_t count = 0;
+    uint64_t m = magnitude(n);
+    do {
+        reversed[count++] = static_cast<char>('0' + m % 10u);
+        m /= 10u;
+    } while (m != 0);
+    for (uint32_t pad = count; pad < minDigits; ++pad) out.put('0');
+    while (count > 0) out.put(static_cast<FMTWCHAR>(reversed[--count]));
+}
+
+// An 8-bit character of the locale record, widened; a zero byte (no
+// separator set) writes nothing rather than a 0 inside the text.
+void putByte(TextWriter &out, uint8_t byte) {
+    if (byte != 0) out.put(byte);
+}
+
+// Hours on the 12-hour clock when the locale has a PM text and the format no
+// 24-hour code: 13..23 become 1..11, 0 becomes 12.
+int32_t clockHour(int32_t hour, const CodeInputs &in) {
+    if ((in.formatFlags & CF_HOUR24) != 0 || in.locale.pmSize == 0) return hour;
+    if (hour > 12) return hour - 12;
+    if (hour == 0) return 12;
+    return hour;
+}
+
+// Hours as codes 0x129 and 0x12a show them; an elapsed count is never put on
+// the 12-hour clock.
+int32_t shownHour(const DateTimeFields &f, const CodeInputs &in) {
+    return (in.formatFlags & CF_ELAPSED) != 0 ? f.hour : clockHour(f.hour, in);
+}
+
+// The AM or PM designator. A size of 0 to 2 means 8-bit text up to its zero
+// byte; a larger size means that many bytes of 16-bit characters (at most the
+// 8 bytes of the field, up to a 0 character), which the caller learns through
+// the user value.
+void putDesignator(const uint8_t (&bytes)[8], uint32_t size, const CodeInputs &in,
+                   TextWriter &out) {
+    if (size <= 2) {
+        out.putBytes(bytes, sizeof bytes);
+        return;
+    }
+    uint32_t chars = size / 2 + size % 2;
+    if (chars > sizeof bytes / 2) chars = sizeof bytes / 2;
+    FMTWCHAR wide[sizeof bytes / 2];
+    for (uint32_t i = 0; i < chars; ++i)
+        wide[i] = static_cast<FMTWCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    out.putChars(wide, chars);
+    if (in.userValueOut != nullptr) *in.userValueOut = kUserValueWideDesignator;
+}
+
+void putAmPm(const DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    if (f.hour < 12) {
+        putDesignator(in.locale.amText, in.locale.amSize, in, out);
+    } else {
+        putDesignator(in.locale.pmText, in.locale.pmSize, in, out);
+    }
+}
+
+void putMonthName(uint32_t firstId, const DateTimeFields &f, TextWriter &out) {
+    if (isMonth(f.month)) out.putWord(firstId + static_cast<uint32_t>(f.month), kNameChars);
+}
+
+// Only the first character of the month's full name.
+void putMonthInitial(const DateTimeFields &f, TextWriter &out) {
+    if (!isMonth(f.month) || out.full()) return;
+    FMTWCHAR name[kNameChars + 1];
+    name[0] = 0;
+    UTGetWordString(FMTWORD_MONTH + static_cast<uint32_t>(f.month), name, kNameChars + 1, 0);
+    if (name[0] != 0) out.put(name[0]);
+}
+
+void putWeekdayName(uint32_t firstId, const DateTimeFields &f, TextWriter &out) {
+    uint32_t weekday = static_cast<uint32_t>((f.weekday % 7 + 7) % 7);
+    out.putWord(firstId + weekday, kNameChars);
+}
+
+void putYear4(const DateTimeFields &f, TextWriter &out) { putNumber(out, f.year, 4); }
+
+void putYear2(const DateTimeFields &f, TextWriter &out) {
+    putNumber(out, static_cast<int64_t>(magnitude(f.year) % 100u), 2);
+}
+
+// Weekday name, ',', month name, ' ', day, ',', ' ', four-digit year.
+void putLongDate(const DateTimeFields &f, TextWriter &out) {
+    putWeekdayName(FMTWORD_WEEKDAY, f, out);
+    out.put(',');
+    putMonthName(FMTWORD_MONTH, f, out);
+    out.put(' ');
+    putNumber(out, f.day, 1);
+    out.putAscii(", ");
+    putYear4(f, out);
+}
+
+// The numeric date in the locale's order with its separator and digit counts;
+// month-day-year (also for an unknown order) takes no leading zeros.
+void putShortDate(const DateTimeFields &f, const FMTLocaleInfo &loc, TextWriter &out) {
+    auto year = [&] { loc.yearDigits == 4 ? putYear4(f, out) : putYear2(f, out); };
+    auto month = [&] { putNumber(out, f.month, loc.monthDigits == 2 ? 2 : 1); };
+    auto day = [&] { putNumber(out, f.day, loc.dayDigits == 2 ? 2 : 1); };
+    auto separator = [&] { putByte(out, loc.dateSeparator); };
+    switch (loc.dateOrder) {
+        case 1:
+            day();
+            separator();
+            month();
+            separator();
+            year();
+            break;
+        case 2:
+            year();
+            separator();
+            month();
+            separator();
+            day();
+            break;
+        default:
+            putNumber(out, f.month, 1);
+            separator();
+            putNumber(out, f.day, 1);
+            separator();
+            year();
+            break;
+    }
+}
+
+enum class Mark { kNone, kDate, kTime };
+
+Mark markOf(uint32_t code) {
+    switch (code) {
+        case FC_DAY_NAME_SHORT: case FC_DAY_2: case FC_DAY: case FC_MONTH_2: case FC_MONTH:
+        case FC_MONTH_NAME: case FC_MONTH_NAME_SHORT: case FC_YEAR_4: case FC_YEAR_2:
+        case FC_DATE_SEPARATOR: case FC_DAY_NAME: case FC_LONG_DATE: case FC_SHORT_DATE:
+        case FC_MONTH_INITIAL:
+            return Mark::kDate;
+        case FC_HOUR_2: case FC_HOUR: case FC_MINUTE_2: case FC_MINUTE: case FC_SECOND_2:
+        case FC_AMPM: case FC_TIME_SEPARATOR: case FC_ELAPSED_MINUTES:
+            return Mark::kTime;
+        default:
+            return Mark::kNone;
+    }
+}
+
+}  // namespace
+
+void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    switch (code) {
+        case FC_DAY_NAME_SHORT: putWeekdayName(FMTWORD_WEEKDAY_SHORT, f, out); break;
+        case FC_DAY_NAME: putWeekdayName(FMTWORD_WEEKDAY, f, out); break;
+        case FC_DAY_2: putNumber(out, f.day, 2); break;
+        case FC_DAY: putNumber(out, f.day, 1); break;
+        case FC_MONTH_2: putNumber(out, f.month, 2); break;
+        case FC_MONTH: putNumber(out, f.month, 1); break;
+        case FC_MONTH_NAME: putMonthName(FMTWORD_MONTH, f, out); break;
+        case FC_MONTH_NAME_SHORT: putMonthName(FMTWORD_MONTH_SHORT, f, out); break;
+        case FC_MONTH_INITIAL: putMonthInitial(f, out); break;
+        case FC_YEAR_4: putYear4(f, out); break;
+        case FC_YEAR_2: putYear2(f, out); break;
+        case FC_HOUR_2: putNumber(out, shownHour(f, in), 2); break;
+        case FC_HOUR: putNumber(out, shownHour(f, in), 1); break;
+        case FC_MINUTE_2: putNumber(out, f.minute, 2); break;
+        case FC_MINUTE: putNumber(out, f.minute, 1); break;
+        case FC_SECOND_2: putNumber(out, f.second, 2); break;
+        case FC_AMPM: putAmPm(f, in, out); break;
+        case FC_DATE_SEPARATOR: putByte(out, in.locale.dateSeparator); break;
+        case FC_TIME_SEPARATOR: putByte(out, in.locale.timeSeparator); break;
+        case FC_LONG_DATE: putLongDate(f, out); break;
+        case FC_SHORT_DATE: putShortDate(f, in.locale, out); break;
+        case FC_ELAPSED_MINUTES: putNumber(out, int64_t{f.hour} * 60 + f.minute, 1); break;
+        default: break;  // 0x12e, 0x132, 0x136..0x139, 0x13b, 0x13c: no output
+    }
+    switch (markOf(code)) {
+        case Mark::kDate: f.dateShown = true; break;
+        case Mark::kTime: f.timeShown = true; break;
+        case Mark::kNone: break;
+    }
+}
+
+void rewriteAsIso(const DateTimeFields &f, TextWriter &out) {
+    if (!f.dateShown && !f.timeShown) return;
+    auto u = [](int32_t n) { return static_cast<uint32_t>(n); };
+    FMTWCHAR iso[kIsoDateTimeMax];
+    uint32_t n = 0;
+    if (f.dateShown) n += writeIsoDate(iso, kIsoDateMax, u(f.year), u(f.month), u(f.day));
+    if (f.dateShown && f.timeShown) iso[n++] = 'T';
+    if (f.timeShown) {
+        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute),
+                           u(f.second));
+        n += writeIsoZone(iso + n, kIsoZoneMax, UTGetTimezone());
+    }
+    out.truncate(0);
+    for (uint32_t i = 0; i < n; ++i) out.put(iso[i]);
+}
+
+format::PhaseEnd runDateTimePhase(format::OutputPass &pass) {
+    const format::CallInputs &call = pass.call;
+    FieldsOutcome outcome =
+        deriveFields(call.value, call.dateBase, call.dateFlags, pass.flags(), pass.dateTime);
+    if (outcome == FieldsOutcome::kReady) return format::PhaseEnd::GoOn;
+    pass.out.truncate(0);
+    pass.out.putWord(FMTWORD_INVALID_DATE, invalidDateWordRoom(outcome) - 1);
+    return format::PhaseEnd::CallEnds;
+}
+
+void writeDateTimeCode(format::OutputPass &pass) {
+    uint32_t code = format::codeOf(pass.format.slots[pass.slotIndex]);
+    CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
+    writeCode(code, pass.dateTime, in, pass.out);
+}
+
+void applyIsoOption(format::OutputPass &pass) {
+    uint32_t option = 0;
+    pass.call.options.read(FMTOPT_ISO8601, &option, sizeof option);
+    if ((option & 1u) != 0) rewriteAsIso(pass.dateTime, pass.out);
+}
+
+}  // namespace qtx::datetime

@@ -1,0 +1,88 @@
+// The date and time phase of the number formatter: range check, the 1900
+// leap-day adjustment, calendar and clock fields, elapsed counts, zone step.
+#include "datetime/fields.h"
+
+#include <cmath>
+
+#include "datetime/calendar.h"
+#include "datetime/iso.h"
+#include "qtxfmt.h"
+
+namespace qtx::datetime {
+namespace {
+
+constexpr double kDateRange = 4026531840.0;
+constexpr uint32_t kSecondsPerDay = 86400;
+
+uint32_t secondsOfDay(double v) {
+    uint32_t hundredths = 0;
+    return FMTConvertJulianToSeconds(v, &hundredths);
+}
+
+void splitCount(uint32_t total, DateTimeFields &f) {
+    f.hour = static_cast<int32_t>(total / 3600u);
+    f.minute = static_cast<int32_t>((total % 3600u) / 60u);
+    f.second = static_cast<int32_t>(total % 60u);
+}
+
+// The last half second of a day rounds to the next midnight: the date moves on
+// with it. Only for a date (and not for an elapsed count, which adds the full
+// 86400 seconds by itself).
+double carryRoundedMidnight(double v) {
+    if (v >= 0.0 && secondsOfDay(v) == kSecondsPerDay) return std::trunc(v) + 1.0;
+    return v;
+}
+
+// Whole days and time of day of the caller's own serial value, in seconds
+// (modulo 2^32); a negative value counts no days, only the time of day of the
+// date-time value `v`.
+uint32_t elapsedSeconds(double value, double v) {
+    uint32_t days = value >= 1.0 ? static_cast<uint32_t>(std::trunc(value)) : 0u;
+    return days * kSecondsPerDay + secondsOfDay(value >= 0.0 ? value : v);
+}
+
+// The calendar date and weekday of day number j; false when it is no date.
+bool deriveDate(int32_t j, uint32_t dateFlags, DateTimeFields &f) {
+    if (j < 0) return false;  // no day number is negative
+    FMTj2g(static_cast<uint32_t>(j), &f.day, &f.month, &f.year);
+    if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31) return false;
+    // Up to 28 February 1900 the 1900 date system is one weekday behind, as it
+    // counts a 29 February that never was: 1 January 1900 is a Sunday there.
+    bool early1900System = (dateFlags & 1u) != 0 && static_cast<uint32_t>(j) <= kLastOfFebruary1900;
+    f.weekday = weekdayOf(early1900System ? int64_t{j} - 1 : int64_t{j});
+    return true;
+}
+
+}  // namespace
+
+FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
+                           uint32_t formatFlags, DateTimeFields &f) {
+    f = DateTimeFields{};
+    const bool hasDate = (formatFlags & CF_DATE) != 0;
+    const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
+    double v = value + static_cast<double>(dateBase);
+    if (!hasDate) {
+        double whole = 0.0;
+        v = std::modf(v, &whole);
+    }
+    if (v > kDateRange || v < -kDateRange) return FieldsOutcome::kOutOfRange;
+    if (hasDate && !elapsed) v = carryRoundedMidnight(v);
+    if ((dateFlags & 1u) != 0 && std::trunc(v) > kLastOfFebruary1900) v -= 1.0;
+
+    double whole = std::trunc(v);
+    bool derivable = !std::isnan(v) && !(v < 0.0 && v != whole) && whole >= -2147483648.0 &&
+                     whole <= 2147483647.0;
+    if (derivable) {
+        int32_t j = static_cast<int32_t>(whole);
+        if (hasDate && !deriveDate(j, dateFlags, f)) return FieldsOutcome::kInvalidDate;
+        if (elapsed) {
+            splitCount(elapsedSeconds(value, v), f);
+        } else {
+            splitCount(secondsOfDay(v) % kSecondsPerDay, f);
+        }
+    }
+    if (!elapsed) FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
+    return FieldsOutcome::kReady;
+}
+
+}  // namespace qtx::datetime
