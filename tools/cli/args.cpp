@@ -1,0 +1,68 @@
+// Option parsing of the subcommands; see args.h.
+#include "args.h"
+
+namespace qtx::cli {
+
+namespace {
+
+bool looksNumeric(const std::string &arg) {
+    return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+} // namespace
+
+bool Arguments::parse(const std::vector<std::string> &args, std::initializer_list<OptionSpec> specs,
+                      std::string &error) {
+    bool optionsEnded = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string &arg = args[k];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || looksNumeric(arg)) {
+            positionals_.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            help_ = true;
+            continue;
+        }
+        if (arg.compare(0, 2, "--") != 0) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const OptionSpec *spec = nullptr;
+        for (const auto &candidate : specs)
+            if (candidate.name == name) spec = &candidate;
+        if (!spec) {
+            error = "unknown option '--" + name + "'";
+            return false;
+        }
+        if (!spec->takesValue) {
+            if (equals != std::string::npos) {
+                error = "option '--" + name + "' takes no value";
+                return false;
+            }
+            values_[name] = "";
+        } else if (equals != std::string::npos) {
+            values_[name] = arg.substr(equals + 1);
+        } else if (k + 1 < args.size()) {
+            values_[name] = args[++k];
+        } else {
+            error = "option '--" + name + "' needs a value";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> Arguments::value(std::string_view name) const {
+    const auto found = values_.find(std::string(name));
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+}
+
+} // namespace qtx::cli

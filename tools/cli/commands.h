@@ -1,0 +1,27 @@
+// The subcommands of qtxfmt. Each takes its arguments (after the subcommand's
+// name) and returns the exit status: 0, or 2 when any input was bad.
+#ifndef QTX_CLI_COMMANDS_H
+#define QTX_CLI_COMMANDS_H
+
+#include <string>
+#include <vector>
+
+namespace qtx::cli {
+
+using Args = std::vector<std::string>;
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadInput = 2;
+
+int runNumber(const Args &args);
+int runText(const Args &args);
+int runDateTime(const Args &args);
+int runDescriptor(const Args &args);
+int runCounter(const Args &args);
+int runDecode(const Args &args);
+int runCalendar(const Args &args);
+int runItems(const Args &args);
+
+} // namespace qtx::cli
+
+#endif

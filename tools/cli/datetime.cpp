@@ -1,0 +1,97 @@
+// qtxfmt datetime [VALUE...]: FMTFormatDateTime from named pieces.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "output.h"
+#include "pieces.h"
+#include "session.h"
+
+namespace qtx::cli {
+
+namespace {
+
+constexpr const char *kHelp =
+    "usage: qtxfmt datetime [--type datetime|date|time] [options] [VALUE...]\n"
+    "\n"
+    "Writes each VALUE (or each line of standard input) as a date and time built\n"
+    "from pieces. A VALUE is a serial value (a number) or 2024-03-01T13:30:00;\n"
+    "for --type time a whole number counts seconds.\n"
+    "\n"
+    "options:\n"
+    "  --type TYPE         datetime (default), date, time\n"
+    "%s"
+    "  --scale X           the value is multiplied by X first (1/86400: seconds to days)\n"
+    "%s";
+
+constexpr uint32_t kTextRoom = 80; // FMTFormatDateTime writes at most 80 characters with the terminator
+
+bool typeOf(const std::string &name, uint32_t &type) {
+    if (name == "datetime") type = FMTDISP_DATETIME;
+    else if (name == "date") type = FMTDISP_DATE;
+    else if (name == "time") type = FMTDISP_TIME;
+    else return false;
+    return true;
+}
+
+bool scaleOf(const std::string &text, double &scale) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return parseNumber(text, scale);
+    double numerator = 0.0, denominator = 0.0;
+    if (!parseNumber(text.substr(0, slash), numerator) || !parseNumber(text.substr(slash + 1), denominator) ||
+        denominator == 0.0)
+        return false;
+    scale = numerator / denominator;
+    return true;
+}
+
+} // namespace
+
+int runDateTime(const Args &argv) {
+    Arguments args;
+    std::string error;
+    if (!args.parse(argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_PIECE_OPTIONS, {"type", true}, {"scale", true}}, error)) {
+        reportError("datetime", error);
+        return kExitBadInput;
+    }
+    if (args.help()) {
+        std::printf(kHelp, kPiecesHelp, kSessionHelp);
+        return kExitOk;
+    }
+    uint32_t type = FMTDISP_DATETIME;
+    if (args.has("type") && !typeOf(*args.value("type"), type)) {
+        reportError("datetime", "unknown --type '" + *args.value("type") + "' (datetime, date, time)");
+        return kExitBadInput;
+    }
+    double scale = 1.0;
+    if (args.has("scale") && !scaleOf(*args.value("scale"), scale)) {
+        reportError("datetime", "bad --scale '" + *args.value("scale") + "'");
+        return kExitBadInput;
+    }
+    DateTimeWords words;
+    Session session;
+    if (!datePieces(args, type, words, error) || !session.configure(args, error)) {
+        reportError("datetime", error);
+        return kExitBadInput;
+    }
+    Output out;
+    const bool allGood = forEachValue(args.positionals(), [&](std::string_view text) {
+        double value = 0.0;
+        if (!parseValue(session, text, value)) {
+            reportError("datetime", "not a number or date: '" + std::string(text) + "'");
+            return false;
+        }
+        FMTWCHAR result[kTextRoom + 1] = {};
+        FMTFormatDateTime(nullptr, result, value, type, words.flags, words.layout, session.dates().base,
+                          session.dates().flags, scale, session.options());
+        std::size_t length = 0;
+        while (length < kTextRoom && result[length] != 0) ++length;
+        out.writeUtf16(result, length);
+        out.endLine();
+        return true;
+    });
+    out.flush();
+    return allGood ? kExitOk : kExitBadInput;
+}
+
+} // namespace qtx::cli

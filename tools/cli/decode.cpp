@@ -1,0 +1,150 @@
+// qtxfmt decode --kind KIND [VALUE...]: stored value encodings to numbers.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "output.h"
+#include "session.h"
+
+namespace qtx::cli {
+
+namespace {
+
+constexpr const char *kHelp =
+    "usage: qtxfmt decode --kind KIND [--scale CODE] [VALUE...]\n"
+    "\n"
+    "Converts each VALUE (or each line of standard input) and prints the number.\n"
+    "For the stored kinds VALUE is hex bytes, first byte first (\"45 15 00 00 00 00 00 00\").\n"
+    "\n"
+    "kinds (FMTDataValFromUnion):\n"
+    "  int32 uint32 float float-be double double-be extended extended-be bcd\n"
+    "  int32-be uint32-be compact uint64 datetime (packed date and time), or a kind number 0..255\n"
+    "  --scale CODE     scale code 0x140..0x14A (5000, 1000, 500, 0.05, 0.005, 0.0005, 0.00005,\n"
+    "                   1/16, 1/64, 0.01, 1/864000000000); any other code is a factor of 1\n"
+    "other kinds:\n"
+    "  dos              VALUE is a DOS date-time number: prints the day count since 1979-12-31\n"
+    "  digits           VALUE is a number: prints the significant digits, the decimal point\n"
+    "                   position and the sign (FMTecvt); --count N digits (default 15)\n"
+    "A stored value that is absent (kinds 9 and 10, the absent double) prints 'absent'.\n";
+
+struct KindName {
+    const char *name;
+    uint32_t kind;
+    std::size_t bytes; // how many the kind reads
+};
+
+constexpr KindName kKinds[] = {
+    {"int32", FMTVAL_INT32, 4},         {"uint32", FMTVAL_UINT32, 4},       {"float", FMTVAL_FLOAT, 4},
+    {"float-be", FMTVAL_FLOAT_BE, 4},   {"double", FMTVAL_DOUBLE, 8},       {"double-be", FMTVAL_DOUBLE_BE, 8},
+    {"extended", FMTVAL_EXTENDED, 10},  {"extended-be", FMTVAL_EXTENDED_BE, 10}, {"bcd", FMTVAL_BCD, 8},
+    {"int32-be", FMTVAL_INT32_BE, 4},   {"uint32-be", FMTVAL_UINT32_BE, 4}, {"compact", FMTVAL_COMPACT, 4},
+    {"uint64", FMTVAL_UINT64, 8},       {"datetime", FMTVAL_DATETIME, 4},
+};
+
+constexpr std::size_t kUnionBytes = 16;
+
+const KindName *kindOf(const std::string &name) {
+    for (const auto &entry : kKinds)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+bool decodeStored(uint32_t kind, uint32_t scale, std::string_view text, Output &out) {
+    std::vector<uint8_t> bytes;
+    if (!parseHexBytes(text, bytes) || bytes.size() > kUnionBytes) {
+        reportError("decode", "not hex bytes (at most 16): '" + std::string(text) + "'");
+        return false;
+    }
+    uint8_t buffer[kUnionBytes] = {};
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    double value = 0.0;
+    const int32_t present = FMTDataValFromUnion(buffer, scale, kind, &value);
+    out.write(present ? formatDouble(value) : "absent");
+    out.endLine();
+    return true;
+}
+
+bool decodeDos(std::string_view text, Output &out) {
+    int64_t word = 0;
+    if (!parseInteger(text, 0, 0xFFFFFFFFll, word)) {
+        reportError("decode", "not a 32-bit DOS date-time: '" + std::string(text) + "'");
+        return false;
+    }
+    double value = static_cast<double>(word);
+    FMTConvertDosDateToSODate(&value);
+    out.write(formatDouble(value));
+    out.endLine();
+    return true;
+}
+
+bool decodeDigits(int32_t count, std::string_view text, Output &out) {
+    double value = 0.0;
+    if (!parseNumber(text, value)) {
+        reportError("decode", "not a number: '" + std::string(text) + "'");
+        return false;
+    }
+    char digits[32] = {};
+    int32_t decpt = 0, sign = 0;
+    if (FMTecvt(digits, static_cast<int32_t>(sizeof digits), value, count, &decpt, &sign) != 0) {
+        reportError("decode", "no digits for '" + std::string(text) + "'");
+        return false;
+    }
+    digits[sizeof digits - 1] = 0;
+    out.write(std::string(digits, strnlen(digits, sizeof digits)) + " " + std::to_string(decpt) + " " +
+              (sign ? "-" : "+"));
+    out.endLine();
+    return true;
+}
+
+} // namespace
+
+int runDecode(const Args &argv) {
+    Arguments args;
+    std::string error;
+    if (!args.parse(argv, {{"kind", true}, {"scale", true}, {"count", true}}, error)) {
+        reportError("decode", error);
+        return kExitBadInput;
+    }
+    if (args.help()) {
+        std::printf("%s", kHelp);
+        return kExitOk;
+    }
+    if (!args.has("kind")) {
+        reportError("decode", "missing --kind (see qtxfmt decode --help)");
+        return kExitBadInput;
+    }
+    const std::string kindName = *args.value("kind");
+    int64_t scale = 0, count = 15, number = 0;
+    if (args.has("scale") && !parseInteger(*args.value("scale"), 0, 0xFFFFFFFFll, scale)) {
+        reportError("decode", "bad --scale '" + *args.value("scale") + "'");
+        return kExitBadInput;
+    }
+    if (args.has("count") && !parseInteger(*args.value("count"), 0, 31, count)) {
+        reportError("decode", "bad --count '" + *args.value("count") + "' (0 to 31)");
+        return kExitBadInput;
+    }
+    std::function<bool(std::string_view)> handle;
+    Output out;
+    if (kindName == "dos") {
+        handle = [&](std::string_view text) { return decodeDos(text, out); };
+    } else if (kindName == "digits") {
+        handle = [&](std::string_view text) { return decodeDigits(static_cast<int32_t>(count), text, out); };
+    } else if (const KindName *kind = kindOf(kindName)) {
+        const uint32_t code = kind->kind;
+        handle = [&, code](std::string_view text) { return decodeStored(code, static_cast<uint32_t>(scale), text, out); };
+    } else if (parseInteger(kindName, 0, 255, number)) {
+        handle = [&](std::string_view text) {
+            return decodeStored(static_cast<uint32_t>(number), static_cast<uint32_t>(scale), text, out);
+        };
+    } else {
+        reportError("decode", "unknown kind '" + kindName + "' (see --help)");
+        return kExitBadInput;
+    }
+    const bool allGood = forEachValue(args.positionals(), handle);
+    out.flush();
+    return allGood ? kExitOk : kExitBadInput;
+}
+
+} // namespace qtx::cli

@@ -1,0 +1,46 @@
+/*
+ * Parsing of the values and option arguments the subcommands take: numbers,
+ * integers, ISO dates and times, zone offsets, hex bytes; and the shortest
+ * text of a double.
+ */
+#ifndef QTX_CLI_PARSE_H
+#define QTX_CLI_PARSE_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qtx::cli {
+
+// A decimal number ("1234.5", "-1.5e3", "+2", "inf", "nan"), nothing else around it.
+bool parseNumber(std::string_view text, double &value);
+
+// A decimal integer (or 0x hex) within [low, high].
+bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &value);
+
+struct CivilDateTime {
+    bool hasDate = false;
+    int64_t year = 0, month = 0, day = 0;
+    double secondsOfDay = 0.0; // 0 .. 86400
+};
+
+// "2024-03-01", "2024-03-01T13:30", "2024-03-01 13:30:15", "13:30", "13:30:15.5".
+bool parseCivil(std::string_view text, CivilDateTime &out);
+
+// The Julian day number of a proleptic Gregorian date.
+int64_t julianDayOfCivil(int64_t year, int64_t month, int64_t day);
+
+// "+01:00", "-05:30", "Z": quarter hours east of UTC (minutes a multiple of 15).
+bool parseZone(std::string_view text, int32_t &quarters);
+
+// "45 15 00 00", "45150000", "0x4515": bytes, first byte first.
+bool parseHexBytes(std::string_view text, std::vector<uint8_t> &bytes);
+
+// The shortest text that reads back as value: fixed notation from 1e-6 to
+// 1e21, scientific beyond.
+std::string formatDouble(double value);
+
+} // namespace qtx::cli
+
+#endif

@@ -1,0 +1,85 @@
+// Shared options and value streams of the subcommands; see session.h.
+#include "session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "qtxut_host.h"
+
+namespace qtx::cli {
+
+const char *const kSessionHelp =
+    "  --locale NAME       en-US (default), en-GB, de-DE, fr-FR, ja-JP: separators, currency, words\n"
+    "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb 1900),\n"
+    "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
+    "  --tz +HH:MM         time zone that dates and times are shown in (default: UTC)\n"
+    "  --iso               dates and times as ISO 8601 text\n";
+
+Session::Session() : options_(DAOptionsCreate()) {}
+
+Session::~Session() { DAOptionsDestroy(options_); }
+
+bool Session::configure(const Arguments &args, std::string &error) {
+    const std::string locale = args.value("locale").value_or("en-US");
+    if (DAOptionsSetLocale(options_, locale.c_str()) != 0 || UTSetLanguage(locale.c_str()) != 0) {
+        error = "unknown locale '" + locale + "' (en-US, en-GB, de-DE, fr-FR, ja-JP)";
+        return false;
+    }
+    if (const auto system = args.value("date-system")) {
+        if (*system == "1900") dates_ = DateSystem{2415020, 1};
+        else if (*system == "1904") dates_ = DateSystem{2416481, 0};
+        else if (*system == "jdn") dates_ = DateSystem{0, 0};
+        else {
+            error = "unknown date system '" + *system + "' (1900, 1904, jdn)";
+            return false;
+        }
+    }
+    if (const auto zone = args.value("tz")) {
+        int32_t quarters = 0;
+        if (!parseZone(*zone, quarters)) {
+            error = "bad time zone '" + *zone + "' (+HH:MM, minutes a multiple of 15)";
+            return false;
+        }
+        UTSetTimezone(quarters);
+    }
+    if (args.has("iso")) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
+    return true;
+}
+
+double Session::serialOf(const CivilDateTime &when) const {
+    const double time = when.secondsOfDay / 86400.0;
+    if (!when.hasDate) return time;
+    const int64_t day = julianDayOfCivil(when.year, when.month, when.day);
+    // The 1900 system counts a 29 February 1900 that never was.
+    const int64_t leapDay = (dates_.flags & 1) && day > 2415079 ? 1 : 0;
+    return static_cast<double>(day - static_cast<int64_t>(dates_.base) + leapDay) + time;
+}
+
+bool parseValue(const Session &session, std::string_view text, double &value) {
+    CivilDateTime when;
+    if (parseCivil(text, when)) {
+        value = session.serialOf(when);
+        return true;
+    }
+    return parseNumber(text, value);
+}
+
+bool forEachValue(const std::vector<std::string> &values, const std::function<bool(std::string_view)> &handle) {
+    bool allGood = true;
+    if (!values.empty()) {
+        for (const auto &value : values) allGood = handle(value) && allGood;
+        return allGood;
+    }
+    char *line = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, stdin)) >= 0) {
+        std::string_view value(line, static_cast<std::size_t>(length));
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
+        allGood = handle(value) && allGood;
+    }
+    std::free(line);
+    return allGood;
+}
+
+} // namespace qtx::cli
