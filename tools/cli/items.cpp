@@ -1,6 +1,7 @@
 // qtxfmt items FORMAT: the item run a format code compiles to.
 #include <cstdio>
 
+#include "args.h"
 #include "commands.h"
 #include "notation.h"
 #include "output.h"
@@ -14,7 +15,7 @@ constexpr const char *kHelp =
     "usage: qtxfmt items [--] FORMAT...\n"
     "\n"
     "Prints the item run each format code compiles to, one line per format:\n"
-    "codes by their spelling (0 # ? . , %% E @ General) or name (day_2, minute_2),\n"
+    "codes by their spelling (0 # ? . , % E @ General) or name (day_2, minute_2),\n"
     "literal text in quotes, attr(N) for a colour, ifOP->sK for a condition\n"
     "leading to section K (',magnitude' when the section gets the value's\n"
     "magnitude), sK: where section K starts, end where a section ends.\n";
@@ -29,7 +30,7 @@ int runItems(const Args &argv) {
         return kExitBadInput;
     }
     if (args.help()) {
-        std::printf(kHelp);
+        std::printf("%s", kHelp);
         return kExitOk;
     }
     if (args.positionals().empty()) {

@@ -32,7 +32,10 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"number", qtx::cli::runNumber},       {"text", qtx::cli::runText},
-    {"datetime", qtx::cli::runDateTime},   {"descriptor", qtx::cli::runDescriptor},
+    {"datetime", qtx::cli::runDateTime},
+#ifdef QTXFMT_CLI_DESCRIPTOR
+    {"descriptor", qtx::cli::runDescriptor},
+#endif
     {"counter", qtx::cli::runCounter},     {"decode", qtx::cli::runDecode},
     {"calendar", qtx::cli::runCalendar},   {"items", qtx::cli::runItems},
 };

@@ -1,0 +1,188 @@
+// The built qtxfmt command: exit codes, messages of bad input, options and streams.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef QTXFMT_CLI_PATH
+#error "QTXFMT_CLI_PATH names the built qtxfmt command"
+#endif
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string shellQuoted(const std::string &arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string slurp(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs qtxfmt with args, standard input from `input`, and collects its output.
+CommandRun qtxfmt(const std::vector<std::string> &args, const std::string &input = "") {
+    char dir[] = "/tmp/qtxfmt_cli_XXXXXX";
+    if (!mkdtemp(dir)) return {};
+    const std::string base = dir;
+    {
+        std::ofstream in(base + "/in", std::ios::binary);
+        in << input;
+    }
+    std::string command = shellQuoted(QTXFMT_CLI_PATH);
+    for (const auto &arg : args) command += " " + shellQuoted(arg);
+    command += " <" + base + "/in >" + base + "/out 2>" + base + "/err";
+    CommandRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(base + "/out");
+    run.err = slurp(base + "/err");
+    for (const char *name : {"/in", "/out", "/err"}) std::remove((base + name).c_str());
+    rmdir(dir);
+    return run;
+}
+
+int lineCount(const std::string &text) {
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+TEST(Cli, FormatsEachValueOnItsOwnLine) {
+    const CommandRun run = qtxfmt({"number", "#,##0.00", "1234.5", "-1234.5", "0"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1,234.50\n-1,234.50\n0.00\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, NegativeValuesArePlainArgumentsAndDashDashEndsTheOptions) {
+    EXPECT_EQ(qtxfmt({"number", "0.00", "-1.5", "-.25"}).out, "-1.50\n-0.25\n");
+    const CommandRun dashed = qtxfmt({"number", "--", "-0", "5"});
+    EXPECT_EQ(dashed.status, 0);
+    EXPECT_EQ(dashed.out, "-5\n");
+    EXPECT_EQ(qtxfmt({"number", "--", "0.0", "--attribute"}).status, 2); // after --, an option is a value
+}
+
+struct BadInputRow {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;   // what the good values still give
+    std::string error; // the one line on standard error
+};
+
+// Each row: a command line with bad input, what standard output still shows,
+// and the one line that names the problem. Every row exits with 2.
+const BadInputRow kBadInput[] = {
+    {{"number", "--bogus", "0", "1"}, "", "", "qtxfmt number: unknown option '--bogus'\n"},
+    {{"number", "-x", "0", "1"}, "", "", "qtxfmt number: unknown option '-x'\n"},
+    {{"number", "0.00", "1", "abc", "2"}, "", "1.00\n2.00\n", "qtxfmt number: not a number: 'abc'\n"},
+    {{"number", "0.00", "1", "1.5.2"}, "", "1.00\n", "qtxfmt number: not a number: '1.5.2'\n"},
+    {{"number", "0.00\"kg", "1"}, "", "", "qtxfmt number: bad format code '0.00\"kg': unclosed quote at 5\n"},
+    {{"number", "hh:mm:ss.0", "1"}, "", "",
+     "qtxfmt number: bad format code 'hh:mm:ss.0': unsupported: fractional seconds at 9\n"},
+    {{"number", "#,##0,", "1"}, "", "", "qtxfmt number: bad format code '#,##0,': unsupported: scaling by ',' at 6\n"},
+    {{"number"}, "", "", "qtxfmt number: missing FORMAT (see qtxfmt number --help)\n"},
+    {{"number", "--locale", "xx-YY", "0", "1"}, "", "",
+     "qtxfmt number: unknown locale 'xx-YY' (en-US, en-GB, de-DE, fr-FR, ja-JP)\n"},
+    {{"number", "--date-system", "1901", "0", "1"}, "", "", "qtxfmt number: unknown date system '1901' (1900, 1904, jdn)\n"},
+    {{"number", "--tz", "+01:10", "0", "1"}, "", "",
+     "qtxfmt number: bad time zone '+01:10' (+HH:MM, minutes a multiple of 15)\n"},
+    {{"number", "--color", "blue", "0", "1"}, "", "", "qtxfmt number: bad --color 'blue' (auto, always, never)\n"},
+    {{"number", "0", "--locale"}, "", "", "qtxfmt number: option '--locale' needs a value\n"},
+    {{"number", "0.0"}, "1\n\n2\n", "1.0\n2.0\n", "qtxfmt number: not a number: ''\n"},
+    {{"frobnicate"}, "", "", "qtxfmt: unknown command 'frobnicate' (see qtxfmt --help)\n"},
+    {{"counter", "--kind", "roman", "14", "x", "-"}, "", "XIV\n",
+     "qtxfmt counter: not a 32-bit integer: 'x'\nqtxfmt counter: not a 32-bit integer: '-'\n"},
+    {{"counter", "--kind", "abacus", "1"}, "", "", "qtxfmt counter: unknown kind 'abacus' (see --help)\n"},
+    {{"counter", "1"}, "", "", "qtxfmt counter: missing --kind (see qtxfmt counter --help)\n"},
+    {{"decode", "--kind", "bcd", "45zz"}, "", "", "qtxfmt decode: not hex bytes (at most 16): '45zz'\n"},
+    {{"calendar", "--to", "mars", "1"}, "", "", "qtxfmt calendar: unknown --to 'mars' (see --help)\n"},
+    {{"calendar", "2415021", "yesterday"}, "", "1900-01-01 Monday\n",
+     "qtxfmt calendar: bad value for --to date: 'yesterday'\n"},
+    {{"items", "0", "[Red"}, "", "0 end\n", "qtxfmt items: bad format code '[Red': unclosed '[' at 1\n"},
+    {{"text", "0.0\"", "abc"}, "", "", "qtxfmt text: bad format code '0.0\"': unclosed quote at 4\n"},
+    {{"datetime", "--type", "week", "1"}, "", "", "qtxfmt datetime: unknown --type 'week' (datetime, date, time)\n"},
+};
+
+TEST(Cli, BadInputExitsWithTwoAndOneLineNamingIt) {
+    for (const auto &row : kBadInput) {
+        std::string line;
+        for (const auto &arg : row.args) line += arg + " ";
+        const CommandRun run = qtxfmt(row.args, row.input);
+        EXPECT_EQ(run.status, 2) << line;
+        EXPECT_EQ(run.out, row.out) << line;
+        EXPECT_EQ(run.err, row.error) << line;
+    }
+}
+
+TEST(Cli, ReadsValuesFromStandardInputWhenNoneAreGiven) {
+    const CommandRun run = qtxfmt({"number", "0.00"}, "1\n2.5\r\nx\n-3\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "1.00\n2.50\n-3.00\n");
+    EXPECT_EQ(run.err, "qtxfmt number: not a number: 'x'\n");
+}
+
+TEST(Cli, StreamsManyValuesThroughOneFormat) {
+    std::string input;
+    for (int k = 0; k < 20000; ++k) input += std::to_string(k) + ".5\n";
+    const CommandRun run = qtxfmt({"number", "#,##0.0"}, input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(lineCount(run.out), 20000);
+    EXPECT_EQ(run.out.substr(run.out.size() - 9), "19,999.5\n");
+}
+
+TEST(Cli, EveryCommandHasHelp) {
+    for (const char *command : {"number", "text", "datetime", "counter", "decode", "calendar", "items"}) {
+        const CommandRun run = qtxfmt({command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.out.rfind(std::string("usage: qtxfmt ") + command, 0), 0u) << command << ": " << run.out;
+        EXPECT_EQ(run.err, "") << command;
+    }
+    EXPECT_EQ(qtxfmt({"--help"}).status, 0);
+    EXPECT_EQ(qtxfmt({}).status, 2);
+}
+
+TEST(Cli, ShowsTheAttributeBesideTheTextOrAsColour) {
+    EXPECT_EQ(qtxfmt({"number", "--attribute", "[Red]0.0", "5"}).out, "5.0\tRed\n");
+    EXPECT_EQ(qtxfmt({"number", "--attribute", "[Color17]0", "5"}).out, "5\tColor17\n");
+    EXPECT_EQ(qtxfmt({"number", "--attribute", "0", "5"}).out, "5\t-\n");
+    EXPECT_EQ(qtxfmt({"number", "--color", "always", "[Red]0", "5"}).out, "\x1b[38;2;255;0;0m5\x1b[0m\n");
+    EXPECT_EQ(qtxfmt({"number", "--color", "auto", "[Red]0", "5"}).out, "5\n"); // not a terminal
+}
+
+TEST(Cli, ReachesTheOtherExportFamilies) {
+    EXPECT_EQ(qtxfmt({"counter", "--kind", "roman", "--lower", "14"}).out, "xiv\n");
+    EXPECT_EQ(qtxfmt({"counter", "--kind", "letter", "703"}).out, "AAA\n");
+    EXPECT_EQ(qtxfmt({"decode", "--kind", "bcd", "4515000000000000"}).out, "1500000000000\n");
+    EXPECT_EQ(qtxfmt({"decode", "--kind", "compact", "91 01 00 00"}).out, "0.6000000000000001\n");
+    EXPECT_EQ(qtxfmt({"decode", "--kind", "double", "00 00 00 00 00 00 ff ff"}).out, "absent\n");
+    EXPECT_EQ(qtxfmt({"decode", "--kind", "int32-be", "--scale", "0x149", "00 00 01 00"}).out, "2.56\n");
+    EXPECT_EQ(qtxfmt({"calendar", "2299161"}).out, "1582-10-15 Friday\n");
+    EXPECT_EQ(qtxfmt({"calendar", "--to", "julian", "2299161"}).out, "1582-10-05\n");
+    EXPECT_EQ(qtxfmt({"calendar", "--date-system", "1900", "60", "61"}).out, "1900-02-28 Wednesday\n1900-03-01 Thursday\n");
+    EXPECT_EQ(qtxfmt({"calendar", "--to", "total-time", "90000"}).out, "25:00:00\n");
+    EXPECT_EQ(qtxfmt({"calendar", "--to", "iso", "--tz", "+01:00", "2024-03-01T13:30:00"}).out,
+              "2024-03-01T13:30:00+01:00\n");
+    EXPECT_EQ(qtxfmt({"text", "\"<\"@\">\"", "abc"}).out, "<abc>\n");
+    EXPECT_EQ(qtxfmt({"text", "0.00", "plain"}).out, "plain\n");
+    EXPECT_EQ(qtxfmt({"datetime", "--type", "time", "--time", "hm", "3600"}).out, "1:00 \n");
+    EXPECT_EQ(qtxfmt({"items", "#,##0.00;(#,##0.00)"}).out,
+              "if<0->s2,magnitude , # # # 0 . 0 0 end s2: '(' , # # # 0 . 0 0 ')' end\n");
+}
+
+} // namespace
