@@ -239,7 +239,9 @@ bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numbe
     Converted c;
     if (!convert(value, c)) return false;
     st = DigitState{};
-    st.negative = c.negative;
+    // Negative zero is shown as zero: the sign of a value equal to 0 would
+    // only ever show as "-0".
+    st.negative = c.negative && value != 0.0;
     const bool zero = isZeroDigits(c);
 
     // Percent: the value is shown times 100 by moving the point.

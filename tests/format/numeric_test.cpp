@@ -79,6 +79,8 @@ TEST(NumericCodes, MinusSignOfNumbersThatShowOnlyZeros) {
         {"0", -0.7, "-1"},
         {"0", -0.5, "-1"},
         {"0.00", -0.001, "0.00"},
+        {"0.00", -0.0, "0.00"},
+        {"G", -0.0, "0"},
         {"0' 1x'", -0.3, "-0 1x"},  // a digit 1 in a literal keeps the sign
         {"'x'0.00", -9.999, "-x10.00"},
     });
