@@ -1,0 +1,140 @@
+// The number path of the fixed-descriptor formatter (display types 0 to 4):
+// the padded digit string, the sign, the currency text, the layout built in
+// the 8-bit number area, and its widening into the caller's 16-bit text with
+// thousands grouping.
+#include <cmath>
+#include <cstring>
+
+#include "platform/digits.h"
+#include "qtxfmt.h"
+#include "text/number35.h"
+
+namespace qtx::text::number35 {
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+constexpr uint32_t kCurrencyTextSize = sizeof(FMTLocaleInfo::currencyText);
+constexpr uint32_t kNegativeAttribute = 0xFF;
+
+// currencyPlacement bits.
+constexpr uint8_t kCurrencyBefore = 0x1;
+constexpr uint8_t kCurrencySpace = 0x2;
+
+// The 15 significant digits of the scaled value padded with '0' to
+// kDigitCount, and where the decimal point falls.
+struct DigitString {
+    char digits[kAreaSize];
+    int decpt;
+    bool negative;
+};
+
+// False when the digit conversion fails.
+bool makeDigits(double scaled, DigitString &out) {
+    int sign = 0;
+    if (platform::convertDigits(out.digits, sizeof out.digits, scaled, kSignificantDigits,
+                                &out.decpt, &sign) != 0) {
+        return false;
+    }
+    // Zero is shown as 0E+00 in the scientific layout, as a number in 1..10 is.
+    if (scaled == 0.0) out.decpt = 1;
+    std::memset(out.digits + kSignificantDigits, '0', kDigitCount - kSignificantDigits);
+    out.digits[kDigitCount] = '\0';
+    out.negative = sign != 0;
+    return true;
+}
+
+bool parenthesized(uint32_t flags) { return (flags & (FMTDESC_PARENS | FMTDESC_PARENS_MARK)) != 0; }
+bool marked(uint32_t flags) { return (flags & (FMTDESC_MARK | FMTDESC_PARENS_MARK)) != 0; }
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The number area widened into `out`; with grouping, a thousands separator
+// follows each whole digit that has a multiple of three whole digits after it.
+// A separator of 0 (no locale) is no separator.
+void widenNumber(const char *number, bool grouping, char thousandsSeparator, Writer16 &out) {
+    std::size_t wholeDigits = 0;
+    while (isDigit(number[wholeDigits])) ++wholeDigits;
+    bool separate = grouping && thousandsSeparator != '\0';
+    for (std::size_t k = 0; number[k] != '\0'; ++k) {
+        out.put(static_cast<FMTWCHAR>(static_cast<unsigned char>(number[k])));
+        std::size_t after = wholeDigits - k - 1;
+        if (separate && k + 1 < wholeDigits && after % 3 == 0) {
+            out.put(static_cast<FMTWCHAR>(static_cast<unsigned char>(thousandsSeparator)));
+        }
+    }
+}
+
+void putCurrency(const FMTLocaleInfo &locale, Writer16 &out) {
+    out.putNarrow(reinterpret_cast<const char *>(locale.currencyText), kCurrencyTextSize);
+}
+
+uint32_t emptyText(FMTWCHAR *text) {
+    text[0] = 0;
+    return 0;
+}
+
+}  // namespace
+
+double scaleFactor(uint32_t flags) {
+    // Indexed by the nibble (flags & 0xF0) >> 4; 0, 0xE and 0xF leave the value.
+    constexpr double kFactors[16] = {
+        1.0,     0.01,   5000.0,   500.0,  0.05,          0.005,       0.0005,
+        0.00005, 0.0625, 0.015625, 0.0001, 1.0 / 60000.0, 1.0 / 600.0, 1.0 / 864000000000.0,
+        1.0,     1.0};
+    return kFactors[(flags & FMTDESC_SCALE) >> 4];
+}
+
+uint32_t formatNumber(const NumberJob &job, FMTWCHAR *text) {
+    const Descriptor &descriptor = job.descriptor;
+    const FMTLocaleInfo &locale = *job.locale;
+    if (!std::isfinite(job.value)) return emptyText(text);
+    double scaled = job.factor * job.value;
+    // A finite value that the factor carries past the double range has no
+    // digits to show.
+    if (!std::isfinite(scaled)) return emptyText(text);
+
+    DigitString digitString;
+    if (!makeDigits(scaled, digitString)) return 0;
+    int decpt = digitString.decpt;
+    if (decpt < -kMaxDecpt || decpt > kMaxDecpt) return emptyText(text);
+    std::memcpy(job.areas.digits, digitString.digits, kDigitCount + 1);
+
+    // One character is kept for the terminator.
+    Writer16 out(text, FMTNUMBER35_ROOM - 1);
+    bool negative = digitString.negative;
+    if (negative) {
+        out.put(parenthesized(descriptor.flags) ? '(' : '-');
+        if (job.attributeOut != nullptr && marked(descriptor.flags)) {
+            *job.attributeOut = kNegativeAttribute;
+        }
+    }
+    bool currency = descriptor.displayType == FMTDISP_CURRENCY;
+    if (currency && (locale.currencyPlacement & kCurrencyBefore) != 0) {
+        putCurrency(locale, out);
+        if ((locale.currencyPlacement & kCurrencySpace) != 0) out.put(' ');
+    }
+
+    Layout layout = chooseLayout(descriptor.displayType, descriptor.places, decpt);
+    char decimalSeparator = static_cast<char>(locale.decimalSeparator);
+    if (layout.scientific) {
+        buildScientific(job.areas.number, job.areas.digits, decpt, layout.decimals,
+                        decimalSeparator);
+    } else {
+        buildFixed(job.areas.number, job.areas.digits, decpt, layout.decimals, descriptor,
+                   decimalSeparator);
+    }
+    widenNumber(job.areas.number, (descriptor.flags & FMTDESC_GROUPING) != 0,
+                static_cast<char>(locale.thousandsSeparator), out);
+
+    if (descriptor.displayType == FMTDISP_PERCENT) out.put('%');
+    if (negative && parenthesized(descriptor.flags)) out.put(')');
+    if (currency && (locale.currencyPlacement & kCurrencyBefore) == 0) {
+        if ((locale.currencyPlacement & kCurrencySpace) != 0) out.put(' ');
+        putCurrency(locale, out);
+    }
+    text[out.length()] = 0;
+    return out.length();
+}
+
+}  // namespace qtx::text::number35
