@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,50 @@ TEST_F(Number35Test, FixedRoundsHalfUpOnTheDigits) {
         {FMTDISP_FIXED, 0, FMTDESC_GROUPING, 999999.5, "1,000,000"},
         {FMTDISP_FIXED, 2, FMTDESC_GROUPING, 0.5, "0.50"},
     });
+}
+
+// The fixed text of `value` with `places` decimals, computed on its 15
+// significant digits (from the C library) with integer arithmetic: the
+// digits rounded half up at the last decimal shown.
+std::string fixedByIntegerRounding(double value, int places) {
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    __int128 digits = 0;
+    for (const char *p = scientific; *p != 'e'; ++p) {
+        if (*p != '.') digits = digits * 10 + (*p - '0');
+    }
+    int decpt = std::atoi(std::strchr(scientific, 'e') + 1) + 1;
+    int shift = decpt - 15 + places;  // digits x 10^shift is the value in units of the last decimal
+    __int128 units = digits;
+    for (int k = 0; k < shift; ++k) units *= 10;
+    if (shift < 0) {
+        __int128 divisor = 1;
+        for (int k = 0; k < -shift; ++k) divisor *= 10;  // shift stays above -30 here
+        units = digits / divisor + (digits % divisor * 2 >= divisor ? 1 : 0);
+    }
+    __int128 scale = 1;
+    for (int k = 0; k < places; ++k) scale *= 10;
+    std::string whole = std::to_string(static_cast<long long>(units / scale));
+    std::string fraction = std::to_string(static_cast<long long>(units % scale + scale));
+    std::string text = std::signbit(value) ? "-" : "";
+    text += whole;
+    if (places > 0) text += "." + fraction.substr(1);
+    return text;
+}
+
+TEST_F(Number35Test, FixedMatchesIntegerRoundingOfFifteenDigits) {
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-9, 12);
+    std::uniform_int_distribution<int> decimals(0, 6);
+    for (int round = 0; round < 20000; ++round) {
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (round % 2 != 0) value = -value;
+        int places = decimals(random);
+        std::string expected = fixedByIntegerRounding(value, places);
+        std::u16string text = format(FMTDISP_FIXED, static_cast<uint32_t>(places), 0, value);
+        ASSERT_EQ(text, ascii(expected.c_str())) << value << " with " << places << " places";
+    }
 }
 
 TEST_F(Number35Test, ScientificShowsOneDigitAndTheExponent) {
