@@ -8,6 +8,7 @@
 // terminator) and the scientific text at most 133 bytes.
 #include <cstring>
 
+#include "platform/print8.h"
 #include "qtxfmt.h"
 #include "text/number35.h"
 
@@ -33,18 +34,15 @@ void trimDecimals(char *number, std::size_t separatorAt) {
     number[length] = '\0';
 }
 
-// "E+nn" for a non-negative exponent of a number at or above 1, else "E-nn":
-// at least two digits.
+// The exponent decpt - 1 appended: "E+nn" for a number at or above 1, else
+// "E-nn" (the sign comes with the exponent itself); at least two digits.
 void appendExponent(char *number, int decpt) {
-    int exponent = decpt - 1;
     std::size_t at = std::strlen(number);
-    number[at++] = 'E';
-    number[at++] = decpt > 0 ? '+' : '-';
-    unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-    if (magnitude >= 100) number[at++] = static_cast<char>('0' + magnitude / 100);
-    number[at++] = static_cast<char>('0' + magnitude / 10 % 10);
-    number[at++] = static_cast<char>('0' + magnitude % 10);
-    number[at] = '\0';
+    if (decpt > 0) {
+        platform::printExponentPlus(number + at, kAreaSize - at, decpt - 1);
+    } else {
+        platform::printExponent(number + at, kAreaSize - at, decpt - 1);
+    }
 }
 
 // Whole digits: decpt > 0. Returns where the separator was inserted, or -1.
