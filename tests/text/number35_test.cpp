@@ -373,6 +373,27 @@ TEST_F(Number35Test, DatesAndTimesGoToTheDateTimeFormatter) {
                             FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_YEAR_4 | FMTDT_SEP_DASH, 2445128,
                             options_);
     EXPECT_EQ(checkedText(length), u"7-" + word(FMTWORD_MONTH_SHORT + 6) + u"-1982 ");
+    // The scale nibble reaches the date/time formatter: 1 x 5000 is 5000 seconds.
+    reset();
+    length = formatArgument(FMTDISP_TIME, timeFirst, FMTDT_TIME_HM | 0x20, 1, options_);
+    EXPECT_EQ(checkedText(length), u"1:23 ");
+}
+
+TEST_F(Number35Test, DosDateTimesAreConvertedFirst) {
+    // 7 June 1982 09:05:06 packed the DOS way; the date base turns the DOS day
+    // count (1 January 1980 is day 1) into a day number.
+    const uint32_t date = (1982u - 1980u) << 9 | 6u << 5 | 7u;
+    const uint32_t time = 9u << 11 | 5u << 5 | 3u;
+    const double packed = static_cast<double>(date << 16 | time);
+    const uint32_t dosDayZero = 2444239;  // 31 December 1979
+    const uint32_t layout = 1u << 6 | 2u << 3 | 3u << 9 | 4u << 12;
+    uint32_t descriptor = addDescriptor(
+        FMTDISP_DOSDATETIME, layout,
+        FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_SEP_SLASH | FMTDT_TIME_HMS);
+    reset();
+    uint32_t length = FMTFormatNumber35(nullptr, store_, out_.data(), 0, descriptor, packed, 0,
+                                        dosDayZero, 0, 0, nullptr, work_, options_);
+    EXPECT_EQ(checkedText(length), u"6/7/1982 9:05:06 ");
 }
 
 // The context path: the store, the option callback and the work areas come
