@@ -1,0 +1,167 @@
+// Format codes as people write them, through the library: the text
+// FMTFormatNumber and FMTFormatText give for each spelling of the notation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "notation.h"
+#include "qtxch_store.h"
+#include "qtxda_options.h"
+#include "qtxut_host.h"
+#include "unicode.h"
+
+namespace {
+
+using qtx::notation::compileNotation;
+
+constexpr uint32_t kBase1900 = 2415020; // serial 1 is 1 January 1900
+constexpr uint32_t kLeapDay1900 = 1;
+
+class Formatter {
+public:
+    Formatter() { DAOptionsSetLocale(options_, "en-US"); }
+    ~Formatter() {
+        UTCacheDestroy(cache_);
+        DAOptionsDestroy(options_);
+        CHStoreDestroy(store_);
+    }
+
+    // The text of value under code, or "error: ..." when the code does not compile.
+    std::string number(const std::string &code, double value, uint32_t *attribute = nullptr) {
+        const auto compiled = compileNotation(store_, code);
+        if (!compiled.ok) return "error: " + compiled.error.describe();
+        return numberWith(compiled.format.formatId, value, attribute);
+    }
+
+    std::string numberWith(uint32_t formatId, double value, uint32_t *attribute = nullptr) {
+        FMTWCHAR text[256], work[256];
+        uint32_t attributeOut = 0, userValue = 0;
+        const uint32_t length = FMTFormatNumber(nullptr, store_, text, 256, formatId, value, kBase1900, kLeapDay1900,
+                                                0, &attributeOut, &userValue, cache_, work, 0, options_);
+        if (attribute) *attribute = attributeOut;
+        std::string out;
+        qtx::notation::utf16ToUtf8(text, length < 256 ? length : 255, out);
+        return out;
+    }
+
+    std::string text(const std::string &code, const std::u16string &value) {
+        const auto compiled = compileNotation(store_, code);
+        if (!compiled.ok) return "error: " + compiled.error.describe();
+        const uint32_t first = CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(value.data()),
+                                              static_cast<uint32_t>(value.size()));
+        const FMTItem item{FMTITEM_TEXT, first, static_cast<uint32_t>(value.size()), 0};
+        const uint32_t valueId = CHStoreAddItem(store_, &item, FMT_NO_ITEM);
+        static FMTWCHAR out[FMTTEXT_ROOM];
+        const uint32_t length = FMTFormatText(nullptr, store_, out, 0, compiled.format.textTag, valueId, FMTTEXT_FORMAT);
+        std::string result;
+        qtx::notation::utf16ToUtf8(out, length < FMTTEXT_ROOM ? length : FMTTEXT_ROOM, result);
+        return result;
+    }
+
+    DAHANDLE options() const { return options_; }
+
+private:
+    CHHANDLE store_ = CHStoreCreate();
+    UTCACHE cache_ = UTCacheCreate();
+    DAHANDLE options_ = DAOptionsCreate();
+};
+
+struct OutputRow {
+    const char *code;
+    double value;
+    const char *text;
+};
+
+// Each row: a format code, a value, and the text the library gives (en-US).
+constexpr OutputRow kNumberRows[] = {
+    // placeholders and the decimal point
+    {"0.00", 3.14159, "3.14"},
+    {"0.00", -3.14159, "-3.14"},
+    {"0", 0.5, "1"},
+    {"000", 5, "005"},
+    {"###", 5, "5"},
+    {"\?\?\?", 5, "  5"},
+    {"#.##", 0, "0.00"},  // '#' after the point shows zeros as the library does
+    // grouping: one comma between placeholders, wherever it stands
+    {"#,##0.00", 1234567.891, "1,234,567.89"},
+    {"#,###,##0", 1234567.5, "1,234,568"},
+    {"#,##0.00", 999.999, "1,000.00"},
+    // percent and exponent (the exponent's sign is always written)
+    {"0.0%", 0.123, "12.3%"},
+    {"0.00E+00", 12345, "1.23E+04"},
+    {"0.00E-00", 12345, "1.23E+04"},
+    {"0.0e+00", 0.000123, "1.2E-04"},
+    // General and the value's own text
+    {"General", 1234.5, "1234.5"},
+    {"general", 0.1, "0.1"},
+    {"\"Total: \"General", 12, "Total: 12"},
+    {"@", -1234.5, "-1234.5"},
+    // literal text
+    {"\"$\"#,##0.00", 1234.5, "$1,234.50"},
+    {"0.0\" kg\"", 2.5, "2.5 kg"},
+    {"\\x0", 7, "x7"},
+    {"$ -+()^'{}<>=!&~0", 1, "$ -+()^'{}<>=!&~1"},
+    {"€ 0", 1, "€ 1"},
+    {"0_)", 1, "1 "},
+    {"**0", 1, "1"},
+    {"[$€-407] 0.00", 1.5, "€ 1.50"},
+    {"[$USD] 0", 3, "USD 3"},
+    {"0\"/\"0", 12, "1/2"},
+    {"\"/\"0", 3, "/3"},  // a lone '/' stays a literal and does not make the format General
+    {"0:00", 123, "1:23"},
+    // engine-only codes
+    {"[Currency]0.00", 1.5, "$1.50"},
+    {"[Boolean]", 1, "TRUE"},
+    {"[Boolean]", 0, "FALSE"},
+    {"[Mask]0.00", 3.14, "*.**"},
+    {"[Repeat:*]", 3, "***"},
+    // fractions
+    {"# ?/?", 3.14159, "3 1/7"},
+    {"?/?", 0.25, "1/4"},
+    {"# \?\?/\?\?", 0.85, "17/20"},
+    {"# \?\?\?/\?\?\?", 123.456, "123 57/125"},
+    {"# ?/2", 1.5, "1 1/2"},
+    {"# ?/4", 1.5, "1 2/4"},
+    {"# ?/8", 0.5, "4/8"},
+    {"# \?\?/16", 0.1, "2/16"},
+    {"# ?/10", 0.25, "3/10"},
+    {"# \?\?/100", 0.875, "88/100"},
+    {"# ?/?", -2.3, "-2 2/7"},
+};
+
+TEST(NotationOutput, NumbersShowAsTheCodeSays) {
+    Formatter formatter;
+    for (const auto &row : kNumberRows)
+        EXPECT_EQ(formatter.number(row.code, row.value), row.text) << "format " << row.code << " value " << row.value;
+}
+
+TEST(NotationOutput, ColoursComeBackAsTheirPaletteIndex) {
+    Formatter formatter;
+    uint32_t attribute = 0;
+    EXPECT_EQ(formatter.number("[Red]0.0", 5, &attribute), "5.0");
+    EXPECT_EQ(attribute, 3u);
+    EXPECT_EQ(formatter.number("[Color17]0", 5, &attribute), "5");
+    EXPECT_EQ(attribute, 17u);
+}
+
+struct TextRow {
+    const char *code;
+    const char16_t *value;
+    const char *text;
+};
+
+// Each row: a format code, a text value, and what FMTFormatText gives with
+// the code's text section.
+constexpr TextRow kTextRows[] = {
+    {"\"<\"@\">\"", u"abc", "<abc>"},
+    {"0.00;-0.00;0;\"Name: \"@", u"Ada", "Name: Ada"},
+    {"0;0;0;@\" and \"@", u"x", "x and x"},
+    {"0;0;0;\"fixed\"", u"ignored", "fixed"},
+};
+
+TEST(NotationOutput, TheTextSectionWrapsTextValues) {
+    Formatter formatter;
+    for (const auto &row : kTextRows) EXPECT_EQ(formatter.text(row.code, row.value), row.text) << "format " << row.code;
+}
+
+} // namespace
