@@ -44,8 +44,7 @@ using namespace qtx::datetime;
 
 // Algorithm 199 of the ACM (Gregorian date of a day number), in 64-bit
 // arithmetic so that every 32-bit day number gives a consistent date.
-extern "C" QTXFMT_API void FMTj2g(uint32_t dayNumber, int32_t *day, int32_t *month,
-                                  int32_t *year) {
+extern "C" QTXFMT_API void FMTj2g(uint32_t dayNumber, int32_t *day, int32_t *month, int32_t *year) {
     if (dayNumber == 0) {
         writeDate(day, month, year, 0, 0, 0);
         return;
@@ -70,8 +69,7 @@ extern "C" QTXFMT_API void FMTj2g(uint32_t dayNumber, int32_t *day, int32_t *mon
 // Julian-calendar date: four-year cycles of 1461 days, of which the fourth
 // year (divisible by 4) is the leap year. Floor division keeps day numbers
 // before 1 January of year 1 in the proleptic years 0, -1, ...
-extern "C" QTXFMT_API void FMTj2j(uint32_t dayNumber, int32_t *day, int32_t *month,
-                                  int32_t *year) {
+extern "C" QTXFMT_API void FMTj2j(uint32_t dayNumber, int32_t *day, int32_t *month, int32_t *year) {
     if (dayNumber == 0) {
         writeDate(day, month, year, 0, 0, 0);
         return;
@@ -95,9 +93,9 @@ extern "C" QTXFMT_API void FMTj2j(uint32_t dayNumber, int32_t *day, int32_t *mon
 
 extern "C" QTXFMT_API int32_t FMTweekday(uint32_t dayNumber) { return weekdayOf(dayNumber); }
 
-extern "C" QTXFMT_API void FMTConvertJulianToDate(uint32_t dayNumber, int32_t *day,
-                                                  int32_t *month, int32_t *year,
-                                                  int32_t *weekday, uint32_t dateFlags) {
+extern "C" QTXFMT_API void FMTConvertJulianToDate(uint32_t dayNumber, int32_t *day, int32_t *month,
+                                                  int32_t *year, int32_t *weekday,
+                                                  uint32_t dateFlags) {
     // The 1900 date system counts a 29 February 1900 that never was.
     if ((dateFlags & 1u) != 0 && dayNumber > kLastOfFebruary1900) --dayNumber;
     *weekday = weekdayOf(dayNumber);
@@ -110,8 +108,7 @@ extern "C" QTXFMT_API void FMTConvertJulianToDate(uint32_t dayNumber, int32_t *d
 
 // Seconds from 31 December 1899 in the 1900 date system (1900 counted as a
 // leap year), modulo 2^32. Years before 1900 and months outside 1..12 give 0.
-extern "C" QTXFMT_API uint32_t FMTConvertDaysToSeconds(int32_t day, int32_t month,
-                                                       int32_t year) {
+extern "C" QTXFMT_API uint32_t FMTConvertDaysToSeconds(int32_t day, int32_t month, int32_t year) {
     if (year < 1900 || month < 1 || month > 12) return 0;
     uint32_t years = static_cast<uint32_t>(year) - 1900u;
     uint32_t days = years * 365u;
@@ -146,8 +143,7 @@ extern "C" QTXFMT_API void FMTConvertDosDateToSODate(double *dosDateTime) {
 // truncated tenths (0..86400; 86400 for the last half second of a day), and the
 // truncated hundredths. A negative value counts its fraction by magnitude, a
 // NaN or infinity gives midnight.
-extern "C" QTXFMT_API uint32_t FMTConvertJulianToSeconds(double dateTime,
-                                                         uint32_t *hundredths) {
+extern "C" QTXFMT_API uint32_t FMTConvertJulianToSeconds(double dateTime, uint32_t *hundredths) {
     double whole = 0.0;
     double fraction = std::fabs(std::modf(dateTime, &whole));
     if (!(fraction < 1.0)) fraction = 0.0;  // NaN

@@ -9,8 +9,8 @@ namespace qtx::datetime {
 // Day numbers of a few fixed dates.
 constexpr uint32_t kFirstOfJanuary1900 = 2415021;
 constexpr uint32_t kLastOfFebruary1900 = 2415079;  // the 1900 system's fake 29 Feb follows
-constexpr uint32_t kFirstDateDay = 1721424;       // below it a day number is no date
-constexpr uint32_t kMondayAnchor = 2445128;       // 7 June 1982, a Monday, divisible by 7
+constexpr uint32_t kFirstDateDay = 1721424;        // below it a day number is no date
+constexpr uint32_t kMondayAnchor = 2445128;        // 7 June 1982, a Monday, divisible by 7
 
 // Days of the months January to December in a common year.
 constexpr int32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -154,13 +154,29 @@ enum class Mark { kNone, kDate, kTime };
 
 Mark markOf(uint32_t code) {
     switch (code) {
-        case FC_DAY_NAME_SHORT: case FC_DAY_2: case FC_DAY: case FC_MONTH_2: case FC_MONTH:
-        case FC_MONTH_NAME: case FC_MONTH_NAME_SHORT: case FC_YEAR_4: case FC_YEAR_2:
-        case FC_DATE_SEPARATOR: case FC_DAY_NAME: case FC_LONG_DATE: case FC_SHORT_DATE:
+        case FC_DAY_NAME_SHORT:
+        case FC_DAY_2:
+        case FC_DAY:
+        case FC_MONTH_2:
+        case FC_MONTH:
+        case FC_MONTH_NAME:
+        case FC_MONTH_NAME_SHORT:
+        case FC_YEAR_4:
+        case FC_YEAR_2:
+        case FC_DATE_SEPARATOR:
+        case FC_DAY_NAME:
+        case FC_LONG_DATE:
+        case FC_SHORT_DATE:
         case FC_MONTH_INITIAL:
             return Mark::kDate;
-        case FC_HOUR_2: case FC_HOUR: case FC_MINUTE_2: case FC_MINUTE: case FC_SECOND_2:
-        case FC_AMPM: case FC_TIME_SEPARATOR: case FC_ELAPSED_MINUTES:
+        case FC_HOUR_2:
+        case FC_HOUR:
+        case FC_MINUTE_2:
+        case FC_MINUTE:
+        case FC_SECOND_2:
+        case FC_AMPM:
+        case FC_TIME_SEPARATOR:
+        case FC_ELAPSED_MINUTES:
             return Mark::kTime;
         default:
             return Mark::kNone;
@@ -171,34 +187,84 @@ Mark markOf(uint32_t code) {
 
 void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
     switch (code) {
-        case FC_DAY_NAME_SHORT: putWeekdayName(FMTWORD_WEEKDAY_SHORT, f, out); break;
-        case FC_DAY_NAME: putWeekdayName(FMTWORD_WEEKDAY, f, out); break;
-        case FC_DAY_2: putNumber(out, f.day, 2); break;
-        case FC_DAY: putNumber(out, f.day, 1); break;
-        case FC_MONTH_2: putNumber(out, f.month, 2); break;
-        case FC_MONTH: putNumber(out, f.month, 1); break;
-        case FC_MONTH_NAME: putMonthName(FMTWORD_MONTH, f, out); break;
-        case FC_MONTH_NAME_SHORT: putMonthName(FMTWORD_MONTH_SHORT, f, out); break;
-        case FC_MONTH_INITIAL: putMonthInitial(f, out); break;
-        case FC_YEAR_4: putYear4(f, out); break;
-        case FC_YEAR_2: putYear2(f, out); break;
-        case FC_HOUR_2: putNumber(out, shownHour(f, in), 2); break;
-        case FC_HOUR: putNumber(out, shownHour(f, in), 1); break;
-        case FC_MINUTE_2: putNumber(out, f.minute, 2); break;
-        case FC_MINUTE: putNumber(out, f.minute, 1); break;
-        case FC_SECOND_2: putNumber(out, f.second, 2); break;
-        case FC_AMPM: putAmPm(f, in, out); break;
-        case FC_DATE_SEPARATOR: putByte(out, in.locale.dateSeparator); break;
-        case FC_TIME_SEPARATOR: putByte(out, in.locale.timeSeparator); break;
-        case FC_LONG_DATE: putLongDate(f, out); break;
-        case FC_SHORT_DATE: putShortDate(f, in.locale, out); break;
-        case FC_ELAPSED_MINUTES: putNumber(out, int64_t{f.hour} * 60 + f.minute, 1); break;
-        default: break;  // 0x12e, 0x132, 0x136..0x139, 0x13b, 0x13c: no output
+        case FC_DAY_NAME_SHORT:
+            putWeekdayName(FMTWORD_WEEKDAY_SHORT, f, out);
+            break;
+        case FC_DAY_NAME:
+            putWeekdayName(FMTWORD_WEEKDAY, f, out);
+            break;
+        case FC_DAY_2:
+            putNumber(out, f.day, 2);
+            break;
+        case FC_DAY:
+            putNumber(out, f.day, 1);
+            break;
+        case FC_MONTH_2:
+            putNumber(out, f.month, 2);
+            break;
+        case FC_MONTH:
+            putNumber(out, f.month, 1);
+            break;
+        case FC_MONTH_NAME:
+            putMonthName(FMTWORD_MONTH, f, out);
+            break;
+        case FC_MONTH_NAME_SHORT:
+            putMonthName(FMTWORD_MONTH_SHORT, f, out);
+            break;
+        case FC_MONTH_INITIAL:
+            putMonthInitial(f, out);
+            break;
+        case FC_YEAR_4:
+            putYear4(f, out);
+            break;
+        case FC_YEAR_2:
+            putYear2(f, out);
+            break;
+        case FC_HOUR_2:
+            putNumber(out, shownHour(f, in), 2);
+            break;
+        case FC_HOUR:
+            putNumber(out, shownHour(f, in), 1);
+            break;
+        case FC_MINUTE_2:
+            putNumber(out, f.minute, 2);
+            break;
+        case FC_MINUTE:
+            putNumber(out, f.minute, 1);
+            break;
+        case FC_SECOND_2:
+            putNumber(out, f.second, 2);
+            break;
+        case FC_AMPM:
+            putAmPm(f, in, out);
+            break;
+        case FC_DATE_SEPARATOR:
+            putByte(out, in.locale.dateSeparator);
+            break;
+        case FC_TIME_SEPARATOR:
+            putByte(out, in.locale.timeSeparator);
+            break;
+        case FC_LONG_DATE:
+            putLongDate(f, out);
+            break;
+        case FC_SHORT_DATE:
+            putShortDate(f, in.locale, out);
+            break;
+        case FC_ELAPSED_MINUTES:
+            putNumber(out, int64_t{f.hour} * 60 + f.minute, 1);
+            break;
+        default:
+            break;  // 0x12e, 0x132, 0x136..0x139, 0x13b, 0x13c: no output
     }
     switch (markOf(code)) {
-        case Mark::kDate: f.dateShown = true; break;
-        case Mark::kTime: f.timeShown = true; break;
-        case Mark::kNone: break;
+        case Mark::kDate:
+            f.dateShown = true;
+            break;
+        case Mark::kTime:
+            f.timeShown = true;
+            break;
+        case Mark::kNone:
+            break;
     }
 }
 
@@ -210,8 +276,7 @@ void rewriteAsIso(const DateTimeFields &f, TextWriter &out) {
     if (f.dateShown) n += writeIsoDate(iso, kIsoDateMax, u(f.year), u(f.month), u(f.day));
     if (f.dateShown && f.timeShown) iso[n++] = 'T';
     if (f.timeShown) {
-        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute),
-                           u(f.second));
+        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute), u(f.second));
         n += writeIsoZone(iso + n, kIsoZoneMax, UTGetTimezone());
     }
     out.truncate(0);

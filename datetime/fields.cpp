@@ -37,7 +37,10 @@ double carryRoundedMidnight(double v) {
 // (modulo 2^32); a negative value counts no days, only the time of day of the
 // date-time value `v`.
 uint32_t elapsedSeconds(double value, double v) {
-    uint32_t days = value >= 1.0 ? static_cast<uint32_t>(std::trunc(value)) : 0u;
+    // Within the date range a value's days fit 32 bits; the bound keeps the
+    // conversion defined whatever the flags.
+    uint32_t days =
+        value >= 1.0 && value < 4294967296.0 ? static_cast<uint32_t>(std::trunc(value)) : 0u;
     return days * kSecondsPerDay + secondsOfDay(value >= 0.0 ? value : v);
 }
 

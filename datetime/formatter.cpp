@@ -15,21 +15,20 @@
 namespace qtx::datetime {
 namespace {
 
-constexpr uint32_t kTextRoom = 80;  // characters of `text`, terminator included
-constexpr uint32_t kWordRoom = 79;  // room the invalid-date and invalid-time words get
+constexpr uint32_t kTextRoom = 80;   // characters of `text`, terminator included
+constexpr uint32_t kWordRoom = 79;   // room the invalid-date and invalid-time words get
 constexpr uint32_t kNameRoom = 30;   // names: at most 29 bytes and a terminator
 constexpr uint32_t kPieceRoom = 32;  // an 8-bit piece
-constexpr uint32_t kSlots = 5;      // output positions 1..5
+constexpr uint32_t kSlots = 5;       // output positions 1..5
 
-constexpr uint32_t kTimeForms =
-    FMTDT_TIME_HM | FMTDT_TIME_HMS | FMTDT_TIME_12 | FMTDT_TIME_UNITS;
+constexpr uint32_t kTimeForms = FMTDT_TIME_HM | FMTDT_TIME_HMS | FMTDT_TIME_12 | FMTDT_TIME_UNITS;
 
 // ---- Option reads ----------------------------------------------------------
 
 // The three option reads of this formatter. The context's callback is used
 // only when the context has one.
 class Options {
-public:
+  public:
     Options(FMTContext *context, DAHANDLE options) : context_(context), options_(options) {}
 
     // The locale record: the callback first, then the options handle.
@@ -57,7 +56,7 @@ public:
         return value;
     }
 
-private:
+  private:
     bool hasCallback() const { return context_ != nullptr && context_->getOption != nullptr; }
     FMTContext *context_;
     DAHANDLE options_;
@@ -107,8 +106,7 @@ bool isDate(const Fields &f) {
 // A date, and with `withTime` its time of day. Day numbers are never
 // negative: a value before day 0 is no date. A time of day that rounds to
 // 86400 seconds shows as midnight of the next day.
-Conversion convertDate(double v, uint32_t dateBase, uint32_t dateFlags, bool withTime,
-                       Fields &f) {
+Conversion convertDate(double v, uint32_t dateBase, uint32_t dateFlags, bool withTime, Fields &f) {
     v += static_cast<double>(dateBase);
     if (!(v <= 4026531840.0 && v >= -4026531840.0)) return Conversion::kInvalidDate;  // NaN too
     double whole = std::trunc(v);
@@ -128,10 +126,14 @@ Conversion convertDate(double v, uint32_t dateBase, uint32_t dateFlags, bool wit
 Conversion convert(double v, uint32_t displayType, uint32_t dateBase, uint32_t dateFlags,
                    Fields &f) {
     switch (displayType) {
-        case FMTDISP_TIME: return convertTime(v, f);
-        case FMTDISP_DATE: return convertDate(v, dateBase, dateFlags, false, f);
-        case FMTDISP_DATETIME: return convertDate(v, dateBase, dateFlags, true, f);
-        default: return Conversion::kOk;  // the starting fields
+        case FMTDISP_TIME:
+            return convertTime(v, f);
+        case FMTDISP_DATE:
+            return convertDate(v, dateBase, dateFlags, false, f);
+        case FMTDISP_DATETIME:
+            return convertDate(v, dateBase, dateFlags, true, f);
+        default:
+            return Conversion::kOk;  // the starting fields
     }
 }
 
@@ -290,7 +292,7 @@ char separatorOf(uint32_t dtFlags, const FMTLocaleInfo &loc) {
 
 // The caller's text, cut at 79 characters; terminate() closes it.
 class Output {
-public:
+  public:
     explicit Output(FMTWCHAR *text) : text_(text) {}
     void put(FMTWCHAR c) {
         if (length_ < kTextRoom - 1) text_[length_++] = c;
@@ -301,7 +303,7 @@ public:
     }
     void terminate() { text_[length_] = 0; }
 
-private:
+  private:
     FMTWCHAR *text_;
     uint32_t length_ = 0;
 };
@@ -338,8 +340,7 @@ void writeIso(uint32_t displayType, const Fields &f, Output &out) {
     if (displayType == FMTDISP_DATETIME || displayType == FMTDISP_DOSDATETIME) iso[n++] = 'T';
     if (displayType == FMTDISP_DATETIME || displayType == FMTDISP_DOSDATETIME ||
         displayType == FMTDISP_TIME) {
-        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute),
-                           u(f.second));
+        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute), u(f.second));
         n += writeIsoZone(iso + n, kIsoZoneMax, UTGetTimezone());
     }
     for (uint32_t i = 0; i < n; ++i) out.put(iso[i]);
@@ -366,18 +367,22 @@ using namespace qtx::datetime;
 
 extern "C" QTXFMT_API void FMTFormatDateTime(FMTContext *context, FMTWCHAR *text, double value,
                                              uint32_t displayType, uint32_t dtFlags,
-                                             uint32_t layout, uint32_t dateBase,
-                                             uint32_t dateFlags, double scale,
-                                             DAHANDLE options) {
+                                             uint32_t layout, uint32_t dateBase, uint32_t dateFlags,
+                                             double scale, DAHANDLE options) {
     if (text == nullptr) return;
     const Options source(context, options);
     const FMTLocaleInfo loc = source.locale();
 
     Fields f;
     switch (convert(value * scale, displayType, dateBase, dateFlags, f)) {
-        case Conversion::kOk: break;
-        case Conversion::kInvalidDate: writeWord(FMTWORD_INVALID_DATE, text); return;
-        case Conversion::kInvalidTime: writeWord(FMTWORD_INVALID_TIME, text); return;
+        case Conversion::kOk:
+            break;
+        case Conversion::kInvalidDate:
+            writeWord(FMTWORD_INVALID_DATE, text);
+            return;
+        case Conversion::kInvalidTime:
+            writeWord(FMTWORD_INVALID_TIME, text);
+            return;
     }
 
     const char separator = separatorOf(dtFlags, loc);

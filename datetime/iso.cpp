@@ -37,8 +37,7 @@ uint32_t writePadded(FMTWCHAR *out, uint32_t room, uint32_t value, uint32_t digi
     return length;
 }
 
-uint32_t writeIsoDate(FMTWCHAR *out, uint32_t room, uint32_t year, uint32_t month,
-                      uint32_t day) {
+uint32_t writeIsoDate(FMTWCHAR *out, uint32_t room, uint32_t year, uint32_t month, uint32_t day) {
     uint32_t length = 0;
     append(out, room, length, [&](FMTWCHAR *o, uint32_t r) { return writePadded(o, r, year, 4); });
     append(out, room, length, [&](FMTWCHAR *o, uint32_t r) { return putChar(o, r, '-'); });
@@ -64,8 +63,8 @@ uint32_t writeIsoClock(FMTWCHAR *out, uint32_t room, uint32_t hour, uint32_t min
 uint32_t writeIsoZone(FMTWCHAR *out, uint32_t room, int32_t tzQuarters) {
     if (tzQuarters == 0) return putChar(out, room, 'Z');
     // The magnitude in unsigned arithmetic, so that INT32_MIN has one too.
-    uint32_t a = tzQuarters < 0 ? 0u - static_cast<uint32_t>(tzQuarters)
-                                : static_cast<uint32_t>(tzQuarters);
+    uint32_t a =
+        tzQuarters < 0 ? 0u - static_cast<uint32_t>(tzQuarters) : static_cast<uint32_t>(tzQuarters);
     uint32_t length = putChar(out, room, tzQuarters < 0 ? '-' : '+');
     append(out, room, length, [&](FMTWCHAR *o, uint32_t r) { return writePadded(o, r, a / 4, 2); });
     append(out, room, length, [&](FMTWCHAR *o, uint32_t r) { return putChar(o, r, ':'); });
@@ -138,9 +137,9 @@ void offsetBackward(int64_t q, int64_t &year, int64_t &month, int64_t &day, int6
 void offsetFields(int32_t q, int32_t *year, int32_t *month, int32_t *day, int32_t *weekday,
                   int32_t *hour, int32_t *minute) {
     if (q > 0) {
-        uint32_t f[6] = {static_cast<uint32_t>(*year),    static_cast<uint32_t>(*month),
-                         static_cast<uint32_t>(*day),     static_cast<uint32_t>(*weekday),
-                         static_cast<uint32_t>(*hour),    static_cast<uint32_t>(*minute)};
+        uint32_t f[6] = {static_cast<uint32_t>(*year), static_cast<uint32_t>(*month),
+                         static_cast<uint32_t>(*day),  static_cast<uint32_t>(*weekday),
+                         static_cast<uint32_t>(*hour), static_cast<uint32_t>(*minute)};
         offsetForward(static_cast<uint32_t>(q), f[0], f[1], f[2], f[3], f[4], f[5]);
         *year = static_cast<int32_t>(f[0]);
         *month = static_cast<int32_t>(f[1]);
@@ -165,8 +164,7 @@ void offsetFields(int32_t q, int32_t *year, int32_t *month, int32_t *day, int32_
 
 using namespace qtx::datetime;
 
-extern "C" QTXFMT_API uint32_t FMTPadNonNegitow(FMTWCHAR *text, uint32_t value,
-                                                uint32_t digits) {
+extern "C" QTXFMT_API uint32_t FMTPadNonNegitow(FMTWCHAR *text, uint32_t value, uint32_t digits) {
     return writePadded(text, std::max(digits, kPaddedMaxDigits), value, digits);
 }
 

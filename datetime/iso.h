@@ -15,8 +15,7 @@ namespace qtx::datetime {
 // Decimal digits of `value`, zero-padded in front to at least `digits`.
 uint32_t writePadded(FMTWCHAR *out, uint32_t room, uint32_t value, uint32_t digits);
 // yyyy-mm-dd (more year digits when the year has them).
-uint32_t writeIsoDate(FMTWCHAR *out, uint32_t room, uint32_t year, uint32_t month,
-                      uint32_t day);
+uint32_t writeIsoDate(FMTWCHAR *out, uint32_t room, uint32_t year, uint32_t month, uint32_t day);
 // hh:mm:ss without a zone designator.
 uint32_t writeIsoClock(FMTWCHAR *out, uint32_t room, uint32_t hour, uint32_t minute,
                        uint32_t second);

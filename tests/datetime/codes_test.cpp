@@ -1,6 +1,8 @@
 // The date/time phase and the date/time code handlers, run over a slot list
 // the way the output pass runs them: literal characters and codes in order,
 // then the ISO option.
+#include "datetime/codes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "datetime/codes.h"
 #include "datetime/fields.h"
 #include "qtxfmt.h"
 #include "qtxut_host.h"
@@ -17,9 +18,9 @@
 namespace {
 
 using qtx::datetime::CodeInputs;
-using qtx::format::TextWriter;
 using qtx::datetime::DateTimeFields;
 using qtx::datetime::FieldsOutcome;
+using qtx::format::TextWriter;
 
 constexpr uint32_t kBase1900 = 2415020;
 
@@ -89,8 +90,8 @@ Result run(const Case &r, std::vector<FMTWCHAR> *textOut = nullptr) {
     std::vector<FMTWCHAR> text(300, 0xBEEF);
     uint32_t flags = flagsOf(r.slots);
     DateTimeFields fields;
-    FieldsOutcome outcome = qtx::datetime::deriveFields(r.value, r.dateBase, r.dateFlags,
-                                                        flags, fields);
+    FieldsOutcome outcome =
+        qtx::datetime::deriveFields(r.value, r.dateBase, r.dateFlags, flags, fields);
     uint32_t userValue = 7;
     if (outcome != FieldsOutcome::kReady) return {"", outcome, userValue};
     // A writer over limit + 1 characters writes at most `limit` before its terminator.
@@ -108,13 +109,14 @@ Result run(const Case &r, std::vector<FMTWCHAR> *textOut = nullptr) {
     uint32_t length = out.length();
     // The ISO text may be shorter than what it replaces: the rest is left for
     // the terminator to cut off.
-    for (size_t i = std::max(length, passLength); i < text.size(); ++i) EXPECT_EQ(text[i], 0xBEEF) << "index " << i;
+    for (size_t i = std::max(length, passLength); i < text.size(); ++i)
+        EXPECT_EQ(text[i], 0xBEEF) << "index " << i;
     if (textOut != nullptr) *textOut = text;
     return {narrow(text.data(), length), outcome, userValue, length};
 }
 
 class DateTimeCodes : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { UTSetTimezone(0); }
 };
 
@@ -136,7 +138,8 @@ TEST_F(DateTimeCodes, SerialsOfThe1900DateSystem) {
         {45000, {FC_YEAR_4, FC_MONTH_2, FC_DAY_2}, "20230315"},
         {0.75, kHourMinute, "18:00"},
         // The last half second of a day carries into the next day.
-        {1.9999999, {FC_DAY, '/', FC_MONTH, ' ', FC_HOUR_2, ':', FC_MINUTE_2, ':', FC_SECOND_2},
+        {1.9999999,
+         {FC_DAY, '/', FC_MONTH, ' ', FC_HOUR_2, ':', FC_MINUTE_2, ':', FC_SECOND_2},
          "2/1 00:00:00"},
         {59.99999999, kDayMonthYear, "28/2/1900"},  // rounds into serial 60
         {60.99999999, kDayMonthYear, "1/3/1900"},
@@ -153,11 +156,9 @@ TEST_F(DateTimeCodes, WeekdayWordsFollowTheDateSystem) {
     } rows[] = {
         {1, 1, FC_DAY_NAME, "Sunday"},  // 1 January 1900 in the 1900 date system
         {1, 0, FC_DAY_NAME, "Monday"},  // ... and in the real calendar
-        {59, 1, FC_DAY_NAME, "Tuesday"},
-        {61, 1, FC_DAY_NAME, "Thursday"},
-        {61, 0, FC_DAY_NAME, "Friday"},  // 2 March 1900
-        {1, 1, FC_DAY_NAME_SHORT, "Sun"},
-        {30109, 1, FC_DAY_NAME, "Monday"},  // 7 June 1982
+        {59, 1, FC_DAY_NAME, "Tuesday"},  {61, 1, FC_DAY_NAME, "Thursday"},
+        {61, 0, FC_DAY_NAME, "Friday"},                                       // 2 March 1900
+        {1, 1, FC_DAY_NAME_SHORT, "Sun"}, {30109, 1, FC_DAY_NAME, "Monday"},  // 7 June 1982
     };
     for (const Row &r : rows) {
         Case in{r.value, {r.code}};
@@ -288,8 +289,8 @@ TEST_F(DateTimeCodes, ZoneStepMovesShownDates) {
 
 TEST_F(DateTimeCodes, IsoOptionRewritesFromTheFields) {
     UTSetTimezone(4);
-    const Slots dateAndTime = {FC_DAY, '/', FC_MONTH, '/', FC_YEAR_4, ' ', FC_HOUR, ':',
-                               FC_MINUTE_2};
+    const Slots dateAndTime = {FC_DAY, '/',     FC_MONTH, '/',        FC_YEAR_4,
+                               ' ',    FC_HOUR, ':',      FC_MINUTE_2};
     struct Row {
         Slots slots;
         const char *text;
@@ -318,7 +319,7 @@ TEST_F(DateTimeCodes, InvalidDates) {
         Slots slots;
         FieldsOutcome outcome;
     } rows[] = {
-        {0, 0, kDayMonthYear, FieldsOutcome::kInvalidDate},  // day number 0
+        {0, 0, kDayMonthYear, FieldsOutcome::kInvalidDate},   // day number 0
         {-5, 0, kDayMonthYear, FieldsOutcome::kInvalidDate},  // negative day number
         {4026531841.0, 0, kDayMonthYear, FieldsOutcome::kOutOfRange},
         {-4026531841.0, 0, kHourMinute, FieldsOutcome::kReady},  // a fraction only
@@ -364,8 +365,8 @@ TEST_F(DateTimeCodes, LocaleBytesAreWidened) {
 // Every handler stops at the limit: a sentinel right after it stays, whatever
 // the limit, and words are fetched with only the room that is left.
 TEST_F(DateTimeCodes, NothingLandsAtOrPastTheLimit) {
-    const Slots slots = {FC_LONG_DATE, ' ', FC_DAY_NAME, FC_MONTH_NAME, FC_MONTH_INITIAL,
-                         FC_SHORT_DATE, FC_YEAR_4, FC_HOUR_2, FC_AMPM, FC_DAY_NAME_SHORT};
+    const Slots slots = {FC_LONG_DATE,  ' ',       FC_DAY_NAME, FC_MONTH_NAME, FC_MONTH_INITIAL,
+                         FC_SHORT_DATE, FC_YEAR_4, FC_HOUR_2,   FC_AMPM,       FC_DAY_NAME_SHORT};
     Case full{30109.75, slots};
     setDesignators(full.locale);
     std::string whole = run(full).text;

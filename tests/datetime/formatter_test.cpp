@@ -18,7 +18,7 @@ using qtx::test::Options;
 using qtx::test::toUtf8;
 
 constexpr uint32_t kBase1900 = 2415020;
-constexpr double kJune7th1982 = 30109;              // serial in the 1900 date system
+constexpr double kJune7th1982 = 30109;                  // serial in the 1900 date system
 constexpr double kNineOhFiveOhSeven = 32707 / 86400.0;  // 09:05:07
 
 // Positions 1..5 of the pieces (0: not shown).
@@ -43,8 +43,8 @@ constexpr size_t kRoom = 80;
 // nothing lands past the 80 characters the formatter may use.
 std::string format(const Call &c, DAHANDLE options, FMTContext *context = nullptr) {
     std::vector<FMTWCHAR> text(kRoom + 40, kSentinel);
-    FMTFormatDateTime(context, text.data(), c.value, c.displayType, c.dtFlags, c.layout,
-                      c.dateBase, c.dateFlags, c.scale, options);
+    FMTFormatDateTime(context, text.data(), c.value, c.displayType, c.dtFlags, c.layout, c.dateBase,
+                      c.dateFlags, c.scale, options);
     for (size_t i = kRoom; i < text.size(); ++i) EXPECT_EQ(text[i], kSentinel) << "index " << i;
     size_t n = 0;
     while (n < kRoom && text[n] != 0) ++n;
@@ -59,7 +59,7 @@ std::string word(uint32_t id) {
 }
 
 class DateTimeFormatter : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { UTSetTimezone(0); }
     Options us{"en-US"};
     Options gb{"en-GB"};
@@ -118,13 +118,11 @@ TEST_F(DateTimeFormatter, Dates) {
         {{1, FMTDISP_DATE, FMTDT_WEEKDAY_NAME, layout(1, 0, 0, 0, 0)}, "Monday "},
         // date and time
         {{kJune7th1982 + kNineOhFiveOhSeven, FMTDISP_DATETIME,
-          FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_TIME_HMS,
-          layout(0, 1, 2, 3, 4)},
+          FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_TIME_HMS, layout(0, 1, 2, 3, 4)},
          "6/7/1982 9:05:07 "},
         // the last half second of a day is midnight of the next day
         {{kJune7th1982 + 0.9999999, FMTDISP_DATETIME,
-          FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_TIME_HMS | FMTDT_SEP_SPACE,
-          layout(0, 2, 1, 0, 3)},
+          FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_TIME_HMS | FMTDT_SEP_SPACE, layout(0, 2, 1, 0, 3)},
          "8 Jun 0:00:00 "},
     };
     for (const Row &r : rows) EXPECT_EQ(format(r.call, us), r.text) << r.call.value;
@@ -139,8 +137,8 @@ TEST_F(DateTimeFormatter, InvalidDates) {
         uint32_t displayType;
         uint32_t dateBase;
     } rows[] = {
-        {0, FMTDISP_DATE, 0},            // day number 0
-        {1721423, FMTDISP_DATE, 0},      // before year 1 of the day numbers
+        {0, FMTDISP_DATE, 0},             // day number 0
+        {1721423, FMTDISP_DATE, 0},       // before year 1 of the day numbers
         {4026531841.0, FMTDISP_DATE, 0},  // out of range
         {-4026531841.0, FMTDISP_DATETIME, 0},
         {-5, FMTDISP_DATE, 0},  // no day number is negative
@@ -182,7 +180,7 @@ TEST_F(DateTimeFormatter, LocaleOrderWithMonthNumbers) {
         {2, '-', numeric | FMTDT_TIME_HM | FMTDT_WEEKDAY_SHORT, layout(5, 3, 2, 1, 4),
          "Mon 82-6-7 9:05 "},
         {1, '.', numeric, layout(0, 1, 0, 1, 0), "6.82 "},
-        {1, 0, numeric, layout(0, 1, 1, 1, 0), "7682 "},  // no separator byte
+        {1, 0, numeric, layout(0, 1, 1, 1, 0), "7682 "},                    // no separator byte
         {7, '.', numeric | FMTDT_TIME_HM, layout(0, 1, 1, 1, 2), "9:05 "},  // unknown order
     };
     for (const Row &r : rows) {
@@ -195,19 +193,20 @@ TEST_F(DateTimeFormatter, LocaleOrderWithMonthNumbers) {
 
 TEST_F(DateTimeFormatter, SharedPositionsAndUnusedSlots) {
     const double when = kJune7th1982 + kNineOhFiveOhSeven;
-    const uint32_t flags = FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_TIME_HM | FMTDT_WEEKDAY_SHORT |
-                           FMTDT_SEP_DASH;
+    const uint32_t flags =
+        FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_TIME_HM | FMTDT_WEEKDAY_SHORT | FMTDT_SEP_DASH;
     struct Row {
         uint32_t layout;
         const char *text;
     } rows[] = {
-        {layout(0, 1, 1, 0, 0), "7 "},       // day is placed after month
-        {layout(2, 0, 0, 0, 2), "Mon "},     // weekday after time
-        {layout(0, 3, 1, 0, 0), "7 Jun "},   // an empty slot adds nothing
-        {layout(0, 6, 7, 0, 1), "9:05 "},    // positions 6 and 7 have no slot
+        {layout(0, 1, 1, 0, 0), "7 "},      // day is placed after month
+        {layout(2, 0, 0, 0, 2), "Mon "},    // weekday after time
+        {layout(0, 3, 1, 0, 0), "7 Jun "},  // an empty slot adds nothing
+        {layout(0, 6, 7, 0, 1), "9:05 "},   // positions 6 and 7 have no slot
         {layout(0, 5, 4, 0, 1), "9:05 7-Jun "},
     };
-    for (const Row &r : rows) EXPECT_EQ(format({when, FMTDISP_DATETIME, flags, r.layout}, us), r.text);
+    for (const Row &r : rows)
+        EXPECT_EQ(format({when, FMTDISP_DATETIME, flags, r.layout}, us), r.text);
     // A later empty piece also takes the position.
     EXPECT_EQ(format({when, FMTDISP_DATETIME, FMTDT_DAY, layout(0, 0, 1, 1, 0)}, us), "");
 }
@@ -287,8 +286,8 @@ TEST_F(DateTimeFormatter, TextIsCutAt79Characters) {
 
     // 27 June 1982 22:00: 30 + 30 + "27 " + "1982 " + "10:00:00 " + "PM" + " " = 80.
     const Call c{kJune7th1982 + 20 + 22 / 24.0, FMTDISP_DATETIME,
-                 FMTDT_WEEKDAY_NAME | FMTDT_MONTH_NAME | FMTDT_DAY | FMTDT_YEAR_4 |
-                     FMTDT_TIME_HMS | FMTDT_TIME_12 | FMTDT_SEP_SPACE,
+                 FMTDT_WEEKDAY_NAME | FMTDT_MONTH_NAME | FMTDT_DAY | FMTDT_YEAR_4 | FMTDT_TIME_HMS |
+                     FMTDT_TIME_12 | FMTDT_SEP_SPACE,
                  layout(1, 2, 3, 4, 5)};
     std::string text = format(c, us);
     EXPECT_EQ(text.size(), 79u);

@@ -1,11 +1,12 @@
 // ISO 8601 writers and the zone step on broken-down fields.
+#include "datetime/iso.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "datetime/iso.h"
 #include "qtxfmt.h"
 #include "qtxut_host.h"
 
@@ -35,8 +36,11 @@ TEST(IsoWriters, PadNonNegative) {
         uint32_t value, digits;
         const char *text;
     } rows[] = {
-        {7, 2, "07"},         {12345, 4, "12345"}, {0, 0, "0"},
-        {0, 3, "000"},        {4294967295u, 0, "4294967295"},
+        {7, 2, "07"},
+        {12345, 4, "12345"},
+        {0, 0, "0"},
+        {0, 3, "000"},
+        {4294967295u, 0, "4294967295"},
         {42, 12, "000000000042"},
     };
     for (const Row &r : rows) {
@@ -52,9 +56,8 @@ TEST(IsoWriters, ZoneDesignator) {
         int32_t quarters;
         const char *text;
     } rows[] = {
-        {0, "Z"},         {4, "+01:00"},  {-2, "-00:30"},      {22, "+05:30"},
-        {-14, "-03:30"},  {57, "+14:15"}, {400, "+100:00"},
-        {INT32_MIN, "-536870912:00"},
+        {0, "Z"},        {4, "+01:00"},  {-2, "-00:30"},   {22, "+05:30"},
+        {-14, "-03:30"}, {57, "+14:15"}, {400, "+100:00"}, {INT32_MIN, "-536870912:00"},
     };
     for (const Row &r : rows) {
         Sentinel s;
@@ -166,7 +169,7 @@ TEST(ZoneStep, OutOfRangeFieldsAreSafe) {
 
 // The exported time writers and the zone step ask the host for its offset.
 class HostZone : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { UTSetTimezone(0); }
 };
 
@@ -193,8 +196,8 @@ TEST_F(HostZone, TimeWritersCarryTheHostsDesignator) {
     }
     UTSetTimezone(INT32_MIN);
     Sentinel s;
-    uint32_t n = FMTISODateTime(s.buffer.data(), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    uint32_t n = FMTISODateTime(s.buffer.data(), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                0xFFFFFFFFu, 0xFFFFFFFFu);
     EXPECT_EQ(n, qtx::datetime::kIsoDateTimeMax);
     EXPECT_TRUE(s.untouchedFrom(n));
 }

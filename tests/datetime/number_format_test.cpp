@@ -23,7 +23,7 @@ using qtx::test::toUtf8;
 constexpr uint32_t kBase1900 = 2415020;
 
 class DateFormats : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { UTSetTimezone(0); }
 
     // The 1900 date system on the 24-hour clock (en-GB has no AM/PM texts).
@@ -48,8 +48,8 @@ protected:
 };
 
 TEST_F(DateFormats, DayMonthYearOfThe1900System) {
-    uint32_t dmy = store.addRun({code(FC_DAY), text(u"/"), code(FC_MONTH), text(u"/"),
-                                 code(FC_YEAR_4)});
+    uint32_t dmy =
+        store.addRun({code(FC_DAY), text(u"/"), code(FC_MONTH), text(u"/"), code(FC_YEAR_4)});
     uint32_t dmyHour = store.addRun({code(FC_DAY), text(u"/"), code(FC_MONTH), text(u"/"),
                                      code(FC_YEAR_4), text(u" "), code(FC_HOUR_2)});
     struct Row {
@@ -57,8 +57,12 @@ TEST_F(DateFormats, DayMonthYearOfThe1900System) {
         double value;
         const char *text;
     } rows[] = {
-        {dmy, 1, "1/1/1900"},     {dmy, 59, "28/2/1900"},          {dmy, 60, "28/2/1900"},
-        {dmy, 61, "1/3/1900"},    {dmyHour, 59.5, "28/2/1900 12"}, {dmy, 30109, "7/6/1982"},
+        {dmy, 1, "1/1/1900"},
+        {dmy, 59, "28/2/1900"},
+        {dmy, 60, "28/2/1900"},
+        {dmy, 61, "1/3/1900"},
+        {dmyHour, 59.5, "28/2/1900 12"},
+        {dmy, 30109, "7/6/1982"},
         {dmyHour, 1.9999999, "2/1/1900 00"},  // the rounded midnight starts the next day
     };
     for (const Row &r : rows) EXPECT_EQ(show(r.format, r.value), r.text) << r.value;
@@ -80,8 +84,8 @@ TEST_F(DateFormats, WeekdayWords) {
 }
 
 TEST_F(DateFormats, ElapsedCounts) {
-    uint32_t hoursMinutes = store.addRun(
-        {code(FC_ELAPSED), code(FC_HOUR), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2)});
+    uint32_t hoursMinutes =
+        store.addRun({code(FC_ELAPSED), code(FC_HOUR), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2)});
     uint32_t minutes = store.addRun({code(FC_ELAPSED_MINUTES)});
     uint32_t hours = store.addRun({code(FC_ELAPSED), code(FC_HOUR)});
     uint32_t hours2 = store.addRun({code(FC_ELAPSED), code(FC_HOUR_2)});
@@ -95,14 +99,14 @@ TEST_F(DateFormats, IsoOption) {
     Options iso("en-GB");
     iso.set(FMTOPT_ISO8601, 1);
     UTSetTimezone(4);
-    uint32_t dateTime = store.addRun({code(FC_DAY), text(u"/"), code(FC_MONTH), text(u"/"),
-                                      code(FC_YEAR_4), text(u" "), code(FC_HOUR), text(u":"),
-                                      code(FC_MINUTE_2)});
-    uint32_t dateOnly = store.addRun({code(FC_DAY), text(u"."), code(FC_MONTH), text(u"."),
-                                      code(FC_YEAR_2)});
+    uint32_t dateTime =
+        store.addRun({code(FC_DAY), text(u"/"), code(FC_MONTH), text(u"/"), code(FC_YEAR_4),
+                      text(u" "), code(FC_HOUR), text(u":"), code(FC_MINUTE_2)});
+    uint32_t dateOnly =
+        store.addRun({code(FC_DAY), text(u"."), code(FC_MONTH), text(u"."), code(FC_YEAR_2)});
     uint32_t timeOnly = store.addRun({code(FC_HOUR), text(u"h"), code(FC_MINUTE_2)});
-    uint32_t number = store.addRun({code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT),
-                                    code(FC_DIGIT_ZERO)});
+    uint32_t number =
+        store.addRun({code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT), code(FC_DIGIT_ZERO)});
     EXPECT_EQ(show(dateTime, 1.5, iso), "1900-01-01T13:00:00+01:00");
     EXPECT_EQ(show(dateOnly, 1.5, iso), "1900-01-01");
     EXPECT_EQ(show(timeOnly, 1.5, iso), "13:00:00+01:00");
@@ -111,8 +115,8 @@ TEST_F(DateFormats, IsoOption) {
 }
 
 TEST_F(DateFormats, DesignatorsAndUserValue) {
-    uint32_t clock = store.addRun({code(FC_HOUR), text(u":"), code(FC_MINUTE_2), text(u" "),
-                                   code(FC_AMPM)});
+    uint32_t clock =
+        store.addRun({code(FC_HOUR), text(u":"), code(FC_MINUTE_2), text(u" "), code(FC_AMPM)});
     Options us("en-US");
     EXPECT_EQ(show(clock, 0.75, us), "6:00 PM");
     EXPECT_EQ(show(clock, 0.0, us), "12:00 AM");
@@ -141,8 +145,8 @@ TEST_F(DateFormats, InvalidDateWord) {
 // Under every text size the date text is cut before the last character of the
 // buffer, the terminator stands at the result and nothing follows it.
 TEST_F(DateFormats, CapacityRule) {
-    uint32_t longDate = store.addRun({code(FC_LONG_DATE), text(u" "), code(FC_DAY_NAME),
-                                      text(u" "), code(FC_MONTH_NAME), code(FC_SHORT_DATE),
+    uint32_t longDate = store.addRun({code(FC_LONG_DATE), text(u" "), code(FC_DAY_NAME), text(u" "),
+                                      code(FC_MONTH_NAME), code(FC_SHORT_DATE),
                                       code(FC_MONTH_INITIAL), code(FC_AMPM)});
     uint32_t invalid = store.addRun({code(FC_DAY)});
     Options iso("en-US");
