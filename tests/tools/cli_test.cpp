@@ -147,7 +147,7 @@ TEST(Cli, StreamsManyValuesThroughOneFormat) {
 }
 
 TEST(Cli, EveryCommandHasHelp) {
-    for (const char *command : {"number", "text", "datetime", "counter", "decode", "calendar", "items"}) {
+    for (const char *command : {"number", "text", "datetime", "descriptor", "counter", "decode", "calendar", "items"}) {
         const CommandRun run = qtxfmt({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(run.out.rfind(std::string("usage: qtxfmt ") + command, 0), 0u) << command << ": " << run.out;
@@ -163,6 +163,50 @@ TEST(Cli, ShowsTheAttributeBesideTheTextOrAsColour) {
     EXPECT_EQ(qtxfmt({"number", "--attribute", "0", "5"}).out, "5\t-\n");
     EXPECT_EQ(qtxfmt({"number", "--color", "always", "[Red]0", "5"}).out, "\x1b[38;2;255;0;0m5\x1b[0m\n");
     EXPECT_EQ(qtxfmt({"number", "--color", "auto", "[Red]0", "5"}).out, "5\n"); // not a terminal
+}
+
+struct OptionRow {
+    std::vector<std::string> args;
+    std::string out;
+};
+
+// Each row: a command line with the shared options, and what it prints.
+const OptionRow kOptionRows[] = {
+    {{"number", "--locale", "de-DE", "#,##0.00", "1234.5"}, "1.234,50\n"},
+    {{"number", "--locale=fr-FR", "dddd d mmmm yyyy", "2024-03-01"}, "vendredi 1 mars 2024\n"},
+    {{"number", "--locale", "en-GB", "[ShortDate]", "2024-03-01"}, "01/03/2024\n"},
+    {{"number", "dddd d mmmm yyyy", "45352", "2024-03-01"}, "Friday 1 March 2024\nFriday 1 March 2024\n"},
+    {{"number", "--date-system", "1904", "yyyy-mm-dd", "0"}, "1904-01-01\n"},
+    {{"number", "--date-system", "jdn", "yyyy-mm-dd", "2415021"}, "1900-01-01\n"},
+    {{"number", "--tz", "+01:00", "hh:mm", "2024-03-01T13:30"}, "14:30\n"},
+    {{"number", "--tz", "-05:30", "hh:mm", "13:30"}, "08:00\n"},
+    {{"number", "--iso", "dd/mm/yyyy hh:mm", "2024-03-01T13:30"}, "2024-03-01T13:30:00Z\n"},
+    {{"number", "--iso", "--tz", "+01:00", "hh:mm", "13:30"}, "14:30:00+01:00\n"},
+    {{"datetime", "--weekday", "long", "--day", "--month", "name", "--year", "4", "--time", "hm", "--12h",
+      "2024-03-01T13:30"},
+     "Friday 1 March 2024 1:30 PM \n"},
+    {{"datetime", "--type", "date", "--day", "--month", "short", "--year", "4", "--sep", "dash", "30109"},
+     "7-Jun-1982 \n"},
+    {{"datetime", "--type", "date", "--order", "year,month,day", "--year", "4", "--month", "number", "--day",
+      "--sep", "dash", "30109"},
+     "6/7/1982 \n"}, // a month number takes the locale's order and separator
+    {{"datetime", "--type", "time", "--scale", "1/86400", "--time", "hm", "45000"}, "12:30 \n"},
+    {{"descriptor", "--type", "currency", "--places", "2", "--parens", "--grouping", "-1234.5"}, "($1,234.50)\n"},
+    {{"descriptor", "1234567890", "0.5"}, "1.23E+09\n0.5\n"},
+    {{"descriptor", "--type", "percent", "--places", "1", "0.256"}, "25.6%\n"},
+    {{"descriptor", "--type", "fixed", "--places", "2", "--scale", "0.01", "12345"}, "123.45\n"},
+    {{"descriptor", "--type", "fixed", "--mark", "--attribute", "-5", "5"}, "-5\t255\n5\t-\n"},
+    {{"descriptor", "--type", "boolean", "1", "0"}, "TRUE\nFALSE\n"},
+};
+
+TEST(Cli, SharedOptionsReachTheLibrary) {
+    for (const auto &row : kOptionRows) {
+        std::string line;
+        for (const auto &arg : row.args) line += arg + " ";
+        const CommandRun run = qtxfmt(row.args);
+        EXPECT_EQ(run.status, 0) << line << run.err;
+        EXPECT_EQ(run.out, row.out) << line;
+    }
 }
 
 TEST(Cli, ReachesTheOtherExportFamilies) {

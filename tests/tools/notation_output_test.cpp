@@ -127,6 +127,35 @@ constexpr OutputRow kNumberRows[] = {
     {"# ?/10", 0.25, "3/10"},
     {"# \?\?/100", 0.875, "88/100"},
     {"# ?/?", -2.3, "-2 2/7"},
+    // dates: 45352 is 1 March 2024 in the 1900 date system, 60 its 29 February 1900
+    {"d dd ddd dddd", 45352, "1 01 Fri Friday"},
+    {"m mm mmm mmmm mmmmm", 45352, "3 03 Mar March M"},
+    {"yy yyyy", 45352, "24 2024"},
+    {"dd/mm/yyyy", 45352, "01/03/2024"},
+    {"d-mmm-yy", 45352, "1-Mar-24"},
+    {"dd.mm.yyyy", 45352, "01.03.2024"},
+    {"mmmm d, yyyy", 45352, "March 1, 2024"},
+    {"d mmm yyyy", 60, "28 Feb 1900"},
+    {"d mmm yyyy", 61, "1 Mar 1900"},
+    {"[ShortDate]", 45352, "3/1/2024"},
+    {"[LongDate]", 45352, "Friday,March 1, 2024"},
+    {"[$-F800]", 45352, "Friday,March 1, 2024"},
+    // times: minutes after hours or before seconds; hours without AM/PM on the 24-hour clock
+    {"h:mm:ss", 0.75, "18:00:00"},
+    {"h", 0.75, "18"},
+    {"hh:mm AM/PM", 0.75, "06:00 PM"},
+    {"h:mm a/p", 0.25, "6:00 AM"},
+    {"mm:ss", 90.0 / 86400, "01:30"},
+    {"s", 7.0 / 86400, "07"},
+    {"h\"h\" m\"m\"", 0.5625, "13h 30m"},
+    {"hh/mm", 0.5625, "13/30"},
+    {"yyyy-mm-dd hh:mm", 45352.5625, "2024-03-01 13:30"},
+    {"m/d h:m", 45352.5625, "3/1 13:30"},
+    {"[Hour24]h AM/PM", 0.75, "18 PM"},
+    // elapsed time
+    {"[h]:mm:ss", 1.5, "36:00:00"},
+    {"[mm]:ss", 0.0625, "90:00"},
+    {"[m]", 0.0625, "90"},
 };
 
 TEST(NotationOutput, NumbersShowAsTheCodeSays) {

@@ -32,10 +32,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"number", qtx::cli::runNumber},       {"text", qtx::cli::runText},
-    {"datetime", qtx::cli::runDateTime},
-#ifdef QTXFMT_CLI_DESCRIPTOR
-    {"descriptor", qtx::cli::runDescriptor},
-#endif
+    {"datetime", qtx::cli::runDateTime},   {"descriptor", qtx::cli::runDescriptor},
     {"counter", qtx::cli::runCounter},     {"decode", qtx::cli::runDecode},
     {"calendar", qtx::cli::runCalendar},   {"items", qtx::cli::runItems},
 };
