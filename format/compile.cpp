@@ -104,17 +104,28 @@ struct Compiler {
 };
 
 // The one place where a condition item meets the value. It returns true
-// when the condition holds and `redirect` names the format to use instead.
-// Conditions are not evaluated yet: every condition is passed over, and its
+// when the condition holds and `redirect` names the format to use instead;
+// a condition that does not hold goes to `kept` (when given), and its
 // operand item that follows is skipped like any other value item.
-bool conditionRedirects(const CompileRequest &, const FMTItem &, uint32_t /*followingId*/,
-                        Redirect &) {
-    return false;
+bool conditionRedirects(const CompileRequest &request, const FMTItem &item, uint32_t followingId,
+                        Redirect &redirect, KeptConditions *kept) {
+    return evaluateConditionItem(request.chunks, item, followingId, request.value, &redirect,
+                                 kept);
 }
+
+// A block handed to the cache: the compiled record, followed by the
+// conditions its run passed. Conditions hold on every call, so a cache hit
+// evaluates them again, in run order, before the record is used. The record
+// comes first, so its cacheBlock is the block's own address.
+struct CachedFormat {
+    FMTCompiledFormat record;
+    KeptConditions conditions;
+};
 
 }  // namespace
 
-bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect) {
+bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
+                KeptConditions *kept) {
     Compiler compiler{record};
     compiler.start();
     ChainWalker walk(request.chunks, request.formatId);
@@ -141,7 +152,8 @@ bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redire
             case FMTITEM_END:
                 return true;
             case FMTITEM_CONDITION:
-                if (conditionRedirects(request, item, walk.nextId(), redirect)) return false;
+                if (conditionRedirects(request, item, walk.nextId(), redirect, kept))
+                    return false;
                 break;
             default:
                 break;  // sections, value items and unknown types take no slot
@@ -164,20 +176,32 @@ Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &
                                                       : Obtained::Redirected;
     }
     if (const void *held = UTCacheRetrieve(request.formatId, request.cache)) {
-        copyCompiled(working, *static_cast<const FMTCompiledFormat *>(held));
+        const auto *cached = static_cast<const CachedFormat *>(held);
+        if (evaluateKeptConditions(request.chunks, cached->conditions, request.value, &redirect))
+            return Obtained::Redirected;
+        copyCompiled(working, cached->record);
         return Obtained::Compiled;
     }
     // A fresh block from the C heap, since the cache frees what it owns.
-    auto *fresh = static_cast<FMTCompiledFormat *>(platform::allocBlock(sizeof(FMTCompiledFormat)));
+    auto *fresh = static_cast<CachedFormat *>(platform::allocBlock(sizeof(CachedFormat)));
     if (fresh == nullptr) return Obtained::NoMemory;
-    fresh->cacheBlock = fresh;
-    if (!compileRun(request, *fresh, redirect)) {
+    fresh->record.cacheBlock = fresh;
+    fresh->conditions.count = 0;
+    fresh->conditions.overflow = 0;
+    if (!compileRun(request, fresh->record, redirect, &fresh->conditions)) {
         platform::freeBlock(fresh);
         return Obtained::Redirected;
     }
     // Copy before the add: from then on the block is the cache's, which may
     // free it at once when it already holds this format id.
-    copyCompiled(working, *fresh);
+    copyCompiled(working, fresh->record);
+    if (fresh->conditions.overflow != 0) {
+        // More conditions than a cached record keeps: this format is
+        // compiled again on every call instead.
+        platform::freeBlock(fresh);
+        working.cacheBlock = nullptr;
+        return Obtained::Compiled;
+    }
     UTCacheAdd(fresh, request.formatId, request.cache);
     return Obtained::Compiled;
 }

@@ -33,8 +33,10 @@ Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &
                               Redirect &redirect);
 
 // Compiles the run starting at request.formatId into `record`. Returns false
-// when a condition redirected (then `redirect` is set).
-bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect);
+// when a condition redirected (then `redirect` is set). The conditions the
+// run passed are appended to `kept` when it is given.
+bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
+                KeptConditions *kept = nullptr);
 
 // Copies the header and the used slots of `from` into `to`.
 void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from);

@@ -3,12 +3,36 @@
 // through the tag table (FindTagChangeId).
 #include "format/conditions.h"
 
+#include "format/chain.h"
+
 namespace qtx::format {
 namespace {
 
-// Walks along chains of ids stop after this many steps, as a failed read
-// would: stored data may hold cycles, and no call may hang on it.
-constexpr uint32_t kMaxWalkSteps = 1u << 20;
+// Watches the ids of a walk for a cycle, as format/chain.h does for item
+// runs: the store gives the same successor for an id every time, so an id
+// that comes back means the walk would only replay itself. The watch keeps
+// one id and moves it to the current position at every power-of-two step
+// (Brent's method): a cycle is seen within two rounds of it, and no chain
+// that does not repeat is cut, however long.
+class CycleWatch {
+public:
+    // True when `id` closes a cycle of the walk so far.
+    bool cameBack(uint32_t id) {
+        if (steps_ > 0 && id == remembered_) return true;
+        if (steps_ == power_) {
+            remembered_ = id;
+            power_ *= 2;
+            steps_ = 0;
+        }
+        ++steps_;
+        return false;
+    }
+
+private:
+    uint32_t remembered_ = FMT_NO_ITEM;
+    uint64_t power_ = 1;
+    uint64_t steps_ = 0;
+};
 
 double magnitude(double value) { return value < 0.0 ? -value : value; }  // -0 and NaN pass
 
@@ -31,7 +55,8 @@ uint32_t findTagBeyondRange(CHHANDLE chunks, uint32_t first, uint32_t stopIndex,
     // An id that cannot be had would leave nothing defined to walk on from.
     if (!atRecord && CHGetItemId(chunks, FMTSECT_TAGS, stopIndex - 1, &id) != 0)
         return FMT_NO_ITEM;
-    for (uint32_t step = 0; step < kMaxWalkSteps; ++step) {
+    // A cyclic chain of records ends the walk as a failed read would.
+    for (CycleWatch watch; !watch.cameBack(id);) {
         if (!atRecord &&
             (CHNextItemId(chunks, FMTSECT_TAGS, id, &id) != 0 || id == FMT_NO_ITEM))
             return FMT_NO_ITEM;
@@ -106,14 +131,23 @@ void keepCondition(KeptConditions *kept, const KeptCondition &condition) {
 }
 
 uint32_t findInStreamSection(CHHANDLE chunks, uint32_t startId, uint32_t key) {
-    uint32_t id = startId;
-    for (uint32_t step = 0; step < kMaxWalkSteps; ++step) {
-        uint32_t itemId = id;
-        FMTItem item{};
-        if (CHGetItem(chunks, FMTSECT_ITEMS, id, &item, &id) != 0) return FMT_NO_ITEM;
-        if (isTargetSection(item, key)) return itemId;
-    }
+    // The search reads past end items: sections usually follow the end of
+    // the run's first section. It ends at a failed read or a cycle.
+    ChainWalker walk(chunks, startId);
+    FMTItem item{};
+    for (uint32_t id = walk.nextId(); walk.next(item); id = walk.nextId())
+        if (isTargetSection(item, key)) return id;
     return FMT_NO_ITEM;
+}
+
+bool evaluateConditionItem(CHHANDLE chunks, const FMTItem &item, uint32_t followingId,
+                           double value, Redirect *redirect, KeptConditions *kept) {
+    KeptCondition condition{};
+    readCondition(chunks, item, followingId, &condition);
+    if (evaluateCondition(chunks, condition, value, redirect)) return true;
+    // Operators that never hold need not be evaluated again.
+    if (kept != nullptr && conditionTakesPart(condition.op)) keepCondition(kept, condition);
+    return false;
 }
 
 uint32_t findTagChangeId(CHHANDLE chunks, uint32_t tag, uint32_t change) {

@@ -67,12 +67,19 @@ bool evaluateKeptConditions(CHHANDLE chunks,
                             const KeptConditions &conditions, double value,
                             Redirect *redirect);
 
+// Evaluates the condition item `item` that compilation met, whose run goes
+// on at `followingId`, for `value`. True when it holds: `*redirect` then says
+// where the value goes. Otherwise the condition is appended to `kept` (when
+// given), to be evaluated again whenever the compiled record is reused.
+bool evaluateConditionItem(CHHANDLE chunks, const FMTItem &item, uint32_t followingId,
+                           double value, Redirect *redirect, KeptConditions *kept);
+
 // Appends `condition` to `kept`, or marks `kept` as overflowed when it is full.
 void keepCondition(KeptConditions *kept, const KeptCondition &condition);
 
 // The id of the first section item with this key met when reading the run
-// forward from `startId`; FMT_NO_ITEM when a read fails first, or when the
-// walk is longer than any stored run can be (a cyclic chain).
+// forward from `startId` (past end items); FMT_NO_ITEM when a read fails
+// first or the chain comes back on itself.
 uint32_t findInStreamSection(CHHANDLE chunks, uint32_t startId, uint32_t key);
 
 // The item id of the first tag record {itemId, change, tag} with this tag

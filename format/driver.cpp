@@ -147,7 +147,9 @@ uint32_t formatRedirected(const NumberCall &call, const Redirect &redirect, uint
     NumberCall nested = call;
     nested.chunks = effectiveChunks(call);
     nested.workText = effectiveWorkText(call);
-    nested.formatId = redirect.target;
+    // Stored formats may send a value round in a circle: the call at the
+    // depth bound formats the value it is passed as General.
+    nested.formatId = depth + 1 >= kMaxRedirectDepth ? FMT_NO_ITEM : redirect.target;
     nested.value = redirect.passedValue;
     return formatNumber(nested, depth + 1);
 }
