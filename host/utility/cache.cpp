@@ -56,11 +56,24 @@ CounterLane &laneOf(CounterLane *lanes) {
 
 void bump(std::atomic<uint64_t> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
 
-// The slot holding key, or the empty slot where it would go.
-Slot &probe(const Table &table, uint32_t key) {
+// The block held under key, or null. Each slot's block is loaded once: a
+// slot seen empty may be filled with another key a moment later, so the probe
+// must not look at it again.
+void *findBlock(const Table &table, uint32_t key) {
+    for (size_t i = slotHash(key) & table.mask;; i = (i + 1) & table.mask) {
+        const Slot &slot = table.slots[i];
+        void *block = slot.block.load(std::memory_order_acquire);
+        if (!block) return nullptr;
+        if (slot.key.load(std::memory_order_relaxed) == key) return block;
+    }
+}
+
+// For writers (who hold the writing mutex, so no slot changes meanwhile): the
+// slot holding key, or the empty slot where it would go.
+Slot &slotFor(const Table &table, uint32_t key) {
     for (size_t i = slotHash(key) & table.mask;; i = (i + 1) & table.mask) {
         Slot &slot = table.slots[i];
-        if (!slot.block.load(std::memory_order_acquire)) return slot;
+        if (!slot.block.load(std::memory_order_relaxed)) return slot;
         if (slot.key.load(std::memory_order_relaxed) == key) return slot;
     }
 }
@@ -91,7 +104,7 @@ struct UTCacheStore {
             void *block = now.slots[i].block.load(std::memory_order_relaxed);
             if (!block) continue;
             const uint32_t key = now.slots[i].key.load(std::memory_order_relaxed);
-            fill(probe(*larger, key), key, block);
+            fill(slotFor(*larger, key), key, block);
         }
         tables.push_back(std::move(larger));
         current.store(tables.back().get(), std::memory_order_release);
@@ -125,8 +138,7 @@ void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!cache) return nullptr;
     CounterLane &lane = laneOf(cache->lanes);
     bump(lane.retrieves);
-    void *block = probe(*cache->current.load(std::memory_order_acquire), key)
-                      .block.load(std::memory_order_acquire);
+    void *block = findBlock(*cache->current.load(std::memory_order_acquire), key);
     if (block) bump(lane.hits);
     return block;
 }
@@ -139,7 +151,7 @@ int32_t UTCacheAdd(void *block, uint32_t key, UTCACHE cache) {
     if (!cache || !block) return 1;
     bump(laneOf(cache->lanes).adds);
     std::lock_guard<std::mutex> guard(cache->writing);
-    Slot &held = probe(*cache->tables.back(), key);
+    Slot &held = slotFor(*cache->tables.back(), key);
     if (void *heldBlock = held.block.load(std::memory_order_relaxed)) {
         if (heldBlock != block) std::free(block);
         return 0;
@@ -154,7 +166,7 @@ int32_t UTCacheAdd(void *block, uint32_t key, UTCACHE cache) {
         std::free(block);
         return 1;
     }
-    fill(probe(*cache->tables.back(), key), key, block);
+    fill(slotFor(*cache->tables.back(), key), key, block);
     cache->blocks.fetch_add(1, std::memory_order_relaxed);
     return 0;
 }

@@ -101,18 +101,16 @@ TEST(Cache, ThreadsAddAndReadAtOnce) {
     constexpr int kWriters = 4;
     constexpr int kReaders = 4;
     std::atomic<int> wrong{0};
+    std::atomic<int> writing{kWriters};
+    std::atomic<uint64_t> reads{0};
     std::vector<std::thread> threads;
-    for (int w = 0; w < kWriters; ++w)
-        threads.emplace_back([&, w] {
-            for (uint32_t i = 0; i < kKeys; ++i) {
-                const uint32_t key = (i * 31u + static_cast<uint32_t>(w)) % kKeys;
-                UTCacheAdd(blockFor(key), key, cache.get());
-            }
-        });
+    // Readers sweep the keys for as long as writers run, then once more.
     for (int r = 0; r < kReaders; ++r)
         threads.emplace_back([&] {
             std::vector<void *> seen(kKeys, nullptr);
-            for (int round = 0; round < 4; ++round)
+            for (bool last = false; !last;) {
+                last = writing.load() == 0;
+                reads += kKeys;
                 for (uint32_t key = 0; key < kKeys; ++key) {
                     void *block = UTCacheRetrieve(key, cache.get());
                     if (!block) {
@@ -122,13 +120,22 @@ TEST(Cache, ThreadsAddAndReadAtOnce) {
                     if (keyIn(block) != key || (seen[key] && seen[key] != block)) ++wrong;
                     seen[key] = block;
                 }
+            }
+        });
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            for (uint32_t i = 0; i < kKeys; ++i) {
+                const uint32_t key = (i * 31u + static_cast<uint32_t>(w)) % kKeys;
+                UTCacheAdd(blockFor(key), key, cache.get());
+            }
+            --writing;
         });
     for (auto &t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
     const UTCacheCounters c = countersOf(cache.get());
     EXPECT_EQ(c.blocks, kKeys);
     EXPECT_EQ(c.adds, uint64_t{kWriters} * kKeys);
-    EXPECT_EQ(c.retrieves, uint64_t{kReaders} * 4 * kKeys);
+    EXPECT_EQ(c.retrieves, reads.load());
     for (uint32_t key = 0; key < kKeys; ++key) {
         void *block = UTCacheRetrieve(key, cache.get());
         ASSERT_NE(block, nullptr);
