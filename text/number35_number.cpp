@@ -77,11 +77,26 @@ uint32_t emptyText(FMTWCHAR *text) {
 }  // namespace
 
 double scaleFactor(uint32_t flags) {
-    // Indexed by the nibble (flags & 0xF0) >> 4; 0, 0xE and 0xF leave the value.
+    // Indexed by the nibble: the scale codes' factors of stored values, in
+    // another order, with 0.0001, 1/60000 and 1/600 added.
     constexpr double kFactors[16] = {
-        1.0,     0.01,   5000.0,   500.0,  0.05,          0.005,       0.0005,
-        0.00005, 0.0625, 0.015625, 0.0001, 1.0 / 60000.0, 1.0 / 600.0, 1.0 / 864000000000.0,
-        1.0,     1.0};
+        1.0,                   // 0x00
+        0.01,                  // 0x10
+        5000.0,                // 0x20
+        500.0,                 // 0x30
+        0.05,                  // 0x40
+        0.005,                 // 0x50
+        0.0005,                // 0x60
+        0.00005,               // 0x70
+        0.0625,                // 0x80: 1/16
+        0.015625,              // 0x90: 1/64
+        0.0001,                // 0xA0
+        1.0 / 60000.0,         // 0xB0
+        1.0 / 600.0,           // 0xC0
+        1.0 / 864000000000.0,  // 0xD0: one 100-nanosecond tick in days
+        1.0,                   // 0xE0
+        1.0,                   // 0xF0
+    };
     return kFactors[(flags & FMTDESC_SCALE) >> 4];
 }
 

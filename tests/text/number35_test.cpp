@@ -224,6 +224,28 @@ TEST_F(Number35Test, PercentScaleAndSigns) {
     });
 }
 
+TEST_F(Number35Test, EveryScaleNibbleHasItsFactor) {
+    // 1 times the factor, in the scientific layout with four decimals.
+    expectRows({
+        {FMTDISP_SCIENTIFIC, 4, 0x00, 1, "1.0000E+00"},
+        {FMTDISP_SCIENTIFIC, 4, 0x10, 1, "1.0000E-02"},
+        {FMTDISP_SCIENTIFIC, 4, 0x20, 1, "5.0000E+03"},
+        {FMTDISP_SCIENTIFIC, 4, 0x30, 1, "5.0000E+02"},
+        {FMTDISP_SCIENTIFIC, 4, 0x40, 1, "5.0000E-02"},
+        {FMTDISP_SCIENTIFIC, 4, 0x50, 1, "5.0000E-03"},
+        {FMTDISP_SCIENTIFIC, 4, 0x60, 1, "5.0000E-04"},
+        {FMTDISP_SCIENTIFIC, 4, 0x70, 1, "5.0000E-05"},
+        {FMTDISP_SCIENTIFIC, 4, 0x80, 1, "6.2500E-02"},
+        {FMTDISP_SCIENTIFIC, 4, 0x90, 1, "1.5625E-02"},
+        {FMTDISP_SCIENTIFIC, 4, 0xA0, 1, "1.0000E-04"},
+        {FMTDISP_SCIENTIFIC, 4, 0xB0, 1, "1.6667E-05"},
+        {FMTDISP_SCIENTIFIC, 4, 0xC0, 1, "1.6667E-03"},
+        {FMTDISP_SCIENTIFIC, 4, 0xD0, 1, "1.1574E-12"},
+        {FMTDISP_SCIENTIFIC, 4, 0xE0, 1, "1.0000E+00"},
+        {FMTDISP_SCIENTIFIC, 4, 0xF0 | FMTDESC_GROUPING, 1, "1.0000E+00"},
+    });
+}
+
 TEST_F(Number35Test, NegativeNumbersMarkTheAttributeOnlyWhenAsked) {
     EXPECT_EQ(format(FMTDISP_FIXED, 0, FMTDESC_MARK, -5), u"-5");
     EXPECT_EQ(attribute_, 0xFFu);
