@@ -224,16 +224,19 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     // 8. General text: the whole result of a one-slot format, else the
     //    digit string of the pass.
     if ((record.flags & CF_GENERAL) != 0) {
-        writeGeneralText(work, digits, locale.decimalSeparator, out);
         if (record.slotCount <= 1) {
+            writeGeneralText(work, digits, locale.decimalSeparator, out);
             out.terminate();
             return out.length();
         }
-        const uint32_t length = out.length();
-        for (uint32_t i = 0; i < length; ++i) work[i] = out.at(i);
-        work[length] = 0;
-        digits.digitLength = length;
-        out.truncate(0);
+        // Built aside under the same capacity, so the caller's text holds
+        // only what the pass writes.
+        FMTWCHAR general[kWorkTextSize];
+        TextWriter aside(general, call.textSize);
+        writeGeneralText(work, digits, locale.decimalSeparator, aside);
+        std::memcpy(work, general, aside.length() * sizeof(FMTWCHAR));
+        work[aside.length()] = 0;
+        digits.digitLength = aside.length();
     }
 
     OutputPass pass(out, record, work, digits, locale, inputs);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,39 @@ TEST(Capacity, HugeFixedFormValuesKeepTheirFirst255Characters) {
     const std::u16string third = formatNumber(store, store.addRun(itemsOf(manyDecimals)), 1.0 / 3);
     ASSERT_EQ(third.size(), 255u);
     EXPECT_EQ(toUtf8(third.substr(0, 19)), "0.33333333333333300");
+}
+
+}  // namespace
+
+namespace {
+
+// Random runs of every numeric code, some date codes and literals, with
+// extreme values and small capacities: no call writes outside its room.
+TEST(Capacity, RandomFormatsStayWithinTheirRoom) {
+    Store store;
+    std::mt19937 rng(7);
+    const uint32_t codes[] = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107,
+                              0x108, 0x109, 0x10a, 0x10b, 0x10c, 0x10d, 0x10e, 0x121,
+                              0x127, 0x12b, 0x130, 0x13c, 0x200};
+    const double values[] = {0,      -0.4,    0.5,     9.99999,  -999.999, 1e300,
+                             -1e-300, 1e19,   123456.789, 0.1 + 0.2, -9.6e19, 3e5,
+                             1.0 / 0.0, 7.0};
+    const char16_t *literals[] = {u"", u"a", u"/", u"-", u"xyz", u"9"};
+    for (int run = 0; run < 400; ++run) {
+        std::vector<Item> items;
+        const int length = 1 + static_cast<int>(rng() % 24);
+        for (int i = 0; i < length; ++i) {
+            if (rng() % 4 == 0)
+                items.push_back(text(literals[rng() % std::size(literals)]));
+            else
+                items.push_back(code(codes[rng() % std::size(codes)]));
+        }
+        uint32_t id = store.addRun(items);
+        const double value = values[rng() % std::size(values)];
+        const std::u16string full = formatNumber(store, id, value);
+        for (uint32_t size : {0u, 1u, 2u, 3u, 6u, 256u})
+            expectWithinCapacity(store, id, value, size, full);
+    }
 }
 
 }  // namespace
