@@ -2,6 +2,7 @@
 // FMTFormatNumber and FMTFormatText give for each spelling of the notation.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "notation.h"
@@ -191,6 +192,27 @@ constexpr TextRow kTextRows[] = {
 TEST(NotationOutput, TheTextSectionWrapsTextValues) {
     Formatter formatter;
     for (const auto &row : kTextRows) EXPECT_EQ(formatter.text(row.code, row.value), row.text) << "format " << row.code;
+}
+
+// Whatever compiles formats every value within the library's 255 characters.
+TEST(NotationOutput, EveryCompiledCodeFormatsEveryValue) {
+    const std::string alphabet = "0#?.,%E+-@\"\\_*[]$;<>=/:dmyhsAMPG Red h]x1";
+    const double values[] = {0.0, -0.0, 1.5, -1234.5678, 1e300, -1e-300, 45352.5625, 0.999999, 1e15, -7};
+    std::mt19937 random(2024);
+    Formatter formatter;
+    int compiled = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string code;
+        const std::size_t length = random() % 16;
+        for (std::size_t k = 0; k < length; ++k) code += alphabet[random() % alphabet.size()];
+        for (double value : values) {
+            const std::string text = formatter.number(code, value);
+            if (text.rfind("error: ", 0) == 0) break;
+            ++compiled;
+            EXPECT_LE(text.size(), 255u * 3) << code;
+        }
+    }
+    EXPECT_GT(compiled, 1000);
 }
 
 } // namespace
