@@ -113,6 +113,14 @@ TEST(Driver, TheContextSuppliesStoreWorkTextAndOptions) {
     EXPECT_EQ(work[1], u'.');
 }
 
+TEST(Driver, CodesWithoutAHandlerTakeASlotAndWriteNothing) {
+    Store store;
+    for (uint32_t silent : {0x10eu, 0x12eu, 0x13bu, 0x200u, 0x132u, 0xFFFFu}) {
+        uint32_t id = store.addRun({text(u"<"), code(silent), code(FC_DIGIT_ZERO), text(u">")});
+        EXPECT_EQ(formatNumberUtf8(store, id, 7), "<7>") << std::hex << silent;
+    }
+}
+
 TEST(Driver, GeneralWithLiteralsRunsThePassOverTheGeneralText) {
     Store store;
     EXPECT_EQ(formatNumberUtf8(store, store.addRun(itemsOf("'<'G'>'")), -0.5), "<-0.5>");
