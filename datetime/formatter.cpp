@@ -15,7 +15,7 @@
 namespace qtx::datetime {
 namespace {
 
-constexpr uint32_t kTextRoom = 80;   // characters of `text`, terminator included
+constexpr uint32_t kTextRoom = FMTDATETIME_ROOM;  // characters of `text`, terminator included
 constexpr uint32_t kWordRoom = 79;   // room the invalid-date and invalid-time words get
 constexpr uint32_t kNameRoom = 30;   // names: at most 29 bytes and a terminator
 constexpr uint32_t kPieceRoom = 32;  // an 8-bit piece

@@ -29,6 +29,8 @@ constexpr uint32_t kIsoZoneMax = 1 + 9 + 1 + 2;
 constexpr uint32_t kIsoDateMax = 3 * kPaddedMaxDigits + 2;
 constexpr uint32_t kIsoTimeMax = 3 * kPaddedMaxDigits + 2 + kIsoZoneMax;
 constexpr uint32_t kIsoDateTimeMax = kIsoDateMax + 1 + kIsoTimeMax;
+static_assert(kIsoZoneMax == 13 && kIsoDateMax == 32 && kIsoTimeMax == 45 && kIsoDateTimeMax == 78,
+              "the limits the public header documents");
 
 // The zone step on broken-down fields for an offset of `q` quarter hours (the
 // host's offset; FMTOffsetTime asks for it). A month of 0 stands for no date:

@@ -319,6 +319,9 @@ QTXFMT_API uint32_t FindTagChangeId(FMTContext *context, CHHANDLE chunks, uint32
                                     uint32_t change);
 
 /* ---- Dates and times -------------------------------------------------- */
+/* FMTFormatDateTime writes at most FMTDATETIME_ROOM characters into `text`,
+ * its terminator included: a longer joined text is cut at 79 characters. */
+#define FMTDATETIME_ROOM 80u
 QTXFMT_API void FMTFormatDateTime(FMTContext *context, FMTWCHAR *text, double value,
                                   uint32_t displayType, uint32_t dtFlags, uint32_t layout,
                                   uint32_t dateBase, uint32_t dateFlags, double scale,
@@ -335,6 +338,11 @@ QTXFMT_API void FMTConvertSecondsToTime(uint32_t seconds, uint32_t *hour, uint32
                                         uint32_t *second);
 QTXFMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, uint32_t *hours,
                                              uint32_t *minute, uint32_t *second);
+/* The ISO writers write no terminator and return the characters written:
+ * FMTPadNonNegitow at most 10 or `digits`, whichever is more; FMTISODate at
+ * most 32 (10 for years up to 9999 and valid fields); FMTISOTimezone at most
+ * 13 (6 below 100 hours); FMTISOTime at most 45 (9 or 14); FMTISODateTime at
+ * most 78 (20 or 25). */
 QTXFMT_API uint32_t FMTPadNonNegitow(FMTWCHAR *text, uint32_t value, uint32_t digits);
 QTXFMT_API uint32_t FMTISODate(FMTWCHAR *text, uint32_t year, uint32_t month, uint32_t day);
 QTXFMT_API uint32_t FMTISOTime(FMTWCHAR *text, uint32_t hour, uint32_t minute,

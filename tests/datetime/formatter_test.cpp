@@ -37,7 +37,7 @@ struct Call {
 };
 
 constexpr FMTWCHAR kSentinel = 0xBEEF;
-constexpr size_t kRoom = 80;
+constexpr size_t kRoom = FMTDATETIME_ROOM;
 
 // Formats into a sentinel-filled buffer larger than the room and checks that
 // nothing lands past the 80 characters the formatter may use.
