@@ -3,6 +3,8 @@
 // the user value of 16-bit designators and the capacity of the text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,48 @@ TEST_F(DateFormats, CapacityRule) {
         }
     }
     EXPECT_EQ(whole, "Monday,June 7, 1982 Monday June07/06/1982J");
+}
+
+// Proleptic Gregorian date of a day number (days-from-civil run backwards).
+std::string civilDate(int64_t dayNumber) {
+    int64_t z = dayNumber - 2440588 + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
+    return text;
+}
+
+// Random serials of the 1900 system up to the year 9999, with a time of day:
+// the date codes agree with the civil calendar (serials from 61 on are one
+// day behind the day numbers, for the 29 February 1900 the system counts) and
+// the clock with the seconds of the fraction.
+TEST_F(DateFormats, RandomSerialsMatchTheCivilCalendar) {
+    uint32_t iso = store.addRun({code(FC_YEAR_4), text(u"-"), code(FC_MONTH_2), text(u"-"),
+                                 code(FC_DAY_2), text(u" "), code(FC_HOUR_2), text(u":"),
+                                 code(FC_MINUTE_2), text(u":"), code(FC_SECOND_2)});
+    std::mt19937 random(1982);
+    std::uniform_int_distribution<int64_t> days(1, 2958465);
+    std::uniform_int_distribution<int64_t> seconds(0, 86399);
+    for (int i = 0; i < 3000; ++i) {
+        int64_t serial = days(random);
+        int64_t second = seconds(random);
+        // The middle of the second, well away from any rounding edge.
+        double value = static_cast<double>(serial) + (static_cast<double>(second) + 0.25) / 86400.0;
+        int64_t dayNumber = kBase1900 + serial - (serial >= 61 ? 1 : 0);
+        char clock[80];
+        std::snprintf(
+            clock, sizeof clock, " %02lld:%02lld:%02lld", static_cast<long long>(second / 3600),
+            static_cast<long long>(second / 60 % 60), static_cast<long long>(second % 60));
+        ASSERT_EQ(show(iso, value), civilDate(dayNumber) + clock) << serial;
+    }
 }
 
 }  // namespace
