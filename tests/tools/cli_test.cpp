@@ -137,6 +137,12 @@ TEST(Cli, ReadsValuesFromStandardInputWhenNoneAreGiven) {
     EXPECT_EQ(run.err, "qtxfmt number: not a number: 'x'\n");
 }
 
+TEST(Cli, EachStreamedValueFindsItsSection) {
+    const CommandRun run = qtxfmt({"number", "#,##0.00;(#,##0.00);\"zero\""}, "1234.5\n-1234.5\n0\n-1\n1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1,234.50\n(1,234.50)\nzero\n(1.00)\n1.00\n");
+}
+
 TEST(Cli, StreamsManyValuesThroughOneFormat) {
     std::string input;
     for (int k = 0; k < 20000; ++k) input += std::to_string(k) + ".5\n";
@@ -227,6 +233,67 @@ TEST(Cli, ReachesTheOtherExportFamilies) {
     EXPECT_EQ(qtxfmt({"datetime", "--type", "time", "--time", "hm", "3600"}).out, "1:00 \n");
     EXPECT_EQ(qtxfmt({"items", "#,##0.00;(#,##0.00)"}).out,
               "if<0->s2,magnitude , # # # 0 . 0 0 end s2: '(' , # # # 0 . 0 0 ')' end\n");
+}
+
+// The README's "$ qtxfmt ..." examples, each followed by the lines it prints.
+struct ReadmeExample {
+    std::vector<std::string> args;
+    std::string out;
+};
+
+// Splits a command line of plain words and '...' quoted words.
+std::vector<std::string> shellWords(const std::string &line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '\'') quoted = false;
+            else word += c;
+        } else if (c == '\'') {
+            quoted = inWord = true;
+        } else if (c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::vector<ReadmeExample> readmeExamples() {
+    std::vector<ReadmeExample> examples;
+    std::istringstream readme(slurp(QTXFMT_README_PATH));
+    std::string line;
+    bool inExample = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("$ qtxfmt ", 0) == 0) {
+            std::vector<std::string> args = shellWords(line.substr(9));
+            examples.push_back({args, ""});
+            inExample = true;
+        } else if (line.rfind("```", 0) == 0 || line.rfind("$ ", 0) == 0) {
+            inExample = false;
+        } else if (inExample) {
+            examples.back().out += line + "\n";
+        }
+    }
+    return examples;
+}
+
+TEST(Cli, TheReadmeExamplesPrintWhatTheReadmeShows) {
+    const auto examples = readmeExamples();
+    EXPECT_GE(examples.size(), 8u);
+    for (const auto &example : examples) {
+        std::string line;
+        for (const auto &arg : example.args) line += arg + " ";
+        const CommandRun run = qtxfmt(example.args);
+        EXPECT_EQ(run.status, 0) << line << run.err;
+        EXPECT_EQ(run.out, example.out) << line;
+    }
 }
 
 } // namespace

@@ -60,6 +60,7 @@ public:
     }
 
     DAHANDLE options() const { return options_; }
+    CHHANDLE store() const { return store_; }
 
 private:
     CHHANDLE store_ = CHStoreCreate();
@@ -153,6 +154,31 @@ constexpr OutputRow kNumberRows[] = {
     {"yyyy-mm-dd hh:mm", 45352.5625, "2024-03-01 13:30"},
     {"m/d h:m", 45352.5625, "3/1 13:30"},
     {"[Hour24]h AM/PM", 0.75, "18 PM"},
+    // sections: negatives to the second as magnitude, zero to the third
+    {"#,##0.00;(#,##0.00)", 1234.5, "1,234.50"},
+    {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+    {"#,##0.00;(#,##0.00)", 0, "0.00"},
+    {"0;-0;\"zero\"", -5, "-5"},
+    {"0;-0;\"zero\"", 0, "zero"},
+    {"0;;", 5, "5"},
+    {"0;;", -5, ""},
+    {"0;;", 0, ""},
+    {"0;0;0;@", -5, "5"},
+    // conditions: the first that holds, with the value's sign; the rest to the first section without one
+    {"[<100]\"small \"0;\"big \"0", 5, "small 5"},
+    {"[<100]\"small \"0;\"big \"0", 500, "big 500"},
+    {"[<100]\"small \"0;\"big \"0", -5, "-small 5"},
+    {"[>=5]0;[<0]0;0.0", 7, "7"},
+    {"[>=5]0;[<0]0;0.0", -3, "-3"},
+    {"[>=5]0;[<0]0;0.0", 2, "2.0"},
+    {"[=0]\"none\"", 0, "none"},
+    {"[=0]\"none\"", 3, "none"},
+    {"[<>1]0;0.0", 1, "1.0"},
+    {"[<>1]0;0.0", 2, "2"},
+    {"[<=-1.5]0.0;0", -2, "-2.0"},
+    {"[<=-1.5]0.0;0", -1, "-1"},
+    {"[>1e3]0;0.0", 1001, "1001"},
+    {"[>1e3]0;0.0", 999, "999.0"},
     // elapsed time
     {"[h]:mm:ss", 1.5, "36:00:00"},
     {"[mm]:ss", 0.0625, "90:00"},
@@ -172,6 +198,8 @@ TEST(NotationOutput, ColoursComeBackAsTheirPaletteIndex) {
     EXPECT_EQ(attribute, 3u);
     EXPECT_EQ(formatter.number("[Color17]0", 5, &attribute), "5");
     EXPECT_EQ(attribute, 17u);
+    EXPECT_EQ(formatter.number("[Blue]0;[Red]0", -5, &attribute), "5");
+    EXPECT_EQ(attribute, 3u); // the section's own colour
 }
 
 struct TextRow {
@@ -192,6 +220,16 @@ constexpr TextRow kTextRows[] = {
 TEST(NotationOutput, TheTextSectionWrapsTextValues) {
     Formatter formatter;
     for (const auto &row : kTextRows) EXPECT_EQ(formatter.text(row.code, row.value), row.text) << "format " << row.code;
+}
+
+// One compiled format and the cache serve every value, each in its section.
+TEST(NotationOutput, ACachedFormatKeepsItsSections) {
+    Formatter formatter;
+    const auto again = compileNotation(formatter.store(), "0.0;(0.0);\"zero\"");
+    ASSERT_TRUE(again.ok);
+    const char *expected[] = {"1.0", "(1.0)", "zero", "(2.0)", "3.0", "zero"};
+    const double values[] = {1, -1, 0, -2, 3, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(formatter.numberWith(again.format.formatId, values[k]), expected[k]) << k;
 }
 
 // Whatever compiles formats every value within the library's 255 characters.
