@@ -16,7 +16,7 @@ namespace qtx::format {
 // a cycle is found within two rounds of it, with no memory beyond two ids
 // and without cutting any chain that does not repeat, however long.
 class ChainWalker {
-public:
+  public:
     ChainWalker(CHHANDLE chunks, uint32_t firstId) : chunks_(chunks), id_(firstId) {}
 
     // Reads the next item into `item`; false at a failed read, at the
@@ -41,7 +41,7 @@ public:
     // The id of the item that follows the last one read.
     uint32_t nextId() const { return id_; }
 
-private:
+  private:
     CHHANDLE chunks_;
     uint32_t id_;
     uint32_t remembered_ = FMT_NO_ITEM;

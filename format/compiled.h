@@ -7,8 +7,8 @@
 
 namespace qtx::format {
 
-constexpr uint32_t kSlotCapacity = 256;     // slots of one compiled format
-constexpr uint32_t kNoDecimalSlot = 256;    // decimalSlot of a format without a point
+constexpr uint32_t kSlotCapacity = 256;   // slots of one compiled format
+constexpr uint32_t kNoDecimalSlot = 256;  // decimalSlot of a format without a point
 constexpr uint32_t kCodeSlotBit = 0x80000000u;
 
 struct FMTCompiledFormat {

@@ -42,9 +42,7 @@ struct Converted {
     bool negative;
 
     // Digit `index` of the value; '0' beyond the converted digits.
-    char at(long index) const {
-        return index >= 0 && index < kPaddedDigits ? digits[index] : '0';
-    }
+    char at(long index) const { return index >= 0 && index < kPaddedDigits ? digits[index] : '0'; }
 };
 
 bool convert(double value, Converted &out) {
@@ -82,8 +80,8 @@ void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, Di
     const long e = c.decimalExponent;
     uint32_t integerLength = 1;
     if (e > 0) {
-        integerLength = e > static_cast<long>(kMaxDigitString) ? kMaxDigitString
-                                                               : static_cast<uint32_t>(e);
+        integerLength =
+            e > static_cast<long>(kMaxDigitString) ? kMaxDigitString : static_cast<uint32_t>(e);
         for (uint32_t i = 0; i < integerLength; ++i) work[i] = static_cast<uint8_t>(c.at(i));
     } else {
         work[0] = '0';
@@ -116,8 +114,8 @@ void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, Di
 
 // Scientific form: a mantissa with one integer digit, or as many as make the
 // exponent a multiple of the integer placeholders (engineering notation).
-void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholders,
-                      FMTWCHAR *work, DigitState &st) {
+void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholders, FMTWCHAR *work,
+                      DigitState &st) {
     int32_t exponent = zero ? 0 : c.decimalExponent - 1;
     uint32_t integerLength = 1;
     if (integerPlaceholders > 1) {
@@ -220,11 +218,13 @@ void cleanNoise(FMTWCHAR *work, DigitState &st) {
 }  // namespace
 
 uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out) {
-    uint32_t magnitude = exponent < 0 ? 0u - static_cast<uint32_t>(exponent)
-                                      : static_cast<uint32_t>(exponent);
+    uint32_t magnitude =
+        exponent < 0 ? 0u - static_cast<uint32_t>(exponent) : static_cast<uint32_t>(exponent);
     if (magnitude > 9999) magnitude = 9999;  // beyond any double's exponent
-    uint32_t digits = magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2
-                                                               : (shortForm ? 1 : 2);
+    uint32_t digits = magnitude >= 1000  ? 4
+                      : magnitude >= 100 ? 3
+                      : magnitude >= 10  ? 2
+                                         : (shortForm ? 1 : 2);
     out[0] = 'E';
     out[1] = exponent < 0 ? '-' : '+';
     for (uint32_t i = digits; i > 0; --i) {

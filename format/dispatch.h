@@ -19,8 +19,8 @@ namespace qtx::format {
 CodeHandler handlerFor(uint32_t code);
 
 enum class PhaseEnd {
-    GoOn,       // the call goes on
-    CallEnds,   // the call ends with the text written so far (e.g. an invalid date word)
+    GoOn,      // the call goes on
+    CallEnds,  // the call ends with the text written so far (e.g. an invalid date word)
 };
 
 // Before the pass, for a format with CF_DATETIME: derives the date and time

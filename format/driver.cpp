@@ -20,7 +20,9 @@ constexpr uint32_t kScratchWorkArea = 0xC48;
 constexpr uint32_t kDefaultReserved = 256;
 constexpr uint32_t kSpecialWordRoom = 255;
 // Top 16 bits of the doubles shown as the undefined-number word: the
-// infinities, and NaNs whose top fraction bits are clear or all set negative.
+// infinities, NaNs whose top four fraction bits are clear, and negative NaNs
+// whose top four fraction bits are all set (all bytes 0xFF). Other NaNs are
+// formatted like numbers.
 constexpr uint16_t kSpecialTops[] = {0xFFFF, 0x7FF0, 0xFFF0};
 
 // The caller's parameters, as FMTFormatNumber received them.

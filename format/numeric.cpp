@@ -41,7 +41,8 @@ void countDown(uint32_t &counter) {
 void groupRange(OutputPass &pass, uint32_t first, uint32_t end) {
     if (end <= first) return;
     uint32_t n = end - first;
-    for (uint32_t k = 1; k <= (n - 1) / 3; ++k) pass.out.insert(end - 3 * k, thousandsSeparator(pass));
+    for (uint32_t k = 1; k <= (n - 1) / 3; ++k)
+        pass.out.insert(end - 3 * k, thousandsSeparator(pass));
 }
 
 uint32_t firstDigitIndex(const OutputPass &pass) {
@@ -255,8 +256,8 @@ void writePercentSign(OutputPass &pass) { pass.out.put('%'); }
 // digit placeholders gets the minus sign here.
 void writeValueText(OutputPass &pass) {
     if (pass.state.negative && (pass.flags() & CF_DIGITS) == 0) pass.out.put('-');
-    uint32_t length = pass.state.digitLength < kWorkTextSize ? pass.state.digitLength
-                                                             : kMaxDigitString;
+    uint32_t length =
+        pass.state.digitLength < kWorkTextSize ? pass.state.digitLength : kMaxDigitString;
     pass.out.putChars(pass.digits, length);
 }
 

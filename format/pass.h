@@ -54,7 +54,11 @@ struct CallInputs {
 struct OutputPass {
     OutputPass(TextWriter &text, FMTCompiledFormat &compiled, FMTWCHAR *digitText,
                DigitState &digitState, const FMTLocaleInfo &localeInfo, const CallInputs &in)
-        : out(text), format(compiled), digits(digitText), state(digitState), locale(localeInfo),
+        : out(text),
+          format(compiled),
+          digits(digitText),
+          state(digitState),
+          locale(localeInfo),
           call(in) {}
 
     TextWriter &out;              // the caller's text: every write goes through it

@@ -16,7 +16,7 @@ constexpr uint32_t kMaxTextLength = 255;
 // A capacity of 0 writes nothing at all. Characters that do not fit are
 // dropped; insertions push the last character out when the text is full.
 class TextWriter {
-public:
+  public:
     TextWriter(FMTWCHAR *text, uint32_t textSize)
         : text_(textSize == 0 ? nullptr : text),
           limit_(textSize == 0 || text == nullptr
@@ -86,7 +86,7 @@ public:
         if (hasTerminator_) text_[length_] = 0;
     }
 
-private:
+  private:
     FMTWCHAR *text_;
     uint32_t limit_;
     uint32_t length_ = 0;

@@ -58,8 +58,7 @@ QTXFMT_API uint32_t FMTGetLOString(uint32_t id, FMTWCHAR *buffer, uint32_t capac
 // The 8-bit test is on the signed byte: 0x80 and above never round.
 QTXFMT_API int32_t FMTRoundCopy(char *dst, const char *src, int32_t count) {
     if (dst == nullptr || src == nullptr) return 0;
-    return roundCopy(dst, src, count,
-                     [](char c) { return static_cast<signed char>(c) >= '5'; });
+    return roundCopy(dst, src, count, [](char c) { return static_cast<signed char>(c) >= '5'; });
 }
 
 // The 16-bit test is unsigned: every character from '5' upward rounds.

@@ -24,15 +24,15 @@ void expectWithinCapacity(CHHANDLE chunks, uint32_t formatId, double value, uint
                           const std::u16string &fullText) {
     std::vector<FMTWCHAR> buffer(600, kSentinel);
     std::vector<FMTWCHAR> work(256, 0);
-    uint32_t result = FMTFormatNumber(nullptr, chunks, buffer.data(), textSize, formatId, value,
-                                      0, 0, 0, nullptr, nullptr, nullptr, work.data(), 0,
-                                      usEnglishOptions());
+    uint32_t result =
+        FMTFormatNumber(nullptr, chunks, buffer.data(), textSize, formatId, value, 0, 0, 0, nullptr,
+                        nullptr, nullptr, work.data(), 0, usEnglishOptions());
     const std::string where = "size " + std::to_string(textSize) + " for " + toUtf8(fullText);
     if (textSize == 0) {
         EXPECT_EQ(result, 0u) << where;
-        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(),
-                                [](FMTWCHAR c) { return c == kSentinel; }))
-            << where;
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](FMTWCHAR c) {
+            return c == kSentinel;
+        })) << where;
         return;
     }
     const uint32_t limit = std::min<uint32_t>(textSize, 256) - 1;
@@ -58,11 +58,20 @@ TEST(Capacity, EveryCodeStaysWithinTheDeclaredSize) {
     Store store;
     const std::u16string longText(300, u'x');
     const Case cases[] = {
-        {"#,##0.00", -1234567.891}, {"0.00E00", 9.9996e99}, {"G", 1.23456789e-25},
-        {"G' kg'", -3.5},           {"B", 1},               {"B", 0},
-        {"R*", 1e300},              {"'abc'0.00", 9.999},   {"$#,##0.00", -999.999},
-        {"V", -1234.5},             {"0", 1e300},           {"0.00", 1e-300},
-        {"0%", 1e306},              {"0E+000", 1e-300},
+        {"#,##0.00", -1234567.891},
+        {"0.00E00", 9.9996e99},
+        {"G", 1.23456789e-25},
+        {"G' kg'", -3.5},
+        {"B", 1},
+        {"B", 0},
+        {"R*", 1e300},
+        {"'abc'0.00", 9.999},
+        {"$#,##0.00", -999.999},
+        {"V", -1234.5},
+        {"0", 1e300},
+        {"0.00", 1e-300},
+        {"0%", 1e306},
+        {"0E+000", 1e-300},
     };
     for (const Case &c : cases) {
         uint32_t id = store.addRun(itemsOf(c.format));
@@ -124,12 +133,11 @@ namespace {
 TEST(Capacity, RandomFormatsStayWithinTheirRoom) {
     Store store;
     std::mt19937 rng(7);
-    const uint32_t codes[] = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107,
-                              0x108, 0x109, 0x10a, 0x10b, 0x10c, 0x10d, 0x10e, 0x121,
-                              0x127, 0x12b, 0x130, 0x13c, 0x200};
-    const double values[] = {0,      -0.4,    0.5,     9.99999,  -999.999, 1e300,
-                             -1e-300, 1e19,   123456.789, 0.1 + 0.2, -9.6e19, 3e5,
-                             1.0 / 0.0, 7.0};
+    const uint32_t codes[] = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106,
+                              0x107, 0x108, 0x109, 0x10a, 0x10b, 0x10c, 0x10d,
+                              0x10e, 0x121, 0x127, 0x12b, 0x130, 0x13c, 0x200};
+    const double values[] = {0,    -0.4,       0.5,       9.99999, -999.999, 1e300,     -1e-300,
+                             1e19, 123456.789, 0.1 + 0.2, -9.6e19, 3e5,      1.0 / 0.0, 7.0};
     const char16_t *literals[] = {u"", u"a", u"/", u"-", u"xyz", u"9"};
     for (int run = 0; run < 400; ++run) {
         std::vector<Item> items;

@@ -14,8 +14,8 @@ namespace {
 
 using namespace qtx::test;
 using qtx::format::codeSlot;
-using qtx::format::compileRun;
 using qtx::format::CompileRequest;
+using qtx::format::compileRun;
 using qtx::format::FMTCompiledFormat;
 using qtx::format::kNoDecimalSlot;
 using qtx::format::Redirect;
@@ -78,14 +78,20 @@ TEST(Compile, FlagsOfDateTimeFractionAndOtherCodes) {
         uint32_t code, flags;
     };
     const Expect rows[] = {
-        {FC_DAY_NAME_SHORT, CF_DATE | CF_DATETIME}, {FC_YEAR_2, CF_DATE | CF_DATETIME},
-        {FC_HOUR_2, CF_DATETIME},                   {FC_SECOND_2, CF_DATETIME},
-        {FC_AMPM, CF_DATETIME},                     {FC_TIME_SEPARATOR, CF_DATETIME},
-        {FC_HOUR24, CF_HOUR24},                     {FC_SHORT_DATE, CF_DATE | CF_DATETIME},
+        {FC_DAY_NAME_SHORT, CF_DATE | CF_DATETIME},
+        {FC_YEAR_2, CF_DATE | CF_DATETIME},
+        {FC_HOUR_2, CF_DATETIME},
+        {FC_SECOND_2, CF_DATETIME},
+        {FC_AMPM, CF_DATETIME},
+        {FC_TIME_SEPARATOR, CF_DATETIME},
+        {FC_HOUR24, CF_HOUR24},
+        {FC_SHORT_DATE, CF_DATE | CF_DATETIME},
         {FC_MONTH_INITIAL, CF_DATE | CF_DATETIME},
         {FC_ELAPSED, CF_ELAPSED | CF_DATE | CF_DATETIME},
-        {FC_FRACTION_QUARTERS, CF_FRACTION},        {0x10e, 0},
-        {0x12e, 0},                                 {0x13b, 0},
+        {FC_FRACTION_QUARTERS, CF_FRACTION},
+        {0x10e, 0},
+        {0x12e, 0},
+        {0x13b, 0},
         {0x200, 0},
     };
     for (const Expect &row : rows) {

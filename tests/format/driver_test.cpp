@@ -61,8 +61,8 @@ TEST(Driver, EmptyFormatsAndTheNoItemIdAreGeneral) {
 
 TEST(Driver, FractionFormatsShowOnlyTheFractionText) {
     Store store;
-    uint32_t id = store.addRun({text(u"x"), code(FC_DIGIT_ZERO), code(FC_FRACTION_HALVES),
-                                text(u" kg")});
+    uint32_t id =
+        store.addRun({text(u"x"), code(FC_DIGIT_ZERO), code(FC_FRACTION_HALVES), text(u" kg")});
     EXPECT_EQ(formatNumberUtf8(store, id, 1.5), "1 1/2");
     EXPECT_EQ(formatNumberUtf8(store, id, -0.01), "-0") << "the fraction keeps its sign";
 }
@@ -75,7 +75,10 @@ TEST(Driver, WithoutOptionsTheLocaleIsZeros) {
     call.value = 1234.5;
     call.noOptions = true;
     Formatted f = format(call);
-    EXPECT_EQ(f.text, std::u16string(u"1\0" u"234\0" u"50", 8));
+    EXPECT_EQ(f.text, std::u16string(u"1\0"
+                                     u"234\0"
+                                     u"50",
+                                     8));
 }
 
 struct CallbackProbe {

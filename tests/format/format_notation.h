@@ -23,20 +23,48 @@ inline std::vector<Item> itemsOf(std::string_view notation) {
     for (size_t i = 0; i < notation.size(); ++i) {
         const char c = notation[i];
         switch (c) {
-            case '0': items.push_back(code(FC_DIGIT_ZERO)); break;
-            case '#': items.push_back(code(FC_DIGIT_OPTIONAL)); break;
-            case '?': items.push_back(code(FC_DIGIT_SPACE)); break;
-            case '.': items.push_back(code(FC_DECIMAL_POINT)); break;
-            case ',': items.push_back(code(FC_THOUSANDS)); break;
-            case '%': items.push_back(code(FC_PERCENT)); break;
-            case 'E': items.push_back(code(FC_EXPONENT)); break;
-            case '$': items.push_back(code(FC_CURRENCY)); break;
-            case 'V': items.push_back(code(FC_VALUE_TEXT)); break;
-            case 'M': items.push_back(code(FC_MASK_DIGITS)); break;
-            case 'G': items.push_back(code(FC_GENERAL)); break;
-            case 'B': items.push_back(code(FC_BOOLEAN)); break;
-            case 'R': items.push_back(code(FC_REPEAT_CHAR)); break;
-            case 'L': items.push_back(code(FC_LITERAL_CHAR)); break;
+            case '0':
+                items.push_back(code(FC_DIGIT_ZERO));
+                break;
+            case '#':
+                items.push_back(code(FC_DIGIT_OPTIONAL));
+                break;
+            case '?':
+                items.push_back(code(FC_DIGIT_SPACE));
+                break;
+            case '.':
+                items.push_back(code(FC_DECIMAL_POINT));
+                break;
+            case ',':
+                items.push_back(code(FC_THOUSANDS));
+                break;
+            case '%':
+                items.push_back(code(FC_PERCENT));
+                break;
+            case 'E':
+                items.push_back(code(FC_EXPONENT));
+                break;
+            case '$':
+                items.push_back(code(FC_CURRENCY));
+                break;
+            case 'V':
+                items.push_back(code(FC_VALUE_TEXT));
+                break;
+            case 'M':
+                items.push_back(code(FC_MASK_DIGITS));
+                break;
+            case 'G':
+                items.push_back(code(FC_GENERAL));
+                break;
+            case 'B':
+                items.push_back(code(FC_BOOLEAN));
+                break;
+            case 'R':
+                items.push_back(code(FC_REPEAT_CHAR));
+                break;
+            case 'L':
+                items.push_back(code(FC_LITERAL_CHAR));
+                break;
             case '\'': {
                 std::u16string chars;
                 for (++i; i < notation.size(); ++i) {
