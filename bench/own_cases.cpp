@@ -1,0 +1,110 @@
+// Our formatters as benchmark cases: FMTFormatNumber with cached compiled
+// formats, the uncached compile, the date and time formatter, the counters
+// and the digit conversion.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cases.h"
+#include "inputs.h"
+
+namespace qtx::bench {
+
+namespace {
+
+constexpr uint32_t kTextRoom = 256;
+constexpr uint32_t kBase1900 = 2415020;  // serial 1 is 1 January 1900
+constexpr uint32_t kDateFlags1900 = 1;
+
+// The per-thread buffers of one FMTFormatNumber caller.
+struct NumberBuffers {
+    FMTWCHAR text[kTextRoom];
+    FMTWCHAR work[kTextRoom];
+};
+
+// One FMTFormatNumber call as an engine makes it: the shared store, cache
+// and options, the caller's own text and work text.
+std::size_t formatNumber(NumberBuffers &b, uint32_t formatId, double value, UTCACHE cache) {
+    World &w = world();
+    uint32_t attribute = 0;
+    uint32_t userValue = 0;
+    return FMTFormatNumber(nullptr, w.store, b.text, kTextRoom, formatId, value, kBase1900,
+                           kDateFlags1900, 0, &attribute, &userValue, cache, b.work, 0,
+                           w.options);
+}
+
+Case numberCase(std::string group, uint32_t formatId, const std::vector<double> &inputs,
+                bool cached = true) {
+    auto buffers = std::make_shared<NumberBuffers>();
+    return Case{std::move(group), "qtxfmt",
+                [buffers, formatId, &inputs, cached](std::size_t i) {
+                    return formatNumber(*buffers, formatId, cycled(inputs, i),
+                                        cached ? world().cache : nullptr);
+                }};
+}
+
+// A format of 20 items (19 and the end item), compiled afresh on every call.
+constexpr const char *kTwentyItemFormat = "[Blue]#,##0.00\" kg\";[Red](#,##0.00)";
+
+Case dateTimeCase(std::string group, uint32_t displayType, uint32_t flags, uint32_t layout) {
+    auto text = std::make_shared<std::array<FMTWCHAR, 80>>();
+    return Case{std::move(group), "qtxfmt", [text, displayType, flags, layout](std::size_t i) {
+                    FMTFormatDateTime(nullptr, text->data(), cycled(dateInputs(), i),
+                                      displayType, flags, layout, kBase1900, kDateFlags1900,
+                                      1.0, world().options);
+                    return static_cast<std::size_t>((*text)[0]);
+                }};
+}
+
+// Positions 1..5 of FMTFormatDateTime's pieces (0: not shown).
+constexpr uint32_t layoutOf(uint32_t weekday, uint32_t month, uint32_t day, uint32_t year,
+                            uint32_t time) {
+    return weekday | month << 3 | day << 6 | year << 9 | time << 12;
+}
+
+Case romanCase() {
+    auto text = std::make_shared<std::array<FMTWCHAR, FMTCTR_ROOM>>();
+    return Case{"counter Roman", "qtxfmt", [text](std::size_t i) {
+                    FMTCounterInfo info{};
+                    info.counterWord = FMTCTR_ROMAN;
+                    return static_cast<std::size_t>(FMTGenerateCounterNumber(
+                        &info, text->data(), cycled(counterInputs(), i), 0));
+                }};
+}
+
+Case ecvtCase() {
+    auto digits = std::make_shared<std::array<char, 32>>();
+    return Case{"ecvt 15 digits", "qtxfmt", [digits](std::size_t i) {
+                    int32_t decpt = 0;
+                    int32_t sign = 0;
+                    FMTecvt(digits->data(), 32, cycled(numberInputs(), i), 15, &decpt, &sign);
+                    return static_cast<std::size_t>(decpt + sign);
+                }};
+}
+
+}  // namespace
+
+void addOwnCases(std::vector<Case> &cases) {
+    World &w = world();
+    const auto &numbers = numberInputs();
+    cases.push_back(numberCase("0.00", w.compile("0.00"), numbers));
+    cases.push_back(numberCase("#,##0.00", w.compile("#,##0.00"), numbers));
+    cases.push_back(numberCase("0.00E+00", w.compile("0.00E+00"), numbers));
+    cases.push_back(numberCase("General", FMT_NO_ITEM, numbers));
+    cases.push_back(
+        numberCase("yyyy-mm-dd hh:mm:ss", w.compile("yyyy-mm-dd hh:mm:ss"), dateInputs()));
+    cases.push_back(numberCase("# ?\?/?\?", w.compile("# ?\?/?\?"), numbers));
+    cases.push_back(
+        numberCase("#,##0.00;(#,##0.00)", w.compile("#,##0.00;(#,##0.00)"), numbers));
+    cases.push_back(
+        numberCase("compile 20 items, uncached", w.compile(kTwentyItemFormat), numbers, false));
+    cases.push_back(dateTimeCase(
+        "FMTFormatDateTime date and time", FMTDISP_DATETIME,
+        FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_SEP_DASH | FMTDT_TIME_HMS,
+        layoutOf(0, 2, 3, 1, 4)));
+    cases.push_back(romanCase());
+    cases.push_back(ecvtCase());
+}
+
+}  // namespace qtx::bench

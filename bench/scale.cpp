@@ -1,0 +1,101 @@
+// How the cost of one call grows: with the slots of the format, with the
+// conditions it compares, and with the threads that share one cache and one
+// store (each thread its own text and work text).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cases.h"
+#include "inputs.h"
+
+namespace qtx::bench {
+
+namespace {
+
+constexpr uint32_t kTextRoom = 256;
+
+struct NumberBuffers {
+    FMTWCHAR text[kTextRoom];
+    FMTWCHAR work[kTextRoom];
+};
+
+std::size_t formatCached(NumberBuffers &b, uint32_t formatId, double value) {
+    World &w = world();
+    return FMTFormatNumber(nullptr, w.store, b.text, kTextRoom, formatId, value, 0, 0, 0,
+                           nullptr, nullptr, w.cache, b.work, 0, w.options);
+}
+
+void runCached(benchmark::State &state, uint32_t formatId) {
+    NumberBuffers buffers;
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatCached(buffers, formatId, cycled(numberInputs(), i++)));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// "0.00" and literal text up to `slots` slots: each literal character takes one.
+uint32_t formatOfSlots(int slots) {
+    std::string code = "0.00";
+    if (slots > 4) code += "\"" + std::string(static_cast<std::size_t>(slots - 4), 'x') + "\"";
+    return world().compile(code.c_str());
+}
+
+FMTItem item(uint32_t type, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0) {
+    return FMTItem{type, a, b, c};
+}
+
+// `count` conditions "value > 1E+300", which no input meets, each sending
+// the value to a section of the run; then the body "0.00". Built from items,
+// since the notation knows at most two conditions.
+uint32_t formatOfConditions(int count) {
+    CHHANDLE store = world().store;
+    constexpr uint32_t kSectionKey = 2;
+    const double operand = 1e300;
+    const uint32_t operandId = CHStoreAddValueData(store, &operand, sizeof operand);
+    std::vector<FMTItem> items;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(item(FMTITEM_CONDITION, FMTCOND_GT | FMTCOND_INSTREAM, 0, kSectionKey));
+        items.push_back(item(FMTITEM_VALUE, operandId, 0, FMTVAL_DOUBLE));
+    }
+    for (uint32_t code : {FC_DIGIT_ZERO, FC_DECIMAL_POINT, FC_DIGIT_ZERO, FC_DIGIT_ZERO})
+        items.push_back(item(FMTITEM_CODE, code));
+    items.push_back(item(FMTITEM_END));
+    items.push_back(item(FMTITEM_SECTION, FMT_SECTION_KIND, kSectionKey));
+    items.push_back(item(FMTITEM_CODE, FC_DIGIT_ZERO));
+    const uint32_t first =
+        CHStoreAddRun(store, items.data(), static_cast<uint32_t>(items.size()));
+    if (first == FMT_NO_ITEM) {
+        std::fprintf(stderr, "qtxfmt_bench: condition run not stored\n");
+        std::abort();
+    }
+    return first;
+}
+
+}  // namespace
+
+void registerScaleBenchmarks() {
+    for (int slots : {4, 32, 256}) {
+        const uint32_t id = formatOfSlots(slots);
+        benchmark::RegisterBenchmark(("scale slots " + std::to_string(slots)).c_str(),
+                                     [id](benchmark::State &s) { runCached(s, id); });
+    }
+    for (int conditions : {0, 1, 3}) {
+        const uint32_t id = formatOfConditions(conditions);
+        benchmark::RegisterBenchmark(("scale conditions " + std::to_string(conditions)).c_str(),
+                                     [id](benchmark::State &s) { runCached(s, id); });
+    }
+    const uint32_t grouped = world().compile("#,##0.00");
+    benchmark::RegisterBenchmark("scale threads #,##0.00",
+                                 [grouped](benchmark::State &s) { runCached(s, grouped); })
+        ->Threads(1)
+        ->Threads(2)
+        ->Threads(4)
+        ->Threads(8)
+        ->UseRealTime();
+}
+
+}  // namespace qtx::bench
