@@ -82,6 +82,9 @@ constexpr ItemRow kItemRows[] = {
     {";", "if<0->s2,magnitude blank end s2: blank end"},
     {"", "end"},
     {"0;-0;0;\"text \"@", "if<0->s2,magnitude if=0->s3,magnitude 0 end s2: '-' 0 end s3: 0 end s4: 'text ' @ end"},
+    {"[$-409]mmmm d, yyyy;@", "month_name ' ' day ', ' year_4 end s2: @ end"},
+    {"0.00;-0.00;\"[\"@\"]\"", "if<0->s2,magnitude 0 . 0 0 end s2: '-' 0 . 0 0 end s3: '[' @ ']' end"},
+    {"0;0 @", "if<0->s2,magnitude 0 end s2: 0 ' ' @ end"}, // digits make it a number section
     // conditions: sign kept, the rest to the first section without one
     {"[<100]0;0.0", "if<100->s1 0 . 0 end s1: 0 end"},
     {"[>=5]0;[<0]-0;0.0", "if>=5->s1 if<0->s2 0 . 0 end s1: 0 end s2: '-' 0 end"},

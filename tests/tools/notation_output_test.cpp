@@ -164,6 +164,8 @@ constexpr OutputRow kNumberRows[] = {
     {"0;;", -5, ""},
     {"0;;", 0, ""},
     {"0;0;0;@", -5, "5"},
+    {"0.00;@", -5, "-5.00"}, // a last section of '@' is the text section, not the negatives
+    {"0;-0;@", 0, "0"},
     // conditions: the first that holds, with the value's sign; the rest to the first section without one
     {"[<100]\"small \"0;\"big \"0", 5, "small 5"},
     {"[<100]\"small \"0;\"big \"0", 500, "big 500"},
@@ -215,6 +217,8 @@ constexpr TextRow kTextRows[] = {
     {"0.00;-0.00;0;\"Name: \"@", u"Ada", "Name: Ada"},
     {"0;0;0;@\" and \"@", u"x", "x and x"},
     {"0;0;0;\"fixed\"", u"ignored", "fixed"},
+    {"mmmm d, yyyy;@", u"2024", "2024"},
+    {"0.00;\"(\"@\")\"", u"n/a", "(n/a)"},
 };
 
 TEST(NotationOutput, TheTextSectionWrapsTextValues) {

@@ -16,10 +16,11 @@ namespace {
 constexpr const char *kHelp =
     "usage: qtxfmt text [--] FORMAT [VALUE...]\n"
     "\n"
-    "Applies the text section of FORMAT (its fourth section, or its only\n"
-    "section when that holds '@') to each text VALUE (or each line of standard\n"
-    "input): '@' stands for the value. A format without a text section shows\n"
-    "the value unchanged. Values longer than 4096 characters are cut.\n";
+    "Applies the text section of FORMAT (its fourth section, a last section of\n"
+    "literal text and '@', or its only section when that holds '@') to each\n"
+    "text VALUE (or each line of standard input): '@' stands for the value. A\n"
+    "format without a text section shows the value unchanged. Values longer\n"
+    "than 4096 characters are cut.\n";
 
 // The store grows by one text item per value; a long stream starts a fresh
 // store (and compiles the format again) every this many values.

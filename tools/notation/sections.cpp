@@ -52,6 +52,30 @@ void explicitConditions(FormatPlan &plan, std::size_t numberSections) {
     plan.fallback = rest.value_or(0);
 }
 
+// Tokens a text section may hold.
+bool isTextToken(const Token &t) {
+    switch (t.kind) {
+    case TokenKind::Literal: case TokenKind::ValueText: case TokenKind::Slash: case TokenKind::Colon:
+    case TokenKind::Comma: case TokenKind::Point: case TokenKind::Fill: case TokenKind::Attribute:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The fourth section is the text section; so is a last section of literals
+// and '@' after one or two number sections ("mmmm d, yyyy;@").
+bool isTextSection(const std::vector<RawSection> &raw, std::size_t index) {
+    if (index == kMaxSections - 1) return true;
+    if (raw.size() < 2 || index != raw.size() - 1) return false;
+    bool valueText = false;
+    for (const Token &t : raw[index].tokens) {
+        if (!isTextToken(t)) return false;
+        valueText = valueText || t.kind == TokenKind::ValueText;
+    }
+    return valueText;
+}
+
 } // namespace
 
 std::optional<NotationError> planFormat(const std::vector<Token> &tokens, FormatPlan &plan) {
@@ -59,7 +83,8 @@ std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Format
     std::vector<RawSection> raw;
     if (auto error = splitSections(tokens, raw)) return error;
 
-    const std::size_t numberSections = raw.size() < kMaxSections ? raw.size() : kMaxSections - 1;
+    const bool hasText = isTextSection(raw, raw.size() - 1);
+    const std::size_t numberSections = hasText ? raw.size() - 1 : raw.size();
     plan.sections.resize(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const SectionRole role = i < numberSections ? SectionRole::Number : SectionRole::Text;
@@ -71,7 +96,7 @@ std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Format
     if (anyCondition) explicitConditions(plan, numberSections);
     else implicitConditions(plan, numberSections);
 
-    if (raw.size() == kMaxSections) plan.text = kMaxSections - 1;
+    if (hasText) plan.text = raw.size() - 1;
     plan.headIsText = raw.size() == 1 && plan.sections[0].hasValueText;
     return std::nullopt;
 }

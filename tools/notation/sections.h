@@ -2,7 +2,8 @@
  * The sections of a format and how values reach them. Sections are split at
  * ';' and follow the spreadsheet rules: with two sections negative values go
  * to the second, shown as their magnitude; with three, zero goes to the
- * third; a fourth section is the text format. When any section carries a
+ * third; a fourth section is the text format, and so is a last section of
+ * literal text and '@' after fewer number sections. When any section carries a
  * condition ([<100], [>=5] ...), values go to the first section whose
  * condition holds, with their sign, and every other value to the first
  * section without a condition (the first section when all have one).
