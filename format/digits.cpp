@@ -65,12 +65,16 @@ bool isZeroDigits(const Converted &c) {
     return true;
 }
 
-// Number of significant fraction digits among the first `window` digits
-// produced by `fractionDigit`: the distance of the last one that is not '0'.
-template <typename DigitFn>
-uint32_t significantFraction(uint32_t window, DigitFn fractionDigit) {
-    for (uint32_t k = window; k > 0; --k)
-        if (fractionDigit(k - 1) != '0') return k;
+// Number of significant fraction digits among the first `window` fraction
+// digits, when fraction digit k is digit k + shift of the value: the distance
+// of the last one that is not '0'. Only the converted digits can be other
+// than '0', so the search looks at those alone.
+uint32_t significantFraction(const Converted &c, long shift, uint32_t window) {
+    for (long j = kSignificantDigits - 1; j >= 0; --j) {
+        const long k = j - shift;
+        if (k < 0) return 0;
+        if (k < static_cast<long>(window) && c.digits[j] != '0') return static_cast<uint32_t>(k) + 1;
+    }
     return 0;
 }
 
@@ -93,7 +97,7 @@ void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, Di
     };
     const uint32_t window =
         integerLength + 1 < kMaxDigitString ? kMaxDigitString - integerLength - 1 : 0;
-    const uint32_t significant = significantFraction(window, fractionDigit);
+    const uint32_t significant = significantFraction(c, e, window);
 
     uint32_t fractionCount = 0;
     if (formatDecimals != 0 && significant <= formatDecimals)
@@ -129,7 +133,7 @@ void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholder
     for (uint32_t i = 0; i < integerLength; ++i) work[i] = static_cast<uint8_t>(c.at(i));
     auto fractionDigit = [&](uint32_t k) { return c.at(static_cast<long>(integerLength + k)); };
     const uint32_t window = kMaxDigitString - kExponentTextRoom - integerLength - 1;
-    uint32_t fractionCount = significantFraction(window, fractionDigit);
+    uint32_t fractionCount = significantFraction(c, integerLength, window);
     if (fractionCount == 0) fractionCount = 1;  // the point keeps one digit: 5.0
 
     uint32_t length = integerLength;

@@ -50,7 +50,11 @@ public:
     CallBlocks()
         : locale_(static_cast<FMTLocaleInfo *>(platform::allocCleared(sizeof(FMTLocaleInfo)))),
           working_(static_cast<FMTCompiledFormat *>(
-              platform::allocCleared(sizeof(FMTCompiledFormat)))) {}
+              platform::allocBlock(sizeof(FMTCompiledFormat)))) {
+        // The record is cleared as far as it is ever read: the header. Slots
+        // beyond slotCount are never read, so the table is left as it is.
+        if (working_ != nullptr) std::memset(working_, 0, kCompiledHeaderSize);
+    }
     ~CallBlocks() {
         platform::freeBlock(working_);
         platform::freeBlock(locale_);
