@@ -255,12 +255,13 @@ Text8 monthPiece(uint32_t dtFlags, const Fields &f) {
     return t;
 }
 
-// Four digits with FMTDT_YEAR_4; two with FMTDT_YEAR_2, which keeps four for
-// a year outside 1900..1999 so that the century is never lost.
+// Four digits with FMTDT_YEAR_4 and for every year outside 1900..1999, so
+// that the century is never lost (this holds without a year flag too);
+// otherwise two digits with FMTDT_YEAR_2.
 Text8 yearPiece(uint32_t dtFlags, const Fields &f) {
     Text8 t;
     bool inCentury = f.year >= 1900 && f.year <= 1999;
-    if ((dtFlags & FMTDT_YEAR_4) != 0 || ((dtFlags & FMTDT_YEAR_2) != 0 && !inCentury)) {
+    if ((dtFlags & FMTDT_YEAR_4) != 0 || !inCentury) {
         t.digits(f.year, 4);
     } else if ((dtFlags & FMTDT_YEAR_2) != 0) {
         t.digits(f.year % 100, 2);

@@ -112,6 +112,10 @@ TEST_F(DateTimeFormatter, Dates) {
         {{38718, FMTDISP_DATE, FMTDT_YEAR_2, layout(0, 0, 0, 1, 0)}, "2006 "},
         {{36160, FMTDISP_DATE, FMTDT_YEAR_2, layout(0, 0, 0, 1, 0)}, "98 "},
         {{36160, FMTDISP_DATE, 0, layout(0, 0, 0, 1, 0)}, ""},
+        // a placed year outside 1900..1999 shows its four digits without a year flag
+        {{38718, FMTDISP_DATE, 0, layout(0, 0, 0, 1, 0)}, "2006 "},
+        {{38718, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_SEP_DASH, layout(0, 2, 1, 3, 0)},
+         "1-Jan-2006 "},
         {{60, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT, layout(0, 2, 1, 0, 0)}, "28Feb "},
         {{61, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT, layout(0, 2, 1, 0, 0)}, "1Mar "},
         // weekday of serial 1 by the real calendar: Monday
