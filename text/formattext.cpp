@@ -30,25 +30,29 @@ struct TextSpan {
 
 TextSpan spanOf(const FMTItem &item) { return TextSpan{item.a, item.b}; }
 
-// The value's characters (CHGetItems), as many as fit.
-void copyValue(CHHANDLE chunks, TextSpan value, Writer16 &out) {
+// The value's characters (CHGetItems), as many as fit. False when the store
+// can't give them: the characters were not copied, so they are not counted.
+bool copyValue(CHHANDLE chunks, TextSpan value, Writer16 &out) {
     uint32_t count = value.count < out.left() ? value.count : out.left();
-    if (count == 0) return;
-    CHGetItems(chunks, FMTSECT_TEXT, value.first, count, out.cursor());
+    if (count == 0) return true;
+    if (CHGetItems(chunks, FMTSECT_TEXT, value.first, count, out.cursor()) != 0) return false;
     out.advance(count);
+    return true;
 }
 
-// A literal's characters, read in place under a lock, as many as fit.
-void copyLiteral(CHHANDLE chunks, TextSpan literal, Writer16 &out) {
+// A literal's characters, read in place under a lock, as many as fit. False
+// when the store can't lock them (there is no address to read).
+bool copyLiteral(CHHANDLE chunks, TextSpan literal, Writer16 &out) {
     uint32_t count = literal.count < out.left() ? literal.count : out.left();
-    if (count == 0) return;
+    if (count == 0) return true;
     void *address = nullptr;
-    if (CHLockItemRange(chunks, FMTSECT_TEXT, literal.first, count, &address) != 0) return;
+    if (CHLockItemRange(chunks, FMTSECT_TEXT, literal.first, count, &address) != 0) return false;
     if (address != nullptr) {
         const auto *chars = static_cast<const FMTWCHAR *>(address);
         for (uint32_t k = 0; k < count; ++k) out.put(chars[k]);
     }
     CHUnlockItemRange(chunks, FMTSECT_TEXT, literal.first, count);
+    return address != nullptr;
 }
 
 // The first item of the text format tagged `formatTag`, walking the tag
@@ -68,18 +72,20 @@ uint32_t findTextFormat(CHHANDLE chunks, uint32_t formatTag) {
     return FMT_NO_ITEM;
 }
 
-// Writes the format stream starting at `id`. False when an item can't be
-// read before the end item (what was written stays).
+// Writes the format stream starting at `id`. False when an item or its
+// characters can't be read before the end item (what was written stays).
 bool writeFormatted(CHHANDLE chunks, uint32_t id, TextSpan value, Writer16 &out) {
     for (uint32_t step = 0; step < kMaxFormatItems; ++step) {
         FMTItem item{};
         if (CHGetItem(chunks, FMTSECT_ITEMS, id, &item, &id) != 0) return false;
         if (item.type == FMTITEM_END) return true;
+        bool copied = true;
         if (item.type == FMTITEM_TEXT) {
-            copyLiteral(chunks, spanOf(item), out);
+            copied = copyLiteral(chunks, spanOf(item), out);
         } else if (item.type == FMTITEM_CODE && item.a == FC_VALUE_TEXT) {
-            copyValue(chunks, value, out);
+            copied = copyValue(chunks, value, out);
         }
+        if (!copied) return false;
     }
     return false;  // no end item within the bound: a cyclic or endless chain
 }
@@ -116,6 +122,6 @@ extern "C" QTXFMT_API uint32_t FMTFormatText(FMTContext *context, CHHANDLE chunk
         // A format that produced nothing shows the plain value.
     }
     Writer16 plain(text, FMTTEXT_ROOM);
-    copyValue(chunks, value, plain);
+    if (!copyValue(chunks, value, plain)) return 0;
     return plain.length();
 }

@@ -129,6 +129,36 @@ TEST_F(TextFormatTest, BrokenFormatChainGivesZeroAndKeepsWhatWasCopied) {
     EXPECT_TRUE(untouchedFrom(4));
 }
 
+// Characters the store can't give (an item pointing past section 2) fail the
+// call like an unreadable item: the result is 0, never a count of characters
+// that were not copied.
+TEST_F(TextFormatTest, CharactersTheStoreCannotGiveGiveZero) {
+    uint32_t value = addValue(u"abc");
+    uint32_t lostValue = store_.addItem(raw(FMTITEM_TEXT, 100000, 5), FMT_NO_ITEM);
+    addFormat({text(u"<"), code(FC_VALUE_TEXT), text(u">")});
+    addFormat({text(u"<"), code(FC_VALUE_TEXT), raw(FMTITEM_TEXT, 100000, 3), text(u">")},
+              kTag + 1);
+    struct Row {
+        const char *sentence;
+        uint32_t valueId;
+        uint32_t flags;
+        uint32_t tag;
+        std::u16string keptText;
+    };
+    const Row rows[] = {
+        {"a plain value whose characters are missing", lostValue, 0, kTag, u""},
+        {"a formatted value whose characters are missing", lostValue, FMTTEXT_FORMAT, kTag, u"<"},
+        {"a literal whose characters are missing", value, FMTTEXT_FORMAT, kTag + 1, u"<abc"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sentence);
+        out_.assign(out_.size(), kSentinel);
+        EXPECT_EQ(formatText(row.valueId, row.flags, row.tag), 0u);
+        EXPECT_EQ(written(static_cast<uint32_t>(row.keptText.size())), row.keptText);
+        EXPECT_TRUE(untouchedFrom(row.keptText.size()));
+    }
+}
+
 TEST_F(TextFormatTest, CyclicFormatChainEndsAsAFailedRead) {
     uint32_t value = addValue(u"abc");
     // A literal and the value's place pointing at each other: no end item.
