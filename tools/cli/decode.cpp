@@ -1,6 +1,7 @@
 // qtxfmt decode --kind KIND [VALUE...]: stored value encodings to numbers.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,14 @@ constexpr const char *kHelp =
 struct KindName {
     const char *name;
     uint32_t kind;
-    std::size_t bytes; // how many the kind reads
 };
 
 constexpr KindName kKinds[] = {
-    {"int32", FMTVAL_INT32, 4},         {"uint32", FMTVAL_UINT32, 4},       {"float", FMTVAL_FLOAT, 4},
-    {"float-be", FMTVAL_FLOAT_BE, 4},   {"double", FMTVAL_DOUBLE, 8},       {"double-be", FMTVAL_DOUBLE_BE, 8},
-    {"extended", FMTVAL_EXTENDED, 10},  {"extended-be", FMTVAL_EXTENDED_BE, 10}, {"bcd", FMTVAL_BCD, 8},
-    {"int32-be", FMTVAL_INT32_BE, 4},   {"uint32-be", FMTVAL_UINT32_BE, 4}, {"compact", FMTVAL_COMPACT, 4},
-    {"uint64", FMTVAL_UINT64, 8},       {"datetime", FMTVAL_DATETIME, 4},
+    {"int32", FMTVAL_INT32},         {"uint32", FMTVAL_UINT32},         {"float", FMTVAL_FLOAT},
+    {"float-be", FMTVAL_FLOAT_BE},   {"double", FMTVAL_DOUBLE},         {"double-be", FMTVAL_DOUBLE_BE},
+    {"extended", FMTVAL_EXTENDED},   {"extended-be", FMTVAL_EXTENDED_BE}, {"bcd", FMTVAL_BCD},
+    {"int32-be", FMTVAL_INT32_BE},   {"uint32-be", FMTVAL_UINT32_BE},   {"compact", FMTVAL_COMPACT},
+    {"uint64", FMTVAL_UINT64},       {"datetime", FMTVAL_DATETIME},
 };
 
 constexpr std::size_t kUnionBytes = 16;

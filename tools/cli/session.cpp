@@ -12,7 +12,8 @@ const char *const kSessionHelp =
     "  --locale NAME       en-US (default), en-GB, de-DE, fr-FR, ja-JP: separators, currency, words\n"
     "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb 1900),\n"
     "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
-    "  --tz +HH:MM         time zone that dates and times are shown in (default: UTC)\n"
+    "  --tz +HH:MM         time zone that dates and times are shown in (default: $QTXUT_TIMEZONE\n"
+    "                      in quarter hours, else UTC)\n"
     "  --iso               dates and times as ISO 8601 text\n";
 
 Session::Session() : options_(DAOptionsCreate()) {}
