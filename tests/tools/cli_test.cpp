@@ -71,7 +71,8 @@ TEST(Cli, FormatsEachValueOnItsOwnLine) {
 }
 
 TEST(Cli, NegativeValuesArePlainArgumentsAndDashDashEndsTheOptions) {
-    EXPECT_EQ(qtxfmt({"number", "0.00", "-1.5", "-.25"}).out, "-1.50\n-0.25\n");
+    EXPECT_EQ(qtxfmt({"number", "0.00", "-1.5", "-.25", "-2e3"}).out, "-1.50\n-0.25\n-2000.00\n");
+    EXPECT_EQ(qtxfmt({"number", "0.00", "-inf"}).status, 0); // the library's word for an undefined number
     const CommandRun dashed = qtxfmt({"number", "--", "-0", "5"});
     EXPECT_EQ(dashed.status, 0);
     EXPECT_EQ(dashed.out, "-5\n");

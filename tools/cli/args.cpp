@@ -6,6 +6,7 @@ namespace qtx::cli {
 namespace {
 
 bool looksNumeric(const std::string &arg) {
+    if (arg == "-inf" || arg == "-nan" || arg == "-infinity") return true;
     return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
 }
 
