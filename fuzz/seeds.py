@@ -179,6 +179,26 @@ def datetime_seeds():
                          u8(0) + u8(1) + u8(k % 2))
     return seeds
 
+def number35_seeds():
+    seeds = []
+    # (display type, places, flags, value): the rows of the formatter's tests.
+    rows = [(0, 0, 0, 1234.5), (0, 0, 0, 1234567890.0), (0, 0, 0, 0.0000012345), (0, 0, 0, 1.23456789),
+            (4, 2, 0, 0.006), (4, 2, 0, 99.995), (4, 0, 0, 0.5), (1, 2, 0x9, -1234.5),
+            (2, 1, 0, 0.256), (3, 2, 0, 12345.0), (3, 2, 0, 0.00012345), (4, 2, 0x10, 12345.0),
+            (4, 0, 0x2, -5.0), (8, 0, 0, 0.9), (8, 0, 0, -1.0), (12, 0, 0, 1.0),
+            (5, (1 << 6) | (2 << 3) | (3 << 9) | (4 << 12), 0x200000 | 0x2000 | 0x8000 | 0x20000, 30109.5),
+            (6, (1 << 6) | (2 << 3) | (3 << 9), 0x4000 | 0x200000, 29445.0),
+            (7, 1 << 12, 0x20000 | 0x80000, 0.75), (9, 1 << 12, 0x40000, 81788928.0),
+            (3, 300, 0, 1e300), (4, 200, 0x8, -1e-200), (0, 0, 0x8, float("inf"))]
+    for k, (dtype, places, flags, v) in enumerate(rows):
+        s = Store()
+        s.items.append(u8(8) + u32(0) + u32((dtype << 16) | places) + u32(flags) + u32(0))
+        s.operand(v)
+        env = surroundings(context=k % 3 == 0, options=k % 3 != 2, locale=k % 5, iso=k == 17,
+                           zone=[0, 4, -8][k % 3])
+        seeds.append(env + s.encode() + u8(0) + value(v) + u8(1) + u8(0) + u8(1) + u8(0))
+    return seeds
+
 def text_seeds():
     seeds = []
     for flags in (0, 2):
@@ -272,6 +292,7 @@ def write(target, seeds):
 def main():
     write("number", number_seeds())
     write("datetime", datetime_seeds())
+    write("number35", number35_seeds())
     write("text", text_seeds())
     write("tags", tags_seeds())
     write("values", values_seeds())

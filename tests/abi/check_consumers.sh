@@ -23,6 +23,7 @@ echo "== pkg-config qtxfmt"
 pcdir=$(dirname "$(find "$prefix" -name qtxfmt.pc | head -n 1)")
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs qtxfmt)
 libdir=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=libdir qtxfmt)
+# CFLAGS from the environment (e.g. -m32) apply as they do to the CMake consumer.
 # shellcheck disable=SC2086
-"$cc" -std=c99 -Wall -Wextra -Werror "$here/consumer/consumer.c" $flags -o "$work/pc-consumer"
+"$cc" -std=c99 ${CFLAGS:-} -Wall -Wextra -Werror "$here/consumer/consumer.c" $flags -o "$work/pc-consumer"
 LD_LIBRARY_PATH=$libdir "$work/pc-consumer"

@@ -160,20 +160,22 @@ TEST_F(Number35Test, FixedRoundsHalfUpOnTheDigits) {
 std::string fixedByIntegerRounding(double value, int places) {
     char scientific[32];
     std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
-    __int128 digits = 0;
+    unsigned long long digits = 0;  // 15 digits; 64 bits also on 32-bit targets
     for (const char *p = scientific; *p != 'e'; ++p) {
         if (*p != '.') digits = digits * 10 + (*p - '0');
     }
     int decpt = std::atoi(std::strchr(scientific, 'e') + 1) + 1;
     int shift = decpt - 15 + places;  // digits x 10^shift is the value in units of the last decimal
-    __int128 units = digits;
+    unsigned long long units = digits;  // shift is at most 4 here: below 10^19
     for (int k = 0; k < shift; ++k) units *= 10;
-    if (shift < 0) {
-        __int128 divisor = 1;
-        for (int k = 0; k < -shift; ++k) divisor *= 10;  // shift stays above -30 here
+    if (shift < -15) {
+        units = 0;  // the 15 digits are less than half a unit of the last decimal
+    } else if (shift < 0) {
+        unsigned long long divisor = 1;
+        for (int k = 0; k < -shift; ++k) divisor *= 10;
         units = digits / divisor + (digits % divisor * 2 >= divisor ? 1 : 0);
     }
-    __int128 scale = 1;
+    unsigned long long scale = 1;
     for (int k = 0; k < places; ++k) scale *= 10;
     std::string whole = std::to_string(static_cast<long long>(units / scale));
     std::string fraction = std::to_string(static_cast<long long>(units % scale + scale));
