@@ -20,8 +20,12 @@ constexpr uint32_t kLeapDay1900 = 1;
 
 class Formatter {
 public:
-    Formatter() { DAOptionsSetLocale(options_, "en-US"); }
+    explicit Formatter(const char *locale = "en-US") {
+        DAOptionsSetLocale(options_, locale);
+        UTSetLanguage(locale);
+    }
     ~Formatter() {
+        UTSetLanguage("en");
         UTCacheDestroy(cache_);
         DAOptionsDestroy(options_);
         CHStoreDestroy(store_);
@@ -183,6 +187,7 @@ constexpr OutputRow kNumberRows[] = {
     {"[>1e3]0;0.0", 999, "999.0"},
     // elapsed time
     {"[h]:mm:ss", 1.5, "36:00:00"},
+    {"[hh]:mm", 0.0625, "01:30"},
     {"[mm]:ss", 0.0625, "90:00"},
     {"[m]", 0.0625, "90"},
 };
@@ -202,6 +207,17 @@ TEST(NotationOutput, ColoursComeBackAsTheirPaletteIndex) {
     EXPECT_EQ(attribute, 17u);
     EXPECT_EQ(formatter.number("[Blue]0;[Red]0", -5, &attribute), "5");
     EXPECT_EQ(attribute, 3u); // the section's own colour
+}
+
+// Separators, currency and the AM/PM texts are the locale's, not the code's characters.
+TEST(NotationOutput, SeparatorsComeFromTheLocale) {
+    Formatter german("de-DE");
+    EXPECT_EQ(german.number("#,##0.00", 1234.5), "1.234,50");
+    EXPECT_EQ(german.number("dd/mm/yyyy h:mm", 45352.5625), "01.03.2024 13:30");
+    EXPECT_EQ(german.number("dd\"/\"mm", 45352), "01/03"); // a quoted '/' stays itself
+    EXPECT_EQ(german.number("dddd", 45352), "Freitag");
+    Formatter japanese("ja-JP");
+    EXPECT_EQ(japanese.number("h:mm AM/PM", 0.75), "6:00 午後");
 }
 
 struct TextRow {
