@@ -28,7 +28,10 @@ void putPad(OutputPass &pass, FMTWCHAR pad) {
 
 // Writes the digit-string character at the read position and moves on.
 void takeCharacter(OutputPass &pass) {
-    pass.out.put(pass.digitAt(pass.state.readIndex));
+    const FMTWCHAR c = pass.digitAt(pass.state.readIndex);
+    if (pass.numberStart == OutputPass::kNoNumberStart && !pass.inExponent && isDigit(c))
+        pass.numberStart = pass.out.length();
+    pass.out.put(c);
     ++pass.state.readIndex;
 }
 
@@ -91,9 +94,11 @@ void rewriteExponent(OutputPass &pass, int32_t exponent) {
 enum class Carry { Integer, Fraction };
 
 // Rounds the written number up by one unit of its last written digit.
-// In the fraction variant the carry steps over the separators; it never
-// changes a separator or a literal: a '1' goes in after the first non-digit
-// it meets (-9.99 gives -10.00, x9.99 gives x10.00).
+// In the fraction variant the carry steps over the separators. It never
+// changes a separator or a literal: the literals inside the number (after
+// its first digit) are stepped over too, so 99999.6 under 0-00 gives
+// 1000-00 rather than 999-100; a '1' goes in after the first non-digit met
+// before the number (-9.99 gives -10.00, x9.99 gives x10.00).
 void roundUp(OutputPass &pass, Carry variant) {
     TextWriter &out = pass.out;
     const FMTWCHAR point = decimalSeparator(pass);
@@ -119,6 +124,9 @@ void roundUp(OutputPass &pass, Carry variant) {
             out.set(pos - 1, static_cast<FMTWCHAR>(c + 1));
             return;
         }
+        const bool insideNumber =
+            pass.numberStart != OutputPass::kNoNumberStart && pos - 1 > pass.numberStart;
+        if (insideNumber) continue;
         // A sign, literal or currency text: the number grows by a digit here.
         // The exponent stays (-9.6E+19 under one placeholder gives -10E+19).
         if (out.insert(pos, '1') && pass.grouped) regroup(pass, integerEnd + 1);

@@ -75,6 +75,10 @@ struct OutputPass {
     bool inExponent = false;          // the exponent code was met
     bool groupPending = false;        // thousands code met, integer digits not grouped yet
     bool grouped = false;             // the integer digits have been grouped
+    // Output index of the first digit taken from the digit string; a carry
+    // passes the literals after it (see roundUp in numeric.cpp).
+    static constexpr uint32_t kNoNumberStart = 0xFFFFFFFFu;
+    uint32_t numberStart = kNoNumberStart;
 
     uint32_t flags() const { return format.flags; }
     // Character `index` of the digit string; 0 outside the work text.

@@ -105,6 +105,11 @@ TEST(NumericCodes, LiteralsAroundAndInsideTheDigits) {
         {"'ab'000", 999.6, "ab1000"},
         {"'abc'0.00", 9.999, "abc10.00"},
         {"0-00", 12345, "123-45"},
+        // A carry passes the literals inside the number; a '1' goes in only
+        // before its first digit.
+        {"0-00", 99999.6, "1000-00"},
+        {"'x'0-00", -99999.6, "-x1000-00"},
+        {"0.0x0", 9.996, "10.0x0"},
         {"$0.00", -5, "-$5.00"},
     });
 }
