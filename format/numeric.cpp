@@ -26,11 +26,16 @@ void putPad(OutputPass &pass, FMTWCHAR pad) {
     if (pad != 0) pass.out.put(pad);
 }
 
+// The number begins with the first digit written for it: a digit of the
+// string or a leading '0' pad (0-0 with 9.6 rounds to 1-0).
+void noteNumberStart(OutputPass &pass) {
+    if (pass.numberStart == OutputPass::kNoNumberStart) pass.numberStart = pass.out.length();
+}
+
 // Writes the digit-string character at the read position and moves on.
 void takeCharacter(OutputPass &pass) {
     const FMTWCHAR c = pass.digitAt(pass.state.readIndex);
-    if (pass.numberStart == OutputPass::kNoNumberStart && !pass.inExponent && isDigit(c))
-        pass.numberStart = pass.out.length();
+    if (!pass.inExponent && isDigit(c)) noteNumberStart(pass);
     pass.out.put(c);
     ++pass.state.readIndex;
 }
@@ -168,6 +173,7 @@ void placeIntegerDigit(OutputPass &pass, uint32_t code) {
                              (code == FC_DIGIT_SPACE && pass.call.value == 0.0);
     if (noDigitHere) {
         countDown(format.integerDigits);
+        if (padOf(code) == '0') noteNumberStart(pass);
         putPad(pass, padOf(code));
         return;
     }
