@@ -1,0 +1,106 @@
+// The shortest-digits path of the digit conversion gives exactly the digits
+// of correct rounding: checked against printf's %.*e, which rounds the exact
+// binary value, on a large table of doubles of every kind the formatter
+// meets (short decimals that take the fast path, full-precision values that
+// fall back, subnormals, powers of ten and values next to them).
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/digits.h"
+
+namespace {
+
+struct Digits {
+    std::string digits;
+    int decpt = 0;
+    int sign = 0;
+    bool operator==(const Digits &o) const {
+        return digits == o.digits && decpt == o.decpt && sign == o.sign;
+    }
+};
+
+Digits converted(double value, int count) {
+    char buffer[64];
+    Digits out;
+    EXPECT_EQ(qtx::platform::convertDigits(buffer, sizeof buffer, value, count, &out.decpt,
+                                           &out.sign),
+              0);
+    out.digits = buffer;
+    return out;
+}
+
+// printf's %.*e of |value| as digits and point position.
+Digits printfDigits(double value, int count) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", count - 1, std::fabs(value));
+    Digits out;
+    const char *e = std::strchr(text, 'e');
+    for (const char *p = text; p < e; ++p)
+        if (*p != '.') out.digits += *p;
+    out.decpt = std::atoi(e + 1) + 1;
+    out.sign = std::signbit(value) ? 1 : 0;
+    return out;
+}
+
+double fromBits(uint64_t bits) {
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The table: each kind of value a sheet holds, and the edges of the path.
+std::vector<double> table() {
+    std::mt19937_64 rng(0x5407E57);
+    std::vector<double> values;
+    auto decade = [&] { return std::pow(10.0, static_cast<int>(rng() % 600) - 300); };
+    for (int i = 0; i < 150000; ++i) {
+        // Short decimals: up to 15 random digits at a random scale.
+        const int digits = 1 + static_cast<int>(rng() % 15);
+        const double mantissa = static_cast<double>(rng() % static_cast<uint64_t>(std::pow(10.0, digits)));
+        values.push_back(mantissa * decade());
+        values.push_back(mantissa / std::pow(10.0, static_cast<int>(rng() % 20)));
+        // Random bits: mostly 16 and 17 digits, some subnormals.
+        values.push_back(fromBits(rng()));
+        values.push_back(fromBits(rng() % (uint64_t{1} << 52)) * ((rng() & 1) ? 1 : -1));
+        // Next to a short decimal: one ulp either way.
+        values.push_back(std::nextafter(mantissa * decade(), 0.0));
+        values.push_back(std::nextafter(mantissa * decade(), HUGE_VAL));
+    }
+    for (int e = -307; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), -p});
+    }
+    values.insert(values.end(), {DBL_MIN, std::nextafter(DBL_MIN, 0.0), DBL_MAX, DBL_TRUE_MIN,
+                                 0.1 + 0.2, 1.0 / 3.0, 2.5, 0.5, 9.5, 999999999999999.0,
+                                 9999999999999999.0, 123456789012345.0, 0.000001});
+    return values;
+}
+
+TEST(DigitConversionShortestPath, EqualsCorrectRoundingOnALargeTable) {
+    std::mt19937_64 rng(0xC0C0);
+    std::size_t checked = 0;
+    for (double value : table()) {
+        if (value == 0.0 || !std::isfinite(value)) continue;  // not digit strings
+        // Fifteen digits, as the formatter asks, and one other count.
+        for (int count : {15, 1 + static_cast<int>(rng() % 17)}) {
+            const Digits got = converted(value, count);
+            const Digits want = printfDigits(value, count);
+            ASSERT_TRUE(got == want) << std::hexfloat << value << " count " << count << ": "
+                                     << got.digits << " e" << got.decpt << " against "
+                                     << want.digits << " e" << want.decpt;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000000u);
+}
+
+}  // namespace
