@@ -8,7 +8,6 @@
 #include "format/fraction.h"
 #include "format/pass.h"
 #include "format/writer.h"
-#include "platform/heap.h"
 #include "qtxfmt.h"
 
 namespace qtx::format {
@@ -44,31 +43,25 @@ struct NumberCall {
     DAHANDLE options;
 };
 
-// The two per-call blocks, released on every path out of the call.
+// The two per-call blocks. They live on the stack: the call's own copy of
+// the compiled record and its locale record are needed only while the call
+// runs (only a record handed to the cache comes from the heap, see compile).
 class CallBlocks {
 public:
-    CallBlocks()
-        : locale_(static_cast<FMTLocaleInfo *>(platform::allocCleared(sizeof(FMTLocaleInfo)))),
-          working_(static_cast<FMTCompiledFormat *>(
-              platform::allocBlock(sizeof(FMTCompiledFormat)))) {
+    CallBlocks() : locale_{} {
         // The record is cleared as far as it is ever read: the header. Slots
         // beyond slotCount are never read, so the table is left as it is.
-        if (working_ != nullptr) std::memset(working_, 0, kCompiledHeaderSize);
-    }
-    ~CallBlocks() {
-        platform::freeBlock(working_);
-        platform::freeBlock(locale_);
+        std::memset(&working_, 0, kCompiledHeaderSize);
     }
     CallBlocks(const CallBlocks &) = delete;
     CallBlocks &operator=(const CallBlocks &) = delete;
 
-    bool ok() const { return locale_ != nullptr && working_ != nullptr; }
-    FMTLocaleInfo &locale() { return *locale_; }
-    FMTCompiledFormat &working() { return *working_; }
+    FMTLocaleInfo &locale() { return locale_; }
+    FMTCompiledFormat &working() { return working_; }
 
 private:
-    FMTLocaleInfo *locale_;
-    FMTCompiledFormat *working_;
+    FMTLocaleInfo locale_;
+    FMTCompiledFormat working_;
 };
 
 // Phase 1: the chunk store and the work text come from the context when
@@ -166,7 +159,7 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     FMTWCHAR *work = effectiveWorkText(call);
     if (call.reserved == 0) call.reserved = kDefaultReserved;
     CallBlocks blocks;
-    if (!blocks.ok() || work == nullptr) return nothingProduced(out);
+    if (work == nullptr) return nothingProduced(out);
     FMTCompiledFormat &record = blocks.working();
     FMTLocaleInfo &locale = blocks.locale();
 
