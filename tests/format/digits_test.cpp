@@ -184,6 +184,7 @@ TEST(DigitString, RandomizedFixedFormMatchesDecimalRoundingHalfUp) {
     std::string notation = "0";
     ids[0] = store.addRun(itemsOf(notation));
     notation += ".";
+    const uint32_t pointOnly = store.addRun(itemsOf(notation));
     for (int k = 1; k <= 6; ++k) {
         notation += "0";
         ids[k] = store.addRun(itemsOf(notation));
@@ -200,7 +201,11 @@ TEST(DigitString, RandomizedFixedFormMatchesDecimalRoundingHalfUp) {
         if (cleanUpApplies(value)) continue;
         const int k = places(rng);
         ASSERT_EQ(formatNumberUtf8(store, ids[k], value), roundedHalfUp(value, k))
-            << "value " << value << " with " << k << " decimals";
+            << "value " << std::setprecision(17) << value << " with " << k << " decimals";
+        if (k == 0) {  // a point without decimal placeholders is written as such
+            ASSERT_EQ(formatNumberUtf8(store, pointOnly, value), roundedHalfUp(value, 0) + ".")
+                << "value " << std::setprecision(17) << value << " with a bare point";
+        }
         ++checked;
     }
     EXPECT_GT(checked, 15000);
