@@ -17,7 +17,8 @@ namespace {
 // Bytes 0xC48..0xE47 of the context's scratch block: the number work area.
 constexpr uint32_t kScratchWorkArea = 0xC48;
 constexpr uint32_t kDefaultReserved = 256;
-constexpr uint32_t kSpecialWordRoom = 255;
+// The undefined-number word is fetched with room 255, its terminator included.
+constexpr uint32_t kSpecialWordRoom = 254;
 // Top 16 bits of the doubles shown as the undefined-number word: the
 // infinities, NaNs whose top four fraction bits are clear, and negative NaNs
 // whose top four fraction bits are all set (all bytes 0xFF). Other NaNs are

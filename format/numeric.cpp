@@ -9,7 +9,8 @@ namespace qtx::format {
 
 namespace {
 
-constexpr uint32_t kBooleanWordRoom = 30;
+// The boolean words are fetched with room 30, their terminator included.
+constexpr uint32_t kBooleanWordRoom = 29;
 
 constexpr bool isDigit(FMTWCHAR c) { return c >= '0' && c <= '9'; }
 constexpr bool roundsUp(FMTWCHAR c) { return c >= '5' && c <= '9'; }
