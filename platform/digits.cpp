@@ -1,19 +1,23 @@
-// Significant decimal digits of a double, on std::to_chars in scientific form,
-// which rounds correctly from the exact binary value; with a fast path for
-// the values whose shortest round-trip form has at most `count` <= 15 digits.
+// Significant decimal digits of a double, correctly rounded from its exact
+// binary value (ties to even), in three tiers:
 //
-// The fast path takes N, the value scaled by 10^k to `count` integer digits
-// and rounded, and keeps it only when N * 10^-k reads back as the value:
-// N < 2^53 and 10^k (k <= 22) are exact doubles, so one IEEE division (or
-// multiplication) rounds N * 10^-k correctly, and equality means the value
-// is the double nearest to that decimal. Then the decimal is within half an
-// ulp of the exact value; for a normal double half an ulp is below 1.12E-15
-// of the value's decade, less than half a unit of the fifteenth digit, so no
-// other decimal of `count` digits is nearer and the exact value is never
-// halfway: N's digits are the correctly rounded ones. This holds exactly
-// when the shortest round-trip form has at most `count` digits. Subnormals
-// (coarser ulp), scales beyond 10^22 and every value that does not read
-// back take the rounding path.
+// 1. Exact integers: a normal double is m * 2^-s (m < 2^53). For `count`
+//    <= 17 digits and a scale 10^k (0 <= k <= 22) that brings it to `count`
+//    integer digits, m * 10^k fits in 128 bits, so N = m * 10^k / 2^s is
+//    rounded from the exact product. This covers about 1E-7 to 4.5E+15.
+// 2. Round trip: N, the value scaled by 10^k to `count` <= 15 integer digits
+//    and rounded, is kept when N * 10^-k reads back as the value: N < 2^53
+//    and 10^k (|k| <= 22) are exact doubles, so one IEEE division (or
+//    multiplication) rounds N * 10^-k correctly, and equality means the value
+//    is the double nearest to that decimal. Then the decimal is within half
+//    an ulp of the exact value; for a normal double half an ulp is below
+//    1.12E-15 of the value's decade, less than half a unit of the fifteenth
+//    digit, so no other decimal of `count` digits is nearer and the exact
+//    value is never halfway: N's digits are the correctly rounded ones. This
+//    holds exactly when the shortest round-trip form has at most `count`
+//    digits (large whole numbers, short decimals below 1E-7).
+// 3. Everything else (subnormals, longer forms, larger counts):
+//    std::to_chars in scientific form with a precision.
 #include "platform/digits.h"
 
 #include <cfloat>
@@ -82,7 +86,119 @@ uint64_t roundTripScaled(double magnitude, int scale) {
     return static_cast<double>(n) * power == magnitude ? n : 0;
 }
 
-// Writes the digits of the fast path; false when it does not apply.
+// Writes the `length` digits of n ending at `end`; returns the first.
+char *writeDigitsBefore(char *end, uint64_t n) {
+    while (n >= 100) {
+        const uint64_t pair = n % 100;
+        n /= 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * pair, 2);
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * n, 2);
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
+// An unsigned 128-bit number in two halves (portable to 32-bit targets).
+struct Wide {
+    uint64_t high;
+    uint64_t low;
+};
+
+Wide multiply(uint64_t a, uint64_t b) {
+    const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+    const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    const uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    return Wide{hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xFFFFFFFFu)};
+}
+
+// x * c for c < 2^32; x * c must fit.
+Wide multiplySmall(Wide x, uint64_t c) {
+    Wide product = multiply(x.low, c);
+    product.high += x.high * c;
+    return product;
+}
+
+// floor(x / 2^shift) for 1 <= shift <= 127; UINT64_MAX when it does not fit.
+uint64_t shiftedDown(Wide x, int shift) {
+    if (shift >= 64) return x.high >> (shift - 64);
+    if ((x.high >> shift) != 0) return UINT64_MAX;
+    return (x.high << (64 - shift)) | (x.low >> shift);
+}
+
+bool bitAt(Wide x, int index) {
+    return ((index >= 64 ? x.high >> (index - 64) : x.low >> index) & 1u) != 0;
+}
+
+// Whether any of the bits below `index` (1..127) is set.
+bool anyBitBelow(Wide x, int index) {
+    if (index <= 64) return (x.low & (index == 64 ? ~0ull : (1ull << index) - 1)) != 0;
+    return x.low != 0 || (x.high & ((1ull << (index - 64)) - 1)) != 0;
+}
+
+// Most digits the exact tier handles: 10^17 still fits the checks below.
+constexpr int kExactTierDigits = 17;
+constexpr uint64_t kPowersTo19[20] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+    100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+    100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+
+// m * 10^k for 0 <= k <= 22 (m < 2^53, so the product is below 2^127).
+Wide scaledMantissa(uint64_t m, int k) {
+    if (k <= 19) return multiply(m, kPowersTo19[k]);
+    return multiplySmall(multiply(m, kPowersTo19[19]), kPowersTo19[k - 19]);
+}
+
+// Tier 1; false when it does not apply.
+bool exactDigits(char *buffer, double magnitude, int count, int *decpt) {
+    if (count > kExactTierDigits || magnitude < DBL_MIN) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int shift = 1075 - static_cast<int>((bits >> 52) & 0x7FF);  // value = m / 2^shift
+    if (shift < 1 || shift > 127) return false;
+    const uint64_t m = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const uint64_t lowest = kPowersTo19[count - 1];  // 10^(count-1)
+    const uint64_t limit = lowest * 10;              // 10^count
+    int k = count - 1 - estimatedDecade(magnitude);
+    // The estimate is at most one decade off; a move fixes it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (k < 0 || k > kMaxExactPower) return false;
+        const Wide product = scaledMantissa(m, k);
+        const uint64_t whole = shiftedDown(product, shift);
+        if (whole < lowest) {
+            ++k;
+            continue;
+        }
+        if (whole >= limit) {
+            --k;
+            continue;
+        }
+        // Round half to even on the bits shifted out.
+        const bool half = bitAt(product, shift - 1);
+        const bool above = anyBitBelow(product, shift - 1);
+        uint64_t n = whole + ((half && (above || (whole & 1u) != 0)) ? 1 : 0);
+        int exponent = count - k;
+        if (n == limit) {  // 9.99..95 rounds up to the next decade
+            n = lowest;
+            ++exponent;
+        }
+        char digits[kExactTierDigits];
+        writeDigitsBefore(digits + count, n);
+        std::memcpy(buffer, digits, static_cast<std::size_t>(count));
+        buffer[count] = '\0';
+        *decpt = exponent;
+        return true;
+    }
+    return false;
+}
+
+// Tier 2; false when it does not apply.
 bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
     if (count > kFastPathDigits || magnitude < DBL_MIN) return false;
     // Scale to `count` integer digits; an estimate one decade low gives one
@@ -93,19 +209,7 @@ bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
     if (n == 0 || n >= kIntegerPowers[count]) return false;
 
     char digits[kFastPathDigits + 1];
-    int start = kFastPathDigits;
-    while (n >= 100) {
-        const uint64_t pair = n % 100;
-        n /= 100;
-        start -= 2;
-        std::memcpy(digits + start, kDigitPairs + 2 * pair, 2);
-    }
-    if (n >= 10) {
-        start -= 2;
-        std::memcpy(digits + start, kDigitPairs + 2 * n, 2);
-    } else {
-        digits[--start] = static_cast<char>('0' + n);
-    }
+    const int start = static_cast<int>(writeDigitsBefore(digits + kFastPathDigits, n) - digits);
     const int length = kFastPathDigits - start;
     std::memcpy(buffer, digits + start, static_cast<std::size_t>(length));
     std::memset(buffer + length, '0', static_cast<std::size_t>(count - length));
@@ -132,6 +236,7 @@ int convertDigits(char *buffer, std::size_t size, double value, int count, int *
         *decpt = magnitude == 0.0 ? 0 : 1;
         return 0;
     }
+    if (exactDigits(buffer, magnitude, count, decpt)) return 0;
     if (roundTripDigits(buffer, magnitude, count, decpt)) return 0;
     char scientific[kScientificRoom];
     auto result = std::to_chars(scientific, scientific + sizeof scientific, magnitude,

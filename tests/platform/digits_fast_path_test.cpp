@@ -1,8 +1,9 @@
-// The shortest-digits path of the digit conversion gives exactly the digits
-// of correct rounding: checked against printf's %.*e, which rounds the exact
-// binary value, on a large table of doubles of every kind the formatter
-// meets (short decimals that take the fast path, full-precision values that
-// fall back, subnormals, powers of ten and values next to them).
+// The fast paths of the digit conversion (exact integer scaling, round trip)
+// give exactly the digits of correct rounding: checked against printf's
+// %.*e, which rounds the exact binary value, on a large table of doubles of
+// every kind the formatter meets (short decimals, full-precision values,
+// large whole numbers, subnormals, powers of ten and values next to them,
+// halfway cases) at 15 digits and at a random count of 1 to 17.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -85,7 +86,7 @@ std::vector<double> table() {
     return values;
 }
 
-TEST(DigitConversionShortestPath, EqualsCorrectRoundingOnALargeTable) {
+TEST(DigitConversionFastPaths, EqualsCorrectRoundingOnALargeTable) {
     std::mt19937_64 rng(0xC0C0);
     std::size_t checked = 0;
     for (double value : table()) {
