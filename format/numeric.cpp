@@ -54,13 +54,17 @@ void groupRange(OutputPass &pass, uint32_t first, uint32_t end) {
         pass.out.insert(end - 3 * k, thousandsSeparator(pass));
 }
 
+// Where grouping starts: the number's first digit, so that digits of a
+// literal before it ('2024: ' or 'Q1 ') are never grouped with it; without
+// a digit of the number yet, the first digit of the text.
 uint32_t firstDigitIndex(const OutputPass &pass) {
+    if (pass.numberStart != OutputPass::kNoNumberStart) return pass.numberStart;
     uint32_t i = 0;
     while (i < pass.out.length() && !isDigit(pass.out.at(i))) ++i;
     return i;
 }
 
-// Groups the text written so far, from its first digit to its end.
+// Groups the text written so far, from the number's first digit to its end.
 void applyGrouping(OutputPass &pass) {
     pass.groupPending = false;
     pass.grouped = true;
@@ -103,16 +107,25 @@ enum class Carry { Integer, Fraction };
 // In the fraction variant the carry steps over the separators. It never
 // changes a separator or a literal: the literals inside the number (after
 // its first digit) are stepped over too, so 99999.6 under 0-00 gives
-// 1000-00 rather than 999-100; a '1' goes in after the first non-digit met
-// before the number (-9.99 gives -10.00, x9.99 gives x10.00).
+// 1000-00 rather than 999-100; a carry that passes the number's first digit
+// puts a '1' in front of it, after whatever stands before the number, a
+// digit of a literal included (-9.99 gives -10.00, x9.99 gives x10.00,
+// x19.99 under 'x1'0.00 gives x110.00).
 void roundUp(OutputPass &pass, Carry variant) {
     TextWriter &out = pass.out;
     const FMTWCHAR point = decimalSeparator(pass);
     const FMTWCHAR comma = thousandsSeparator(pass);
+    const bool startKnown = pass.numberStart != OutputPass::kNoNumberStart;
     uint32_t integerEnd = out.length();  // end of the integer digits, for a regroup
     bool pointSeen = false;
     uint32_t pointAt = 0;
     for (uint32_t pos = out.length(); pos > 0; --pos) {
+        if (startKnown && pos - 1 < pass.numberStart) {
+            // Before the number: the number grows by a digit here. The
+            // exponent stays (-9.6E+19 under one placeholder gives -10E+19).
+            if (out.insert(pos, '1') && pass.grouped) regroup(pass, integerEnd + 1);
+            return;
+        }
         FMTWCHAR c = out.at(pos - 1);
         if (variant == Carry::Fraction && (c == point || c == comma)) {
             if (c == point && !pointSeen) {
@@ -130,11 +143,9 @@ void roundUp(OutputPass &pass, Carry variant) {
             out.set(pos - 1, static_cast<FMTWCHAR>(c + 1));
             return;
         }
-        const bool insideNumber =
-            pass.numberStart != OutputPass::kNoNumberStart && pos - 1 > pass.numberStart;
-        if (insideNumber) continue;
-        // A sign, literal or currency text: the number grows by a digit here.
-        // The exponent stays (-9.6E+19 under one placeholder gives -10E+19).
+        if (startKnown) continue;  // a literal inside the number
+        // Where the number's start is not known, a carry ends at the first
+        // character that is not a digit.
         if (out.insert(pos, '1') && pass.grouped) regroup(pass, integerEnd + 1);
         return;
     }

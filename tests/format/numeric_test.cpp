@@ -97,6 +97,10 @@ TEST(NumericCodes, GroupingAndRegroupingAfterACarry) {
         {"'ab',0", 1234567, "ab1,234,567"},
         {"$#,##0.00", 999.999, "$1,000.00"},
         {"$#,##0.00", -999.999, "-$1,000.00"},
+        // Grouping starts at the number, not at a digit of a literal before it.
+        {"'2024: '#,##0", 1234, "2024: 1,234"},
+        {"'Q1 '#,##0", 12, "Q1 12"},
+        {"'x1'#,##0", 999999.6, "x11,000,000"},
     });
 }
 
@@ -111,6 +115,7 @@ TEST(NumericCodes, LiteralsAroundAndInsideTheDigits) {
         {"'x'0-00", -99999.6, "-x1000-00"},
         {"0.0x0", 9.996, "10.0x0"},
         {"0-0", 9.6, "1-0"},  // the leading zero is the number's first digit
+        {"'x1'0.00", 9.999, "x110.00"},  // a digit before the number is a literal
         {"$0.00", -5, "-$5.00"},
     });
 }
