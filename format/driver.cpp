@@ -105,6 +105,23 @@ void fixUp(FMTCompiledFormat &record, uint32_t &numberFlags) {
     if (record.decimalSlot == kNoDecimalSlot) record.decimalSlot = record.slotCount;
 }
 
+// Phase 7: whether the output pass reads the digit string. It does, except
+// for a date and time format whose codes are all date and time codes (from
+// FC_DAY_NAME_SHORT up) or points (which such a format writes as '.'): its
+// text comes from the date and time fields alone, so the conversion is
+// skipped and the digit string left empty.
+bool readsDigitString(const FMTCompiledFormat &record) {
+    if ((record.flags & CF_DATETIME) == 0 || (record.flags & CF_GENERAL) != 0) return true;
+    const uint32_t count = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = record.slots[i];
+        if (!isCodeSlot(slot)) continue;
+        const uint32_t code = codeOf(slot);
+        if (code < FC_DAY_NAME_SHORT && code != FC_DECIMAL_POINT) return true;
+    }
+    return false;
+}
+
 // Phase 5: infinities and some NaNs are shown as a word.
 bool isSpecialValue(double value) {
     uint64_t bits = 0;
@@ -209,7 +226,10 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
 
     // 7. The digit string, then the locale record.
     DigitState digits;
-    if (!prepareDigits(call.value, record, call.numberFlags, work, digits)) return 0;
+    if (!readsDigitString(record))
+        work[0] = 0;
+    else if (!prepareDigits(call.value, record, call.numberFlags, work, digits))
+        return 0;
     CallInputs inputs;
     inputs.value = call.value;
     inputs.textSize = call.textSize;
