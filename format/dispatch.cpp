@@ -44,14 +44,36 @@ constexpr CodeRange kRanges[] = {
      datetime::kDateTimeHandlers},
 };
 
+// The ranges laid out as one table indexed by code - FC_DIGIT_ZERO, so that
+// a slot finds its handler with one bounds check and one load.
+constexpr uint32_t kFirstCode = FC_DIGIT_ZERO;
+
+constexpr uint32_t tableSpan() {
+    uint32_t end = kFirstCode;
+    for (const CodeRange &range : kRanges)
+        if (range.firstCode + range.count > end) end = range.firstCode + range.count;
+    return end - kFirstCode;
+}
+
+struct HandlerTable {
+    CodeHandler handlers[tableSpan()];
+};
+
+constexpr HandlerTable buildTable() {
+    HandlerTable table{};
+    for (const CodeRange &range : kRanges)
+        for (uint32_t i = 0; i < range.count; ++i)
+            table.handlers[range.firstCode - kFirstCode + i] = range.handlers[i];
+    return table;
+}
+
+constexpr HandlerTable kHandlerTable = buildTable();
+
 }  // namespace
 
 CodeHandler handlerFor(uint32_t code) {
-    for (const CodeRange &range : kRanges) {
-        if (code >= range.firstCode && code - range.firstCode < range.count)
-            return range.handlers[code - range.firstCode];
-    }
-    return nullptr;
+    const uint32_t index = code - kFirstCode;  // codes below the first wrap to large
+    return index < tableSpan() ? kHandlerTable.handlers[index] : nullptr;
 }
 
 PhaseEnd runDateTimePhase(OutputPass &pass) { return datetime::runDateTimePhase(pass); }
