@@ -23,6 +23,11 @@ uint64_t magnitude(int64_t n) {
 // never writes a character past '9' (an elapsed hour count of 100 or more
 // shows whole).
 void putNumber(TextWriter &out, int64_t n, uint32_t minDigits) {
+    if (n >= 0 && n < 100 && minDigits <= 2) {  // most fields: one or two digits
+        if (n >= 10 || minDigits == 2) out.put(static_cast<FMTWCHAR>('0' + n / 10));
+        out.put(static_cast<FMTWCHAR>('0' + n % 10));
+        return;
+    }
     if (n < 0) out.put('-');
     char reversed[20];
     uint32_t count = 0;
