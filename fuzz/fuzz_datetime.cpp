@@ -14,7 +14,7 @@ using namespace qtx::fuzz;
 
 namespace {
 
-constexpr std::size_t kTextRoom = 80;  // what the caller provides
+constexpr std::size_t kTextRoom = FMTDATETIME_ROOM;
 
 struct Arguments {
     double value;

@@ -1,8 +1,11 @@
 // The notation compiler on arbitrary bytes: it must give a format or an
 // error naming a position inside the text, leave the store untouched on an
-// error, and compile the same text to the same run twice.
+// error, and compile the same text to the same run twice. A compiled format
+// is then used as the engine would: FMTFormatNumber on a few values and,
+// for a text section, FMTFormatText on a text value, within their rooms.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "notation.h"
 #include "qtxch_store.h"
@@ -25,14 +28,45 @@ bool storeIsEmpty(CHHANDLE store) {
 struct Compiled {
     bool ok;
     std::string run;  // the run's description, or the error's
+    std::vector<FMTWCHAR> texts;  // what the format made of the sample values
 };
+
+constexpr double kSamples[] = {0.0, -1234.5678, 0.5, 36526.75, 1e20, -0.001};
+
+void formatSamples(CHHANDLE store, const qtx::notation::CompiledFormat &format,
+                   std::vector<FMTWCHAR> &texts) {
+    qtx::fuzz::Guarded<FMTWCHAR> work(256);
+    for (double value : kSamples) {
+        qtx::fuzz::Guarded<FMTWCHAR> text(256);
+        uint32_t attribute = 0, userValue = 0;
+        const uint32_t n = FMTFormatNumber(nullptr, store, text.data(), 256, format.formatId,
+                                           value, 2415020, 1, 0, &attribute, &userValue,
+                                           nullptr, work.data(), 0, nullptr);
+        QTX_FUZZ_EXPECT(text.guardIntact() && work.guardIntact(), "formatting stays in its room");
+        QTX_FUZZ_EXPECT(n < 256 && (n == 0 || text[n] == 0), "a terminated text below 256");
+        const std::vector<FMTWCHAR> shown = text.prefix(n);
+        texts.insert(texts.end(), shown.begin(), shown.end());
+        texts.push_back(0);
+    }
+    if (format.textTag == FMT_NO_ITEM) return;
+    const FMTWCHAR chars[] = {'a', 'b', 'c'};
+    FMTItem value{FMTITEM_TEXT, CHStoreAddText(store, chars, 3), 3, 0};
+    const uint32_t valueId = CHStoreAddItem(store, &value, FMT_NO_ITEM);
+    qtx::fuzz::Guarded<FMTWCHAR> text(FMTTEXT_ROOM);
+    const uint32_t n = FMTFormatText(nullptr, store, text.data(), 0, format.textTag, valueId,
+                                     FMTTEXT_FORMAT);
+    QTX_FUZZ_EXPECT(n <= FMTTEXT_ROOM && text.guardIntact(), "a text format stays in its room");
+    const std::vector<FMTWCHAR> shown = text.prefix(n);
+    texts.insert(texts.end(), shown.begin(), shown.end());
+}
 
 Compiled compile(std::string_view text) {
     CHHANDLE store = CHStoreCreate();
     const qtx::notation::NotationResult result = qtx::notation::compileNotation(store, text);
-    Compiled out{result.ok, {}};
+    Compiled out{result.ok, {}, {}};
     if (result.ok) {
         out.run = qtx::notation::describeRun(store, result.format.formatId);
+        formatSamples(store, result.format, out.texts);
     } else {
         QTX_FUZZ_EXPECT(storeIsEmpty(store), "a refused text writes nothing to the store");
         QTX_FUZZ_EXPECT(result.error.position <= text.size() + 1,
@@ -52,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const Compiled second = compile(text);
     QTX_FUZZ_EXPECT(first.ok == second.ok && first.run == second.run,
                     "the same text compiles the same way twice");
+    QTX_FUZZ_EXPECT(first.texts == second.texts, "the same format gives the same texts twice");
     return 0;
 }

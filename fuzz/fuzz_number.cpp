@@ -9,7 +9,8 @@
 // was), nothing past the room, in the work text's guard or in the context's
 // scratch block outside its work area is written, and a second call with the
 // same input (fresh cache, context and buffers) gives the same text and
-// out-values. With a cache, a third call reads the cached format.
+// out-values. With a cache, a third call reads the cached format and must
+// give the same text too.
 #include <vector>
 
 #include "qtxfmt.h"
@@ -113,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const Outcome first = formatOnce(store, surroundings, arguments, firstCache.handle());
     QTX_FUZZ_EXPECT(formatOnce(store, surroundings, arguments, secondCache.handle()) == first,
                     "the same call with a fresh cache gives the same text twice");
-    // The cached format again (the text may differ where a condition held
-    // on the first call: cached formats are not re-checked).
-    formatOnce(store, surroundings, arguments, firstCache.handle());
+    // The format as the cache holds it: its conditions are checked again on
+    // every hit, so the text is the one the compilation gave.
+    QTX_FUZZ_EXPECT(formatOnce(store, surroundings, arguments, firstCache.handle()) == first,
+                    "a format from the cache gives the text its compilation gave");
     return 0;
 }
