@@ -1,6 +1,9 @@
 // Option parsing of the subcommands; see args.h.
 #include "args.h"
 
+#include "commands.h"
+#include "output.h"
+
 namespace qtx::cli {
 
 namespace {
@@ -10,9 +13,9 @@ bool looksNumeric(const std::string &arg) {
     return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
 }
 
-} // namespace
+}  // namespace
 
-bool Arguments::parse(const std::vector<std::string> &args, std::initializer_list<OptionSpec> specs,
+bool Arguments::parse(const std::vector<std::string> &args, std::initializer_list<Option> options,
                       std::string &error) {
     bool optionsEnded = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -34,15 +37,16 @@ bool Arguments::parse(const std::vector<std::string> &args, std::initializer_lis
             return false;
         }
         const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const OptionSpec *spec = nullptr;
-        for (const auto &candidate : specs)
-            if (candidate.name == name) spec = &candidate;
-        if (!spec) {
+        const std::string name =
+            arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const Option *option = nullptr;
+        for (const auto &candidate : options)
+            if (candidate.name == name) option = &candidate;
+        if (!option) {
             error = "unknown option '--" + name + "'";
             return false;
         }
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (equals != std::string::npos) {
                 error = "option '--" + name + "' takes no value";
                 return false;
@@ -66,4 +70,19 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
     return found->second;
 }
 
-} // namespace qtx::cli
+std::optional<int> startCommand(std::string_view command, const std::vector<std::string> &argv,
+                                std::initializer_list<Option> options, void (*printHelp)(),
+                                Arguments &args) {
+    std::string error;
+    if (!args.parse(argv, options, error)) {
+        reportError(command, error);
+        return kExitBadInput;
+    }
+    if (args.help()) {
+        printHelp();
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
+}  // namespace qtx::cli

@@ -22,7 +22,8 @@ constexpr const char *kHelp =
     "  --to seconds       YYYY-MM-DD -> seconds since 1899-12-31 in the 1900 date system\n"
     "  --to time          seconds -> H:MM:SS of the day; --to total-time: hours not reduced\n"
     "  --to day-seconds   date-time value -> seconds of its time of day and hundredths\n"
-    "  --to iso           YYYY-MM-DD, YYYY-MM-DDTHH:MM:SS or HH:MM:SS -> ISO 8601 text (zone of --tz)\n"
+    "  --to iso           YYYY-MM-DD, YYYY-MM-DDTHH:MM:SS or HH:MM:SS -> ISO 8601 text (zone of "
+    "--tz)\n"
     "  --to zone          +HH:MM -> ISO 8601 zone designator\n"
     "A day number is a Julian day number (2415021 is 1900-01-01); with --date-system\n"
     "1900 or 1904 it is a serial day of that system.\n"
@@ -44,27 +45,37 @@ std::string dateText(int32_t year, int32_t month, int32_t day) {
 
 std::string weekdayName(int32_t weekday) {
     FMTWCHAR word[kWordRoom] = {};
-    const int32_t length = UTGetWordString(FMTWORD_WEEKDAY + static_cast<uint32_t>(weekday), word, kWordRoom, 0);
+    const int32_t length =
+        UTGetWordString(FMTWORD_WEEKDAY + static_cast<uint32_t>(weekday), word, kWordRoom, 0);
     std::string text;
-    notation::utf16ToUtf8(word, length > 0 && length < static_cast<int32_t>(kWordRoom) ? length : 0, text);
+    notation::utf16ToUtf8(word, length > 0 && length < static_cast<int32_t>(kWordRoom) ? length : 0,
+                          text);
     return text;
 }
 
 class CalendarCommand {
-public:
+  public:
     CalendarCommand(const Session &session, bool serial) : session_(session), serial_(serial) {}
 
     bool run(const std::string &what, std::string_view text, Output &out) {
         std::string result;
         bool ok = false;
-        if (what == "date") ok = toDate(text, result);
-        else if (what == "julian") ok = toJulian(text, result);
-        else if (what == "weekday") ok = toWeekday(text, result);
-        else if (what == "seconds") ok = toSeconds(text, result);
-        else if (what == "time" || what == "total-time") ok = toTime(text, what == "total-time", result);
-        else if (what == "day-seconds") ok = toDaySeconds(text, result);
-        else if (what == "iso") ok = toIso(text, result);
-        else if (what == "zone") ok = toZone(text, result);
+        if (what == "date")
+            ok = toDate(text, result);
+        else if (what == "julian")
+            ok = toJulian(text, result);
+        else if (what == "weekday")
+            ok = toWeekday(text, result);
+        else if (what == "seconds")
+            ok = toSeconds(text, result);
+        else if (what == "time" || what == "total-time")
+            ok = toTime(text, what == "total-time", result);
+        else if (what == "day-seconds")
+            ok = toDaySeconds(text, result);
+        else if (what == "iso")
+            ok = toIso(text, result);
+        else if (what == "zone")
+            ok = toZone(text, result);
         if (!ok) {
             reportError("calendar", "bad value for --to " + what + ": '" + std::string(text) + "'");
             return false;
@@ -74,7 +85,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const Session &session_;
     bool serial_;
 
@@ -91,7 +102,8 @@ private:
         uint32_t number = 0;
         if (!dayNumber(text, number)) return false;
         int32_t day = 0, month = 0, year = 0, weekday = 0;
-        FMTConvertJulianToDate(number, &day, &month, &year, &weekday, serial_ ? session_.dates().flags : 0);
+        FMTConvertJulianToDate(number, &day, &month, &year, &weekday,
+                               serial_ ? session_.dates().flags : 0);
         result = month == 0 ? "no date" : dateText(year, month, day) + " " + weekdayName(weekday);
         return true;
     }
@@ -115,7 +127,8 @@ private:
     static bool toSeconds(std::string_view text, std::string &result) {
         CivilDateTime when;
         if (!parseCivil(text, when) || !when.hasDate || when.year > 99999) return false;
-        result = std::to_string(FMTConvertDaysToSeconds(static_cast<int32_t>(when.day), static_cast<int32_t>(when.month),
+        result = std::to_string(FMTConvertDaysToSeconds(static_cast<int32_t>(when.day),
+                                                        static_cast<int32_t>(when.month),
                                                         static_cast<int32_t>(when.year)));
         return true;
     }
@@ -124,8 +137,10 @@ private:
         int64_t seconds = 0;
         if (!parseInteger(text, 0, 0xFFFFFFFFll, seconds)) return false;
         uint32_t hour = 0, minute = 0, second = 0;
-        if (total) FMTConvertSecondsToTotalTime(static_cast<uint32_t>(seconds), &hour, &minute, &second);
-        else FMTConvertSecondsToTime(static_cast<uint32_t>(seconds), &hour, &minute, &second);
+        if (total)
+            FMTConvertSecondsToTotalTime(static_cast<uint32_t>(seconds), &hour, &minute, &second);
+        else
+            FMTConvertSecondsToTime(static_cast<uint32_t>(seconds), &hour, &minute, &second);
         result = std::to_string(hour) + ":" + twoDigits(static_cast<int32_t>(minute)) + ":" +
                  twoDigits(static_cast<int32_t>(second));
         return true;
@@ -148,11 +163,14 @@ private:
         FMTWCHAR iso[64] = {};
         uint32_t length = 0;
         const bool hasTime = text.size() > 10 || !when.hasDate;
-        const auto year = static_cast<uint32_t>(when.year), month = static_cast<uint32_t>(when.month),
-                   day = static_cast<uint32_t>(when.day);
-        if (when.hasDate && hasTime) length = FMTISODateTime(iso, year, month, day, hour, minute, second);
-        else if (when.hasDate) length = FMTISODate(iso, year, month, day);
-        else length = FMTISOTime(iso, hour, minute, second);
+        const auto year = static_cast<uint32_t>(when.year),
+                   month = static_cast<uint32_t>(when.month), day = static_cast<uint32_t>(when.day);
+        if (when.hasDate && hasTime)
+            length = FMTISODateTime(iso, year, month, day, hour, minute, second);
+        else if (when.hasDate)
+            length = FMTISODate(iso, year, month, day);
+        else
+            length = FMTISOTime(iso, hour, minute, second);
         notation::utf16ToUtf8(iso, length < 64 ? length : 0, result);
         return true;
     }
@@ -167,22 +185,19 @@ private:
     }
 };
 
-constexpr const char *kTargets[] = {"date", "julian", "weekday", "seconds", "time", "total-time",
-                                    "day-seconds", "iso", "zone"};
+constexpr const char *kTargets[] = {"date",       "julian",      "weekday", "seconds", "time",
+                                    "total-time", "day-seconds", "iso",     "zone"};
 
-} // namespace
+void printHelp() { std::printf(kHelp, kSessionHelp); }
+
+}  // namespace
 
 int runCalendar(const Args &argv) {
     Arguments args;
+    if (const auto status = startCommand("calendar", argv, {QTX_CLI_SESSION_OPTIONS, {"to", true}},
+                                         printHelp, args))
+        return *status;
     std::string error;
-    if (!args.parse(argv, {QTX_CLI_SESSION_OPTIONS, {"to", true}}, error)) {
-        reportError("calendar", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf(kHelp, kSessionHelp);
-        return kExitOk;
-    }
     const std::string what = args.value("to").value_or("date");
     bool known = false;
     for (const char *target : kTargets) known = known || what == target;
@@ -195,12 +210,13 @@ int runCalendar(const Args &argv) {
         reportError("calendar", error);
         return kExitBadInput;
     }
-    CalendarCommand command(session, args.has("date-system") && *args.value("date-system") != "jdn");
+    CalendarCommand command(session,
+                            args.has("date-system") && *args.value("date-system") != "jdn");
     Output out;
-    const bool allGood =
-        forEachValue(args.positionals(), [&](std::string_view text) { return command.run(what, text, out); });
+    const bool allGood = forEachValue(
+        args.positionals(), [&](std::string_view text) { return command.run(what, text, out); });
     out.flush();
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

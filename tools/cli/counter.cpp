@@ -61,30 +61,32 @@ bool kindOf(const std::string &name, uint32_t &kind) {
 bool bulletOf(const std::string &text, FMTWCHAR &bullet) {
     std::u32string chars;
     std::size_t bad = 0;
-    if (!notation::decodeUtf8(text, chars, bad) || chars.size() != 1 || chars[0] > 0xFFFF) return false;
+    if (!notation::decodeUtf8(text, chars, bad) || chars.size() != 1 || chars[0] > 0xFFFF)
+        return false;
     bullet = static_cast<FMTWCHAR>(chars[0]);
     return true;
 }
 
-} // namespace
+void printHelp() { std::printf("%s", kHelp); }
+
+}  // namespace
 
 int runCounter(const Args &argv) {
     Arguments args;
-    std::string error;
-    if (!args.parse(argv, {{"kind", true}, {"lower", false}, {"circled", false}, {"leading-zero", false},
-                           {"arabic", false}, {"bullet", true}},
-                    error)) {
-        reportError("counter", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf("%s", kHelp);
-        return kExitOk;
-    }
+    if (const auto status = startCommand("counter", argv,
+                                         {{"kind", true},
+                                          {"lower", false},
+                                          {"circled", false},
+                                          {"leading-zero", false},
+                                          {"arabic", false},
+                                          {"bullet", true}},
+                                         printHelp, args))
+        return *status;
     uint32_t kind = FMTCTR_DECIMAL;
     if (!args.has("kind") || !kindOf(*args.value("kind"), kind)) {
-        reportError("counter", args.has("kind") ? "unknown kind '" + *args.value("kind") + "' (see --help)"
-                                                : "missing --kind (see qtxfmt counter --help)");
+        reportError("counter", args.has("kind")
+                                   ? "unknown kind '" + *args.value("kind") + "' (see --help)"
+                                   : "missing --kind (see qtxfmt counter --help)");
         return kExitBadInput;
     }
     FMTCounterInfo info{};
@@ -93,7 +95,8 @@ int runCounter(const Args &argv) {
         reportError("counter", "--bullet takes one character");
         return kExitBadInput;
     }
-    info.counterWord = kind | (args.has("lower") ? FMTCTR_LOWER : 0) | (args.has("circled") ? FMTCTR_ALT : 0) |
+    info.counterWord = kind | (args.has("lower") ? FMTCTR_LOWER : 0) |
+                       (args.has("circled") ? FMTCTR_ALT : 0) |
                        (args.has("leading-zero") ? FMTCTR_LEADZERO : 0);
     const int32_t arabic = args.has("arabic") ? 1 : 0;
     Output out;
@@ -104,7 +107,8 @@ int runCounter(const Args &argv) {
             return false;
         }
         FMTWCHAR result[FMTCTR_ROOM + 4] = {};
-        uint16_t length = FMTGenerateCounterNumber(&info, result, static_cast<int32_t>(value), arabic);
+        uint16_t length =
+            FMTGenerateCounterNumber(&info, result, static_cast<int32_t>(value), arabic);
         if (length > FMTCTR_ROOM) length = FMTCTR_ROOM;
         out.writeUtf16(result, length);
         out.endLine();
@@ -114,4 +118,4 @@ int runCounter(const Args &argv) {
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

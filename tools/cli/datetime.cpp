@@ -24,13 +24,18 @@ constexpr const char *kHelp =
     "  --scale X           the value is multiplied by X first (1/86400: seconds to days)\n"
     "%s";
 
-constexpr uint32_t kTextRoom = 80; // FMTFormatDateTime writes at most 80 characters with the terminator
+constexpr uint32_t kTextRoom =
+    80;  // FMTFormatDateTime writes at most 80 characters with the terminator
 
 bool typeOf(const std::string &name, uint32_t &type) {
-    if (name == "datetime") type = FMTDISP_DATETIME;
-    else if (name == "date") type = FMTDISP_DATE;
-    else if (name == "time") type = FMTDISP_TIME;
-    else return false;
+    if (name == "datetime")
+        type = FMTDISP_DATETIME;
+    else if (name == "date")
+        type = FMTDISP_DATE;
+    else if (name == "time")
+        type = FMTDISP_TIME;
+    else
+        return false;
     return true;
 }
 
@@ -38,29 +43,29 @@ bool scaleOf(const std::string &text, double &scale) {
     const std::size_t slash = text.find('/');
     if (slash == std::string::npos) return parseNumber(text, scale);
     double numerator = 0.0, denominator = 0.0;
-    if (!parseNumber(text.substr(0, slash), numerator) || !parseNumber(text.substr(slash + 1), denominator) ||
-        denominator == 0.0)
+    if (!parseNumber(text.substr(0, slash), numerator) ||
+        !parseNumber(text.substr(slash + 1), denominator) || denominator == 0.0)
         return false;
     scale = numerator / denominator;
     return true;
 }
 
-} // namespace
+void printHelp() { std::printf(kHelp, kPiecesHelp, kSessionHelp); }
+
+}  // namespace
 
 int runDateTime(const Args &argv) {
     Arguments args;
+    if (const auto status = startCommand(
+            "datetime", argv,
+            {QTX_CLI_SESSION_OPTIONS, QTX_CLI_PIECE_OPTIONS, {"type", true}, {"scale", true}},
+            printHelp, args))
+        return *status;
     std::string error;
-    if (!args.parse(argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_PIECE_OPTIONS, {"type", true}, {"scale", true}}, error)) {
-        reportError("datetime", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf(kHelp, kPiecesHelp, kSessionHelp);
-        return kExitOk;
-    }
     uint32_t type = FMTDISP_DATETIME;
     if (args.has("type") && !typeOf(*args.value("type"), type)) {
-        reportError("datetime", "unknown --type '" + *args.value("type") + "' (datetime, date, time)");
+        reportError("datetime",
+                    "unknown --type '" + *args.value("type") + "' (datetime, date, time)");
         return kExitBadInput;
     }
     double scale = 1.0;
@@ -82,8 +87,8 @@ int runDateTime(const Args &argv) {
             return false;
         }
         FMTWCHAR result[kTextRoom + 1] = {};
-        FMTFormatDateTime(nullptr, result, value, type, words.flags, words.layout, session.dates().base,
-                          session.dates().flags, scale, session.options());
+        FMTFormatDateTime(nullptr, result, value, type, words.flags, words.layout,
+                          session.dates().base, session.dates().flags, scale, session.options());
         std::size_t length = 0;
         while (length < kTextRoom && result[length] != 0) ++length;
         out.writeUtf16(result, length);
@@ -94,4 +99,4 @@ int runDateTime(const Args &argv) {
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

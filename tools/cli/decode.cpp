@@ -36,11 +36,20 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {"int32", FMTVAL_INT32},         {"uint32", FMTVAL_UINT32},         {"float", FMTVAL_FLOAT},
-    {"float-be", FMTVAL_FLOAT_BE},   {"double", FMTVAL_DOUBLE},         {"double-be", FMTVAL_DOUBLE_BE},
-    {"extended", FMTVAL_EXTENDED},   {"extended-be", FMTVAL_EXTENDED_BE}, {"bcd", FMTVAL_BCD},
-    {"int32-be", FMTVAL_INT32_BE},   {"uint32-be", FMTVAL_UINT32_BE},   {"compact", FMTVAL_COMPACT},
-    {"uint64", FMTVAL_UINT64},       {"datetime", FMTVAL_DATETIME},
+    {"int32", FMTVAL_INT32},
+    {"uint32", FMTVAL_UINT32},
+    {"float", FMTVAL_FLOAT},
+    {"float-be", FMTVAL_FLOAT_BE},
+    {"double", FMTVAL_DOUBLE},
+    {"double-be", FMTVAL_DOUBLE_BE},
+    {"extended", FMTVAL_EXTENDED},
+    {"extended-be", FMTVAL_EXTENDED_BE},
+    {"bcd", FMTVAL_BCD},
+    {"int32-be", FMTVAL_INT32_BE},
+    {"uint32-be", FMTVAL_UINT32_BE},
+    {"compact", FMTVAL_COMPACT},
+    {"uint64", FMTVAL_UINT64},
+    {"datetime", FMTVAL_DATETIME},
 };
 
 constexpr std::size_t kUnionBytes = 16;
@@ -92,25 +101,21 @@ bool decodeDigits(int32_t count, std::string_view text, Output &out) {
         return false;
     }
     digits[sizeof digits - 1] = 0;
-    out.write(std::string(digits, strnlen(digits, sizeof digits)) + " " + std::to_string(decpt) + " " +
-              (sign ? "-" : "+"));
+    out.write(std::string(digits, strnlen(digits, sizeof digits)) + " " + std::to_string(decpt) +
+              " " + (sign ? "-" : "+"));
     out.endLine();
     return true;
 }
 
-} // namespace
+void printHelp() { std::printf("%s", kHelp); }
+
+}  // namespace
 
 int runDecode(const Args &argv) {
     Arguments args;
-    std::string error;
-    if (!args.parse(argv, {{"kind", true}, {"scale", true}, {"count", true}}, error)) {
-        reportError("decode", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf("%s", kHelp);
-        return kExitOk;
-    }
+    if (const auto status = startCommand(
+            "decode", argv, {{"kind", true}, {"scale", true}, {"count", true}}, printHelp, args))
+        return *status;
     if (!args.has("kind")) {
         reportError("decode", "missing --kind (see qtxfmt decode --help)");
         return kExitBadInput;
@@ -130,13 +135,18 @@ int runDecode(const Args &argv) {
     if (kindName == "dos") {
         handle = [&](std::string_view text) { return decodeDos(text, out); };
     } else if (kindName == "digits") {
-        handle = [&](std::string_view text) { return decodeDigits(static_cast<int32_t>(count), text, out); };
+        handle = [&](std::string_view text) {
+            return decodeDigits(static_cast<int32_t>(count), text, out);
+        };
     } else if (const KindName *kind = kindOf(kindName)) {
         const uint32_t code = kind->kind;
-        handle = [&, code](std::string_view text) { return decodeStored(code, static_cast<uint32_t>(scale), text, out); };
+        handle = [&, code](std::string_view text) {
+            return decodeStored(code, static_cast<uint32_t>(scale), text, out);
+        };
     } else if (parseInteger(kindName, 0, 255, number)) {
         handle = [&](std::string_view text) {
-            return decodeStored(static_cast<uint32_t>(number), static_cast<uint32_t>(scale), text, out);
+            return decodeStored(static_cast<uint32_t>(number), static_cast<uint32_t>(scale), text,
+                                out);
         };
     } else {
         reportError("decode", "unknown kind '" + kindName + "' (see --help)");
@@ -147,4 +157,4 @@ int runDecode(const Args &argv) {
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

@@ -65,7 +65,8 @@ constexpr std::array<Name, 14> kScales{{{"1", 0x00},
                                         {"1/600", 0xC0},
                                         {"1/864000000000", 0xD0}}};
 
-template <std::size_t N> bool lookUp(const std::array<Name, N> &names, const std::string &name, uint32_t &value) {
+template <std::size_t N>
+bool lookUp(const std::array<Name, N> &names, const std::string &name, uint32_t &value) {
     for (const auto &entry : names) {
         if (entry.name == name) {
             value = entry.value;
@@ -77,22 +78,25 @@ template <std::size_t N> bool lookUp(const std::array<Name, N> &names, const std
 
 bool isDateType(uint32_t type) { return type >= FMTDISP_DATETIME && type != FMTDISP_BOOLEAN; }
 
-} // namespace
+void printHelp() { std::printf(kHelp, kPiecesHelp, kSessionHelp); }
+
+}  // namespace
 
 int runDescriptor(const Args &argv) {
     Arguments args;
+    if (const auto status = startCommand("descriptor", argv,
+                                         {QTX_CLI_SESSION_OPTIONS,
+                                          QTX_CLI_PIECE_OPTIONS,
+                                          {"type", true},
+                                          {"places", true},
+                                          {"parens", false},
+                                          {"mark", false},
+                                          {"grouping", false},
+                                          {"scale", true},
+                                          {"attribute", false}},
+                                         printHelp, args))
+        return *status;
     std::string error;
-    if (!args.parse(argv,
-                    {QTX_CLI_SESSION_OPTIONS, QTX_CLI_PIECE_OPTIONS, {"type", true}, {"places", true}, {"parens", false},
-                     {"mark", false}, {"grouping", false}, {"scale", true}, {"attribute", false}},
-                    error)) {
-        reportError("descriptor", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf(kHelp, kPiecesHelp, kSessionHelp);
-        return kExitOk;
-    }
     uint32_t type = FMTDISP_GENERAL, scale = 0;
     if (args.has("type") && !lookUp(kTypes, *args.value("type"), type)) {
         reportError("descriptor", "unknown --type '" + *args.value("type") + "' (see --help)");
@@ -110,11 +114,13 @@ int runDescriptor(const Args &argv) {
     DateTimeWords words;
     Session session;
     const uint32_t pieceType = type == FMTDISP_DOSDATETIME ? FMTDISP_DATETIME : type;
-    if ((isDateType(type) && !datePieces(args, pieceType, words, error)) || !session.configure(args, error)) {
+    if ((isDateType(type) && !datePieces(args, pieceType, words, error)) ||
+        !session.configure(args, error)) {
         reportError("descriptor", error);
         return kExitBadInput;
     }
-    uint32_t flags = scale | (args.has("parens") ? FMTDESC_PARENS : 0) | (args.has("mark") ? FMTDESC_MARK : 0) |
+    uint32_t flags = scale | (args.has("parens") ? FMTDESC_PARENS : 0) |
+                     (args.has("mark") ? FMTDESC_MARK : 0) |
                      (args.has("grouping") ? FMTDESC_GROUPING : 0);
     // Date types read the layout in place of the places and their date options above the low byte.
     if (isDateType(type)) {
@@ -135,8 +141,9 @@ int runDescriptor(const Args &argv) {
         FMTWCHAR result[FMTNUMBER35_ROOM] = {};
         uint8_t work[512] = {};
         uint32_t attribute = 0;
-        uint32_t length = FMTFormatNumber35(nullptr, store, result, 0, descriptorId, value, 0, session.dates().base,
-                                            session.dates().flags, 0, &attribute, work, session.options());
+        uint32_t length = FMTFormatNumber35(nullptr, store, result, 0, descriptorId, value, 0,
+                                            session.dates().base, session.dates().flags, 0,
+                                            &attribute, work, session.options());
         if (length >= FMTNUMBER35_ROOM) length = FMTNUMBER35_ROOM - 1;
         out.writeUtf16(result, length);
         if (showAttribute) out.write(attribute ? "\t" + std::to_string(attribute) : "\t-");
@@ -148,4 +155,4 @@ int runDescriptor(const Args &argv) {
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

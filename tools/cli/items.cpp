@@ -20,19 +20,13 @@ constexpr const char *kHelp =
     "leading to section K (',magnitude' when the section gets the value's\n"
     "magnitude), sK: where section K starts, end where a section ends.\n";
 
-} // namespace
+void printHelp() { std::printf("%s", kHelp); }
+
+}  // namespace
 
 int runItems(const Args &argv) {
     Arguments args;
-    std::string error;
-    if (!args.parse(argv, {}, error)) {
-        reportError("items", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf("%s", kHelp);
-        return kExitOk;
-    }
+    if (const auto status = startCommand("items", argv, {}, printHelp, args)) return *status;
     if (args.positionals().empty()) {
         reportError("items", "missing FORMAT (see qtxfmt items --help)");
         return kExitBadInput;
@@ -55,4 +49,4 @@ int runItems(const Args &argv) {
     return status;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

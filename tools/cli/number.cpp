@@ -26,14 +26,16 @@ constexpr const char *kHelp =
     "options:\n"
     "%s"
     "  --attribute         print the colour of the format's section after a tab (- for none)\n"
-    "  --color WHEN        auto (default: on a terminal), always, never: show [Red] and friends as colour\n"
+    "  --color WHEN        auto (default: on a terminal), always, never: show [Red] and friends as "
+    "colour\n"
     "  --                  ends the options (for a FORMAT that begins with '-')\n"
     "\n"
     "Bad input (an unknown option, a value that is not a number, a bad format\n"
     "code) is reported on standard error and the exit status is 2; the other\n"
     "values are still formatted.\n";
 
-constexpr uint32_t kTextRoom = 256; // FMTFormatNumber writes at most 255 characters and a terminator
+constexpr uint32_t kTextRoom =
+    256;  // FMTFormatNumber writes at most 255 characters and a terminator
 
 enum class Colour { Auto, Always, Never };
 
@@ -63,9 +65,9 @@ struct NumberCommand {
         uint32_t attribute = 0;
         uint32_t userValue = 0;
         const DateSystem &dates = session.dates();
-        const uint32_t length = FMTFormatNumber(nullptr, store, result, kTextRoom, formatId, value, dates.base,
-                                                dates.flags, 0, &attribute, &userValue, cache, work, 0,
-                                                session.options());
+        const uint32_t length = FMTFormatNumber(nullptr, store, result, kTextRoom, formatId, value,
+                                                dates.base, dates.flags, 0, &attribute, &userValue,
+                                                cache, work, 0, session.options());
         writeResult(result, length < kTextRoom ? length : kTextRoom - 1, attribute);
         return true;
     }
@@ -90,26 +92,28 @@ struct NumberCommand {
 
 bool parseColour(const Arguments &args, Colour &colour) {
     const std::string when = args.value("color").value_or("auto");
-    if (when == "auto") colour = Colour::Auto;
-    else if (when == "always") colour = Colour::Always;
-    else if (when == "never") colour = Colour::Never;
-    else return false;
+    if (when == "auto")
+        colour = Colour::Auto;
+    else if (when == "always")
+        colour = Colour::Always;
+    else if (when == "never")
+        colour = Colour::Never;
+    else
+        return false;
     return true;
 }
 
-} // namespace
+void printHelp() { std::printf(kHelp, kSessionHelp); }
+
+}  // namespace
 
 int runNumber(const Args &argv) {
     Arguments args;
+    if (const auto status = startCommand(
+            "number", argv, {QTX_CLI_SESSION_OPTIONS, {"attribute", false}, {"color", true}},
+            printHelp, args))
+        return *status;
     std::string error;
-    if (!args.parse(argv, {QTX_CLI_SESSION_OPTIONS, {"attribute", false}, {"color", true}}, error)) {
-        reportError("number", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf(kHelp, kSessionHelp);
-        return kExitOk;
-    }
     Colour colour = Colour::Auto;
     if (!parseColour(args, colour)) {
         reportError("number", "bad --color '" + *args.value("color") + "' (auto, always, never)");
@@ -135,10 +139,11 @@ int runNumber(const Args &argv) {
     command.colour = colour == Colour::Always || (colour == Colour::Auto && outputIsTerminal());
 
     const std::vector<std::string> values(args.positionals().begin() + 1, args.positionals().end());
-    const bool allGood = forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
+    const bool allGood =
+        forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
     command.out.flush();
     if (command.out.failed()) return 1;
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

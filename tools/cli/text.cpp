@@ -27,7 +27,7 @@ constexpr const char *kHelp =
 constexpr std::size_t kValuesPerStore = 65536;
 
 class TextCommand {
-public:
+  public:
     explicit TextCommand(std::string format) : format_(std::move(format)) {}
     ~TextCommand() { CHStoreDestroy(store_); }
 
@@ -48,7 +48,8 @@ public:
         std::u32string chars;
         std::size_t bad = 0;
         if (!notation::decodeUtf8(utf8, chars, bad)) {
-            reportError("text", "value is not UTF-8 text (at character " + std::to_string(bad + 1) + ")");
+            reportError("text",
+                        "value is not UTF-8 text (at character " + std::to_string(bad + 1) + ")");
             return false;
         }
         std::string error;
@@ -58,7 +59,8 @@ public:
         for (char32_t c : chars) notation::appendUtf16(units, c);
         if (units.size() > FMTTEXT_ROOM) units.resize(FMTTEXT_ROOM);
         const auto count = static_cast<uint32_t>(units.size());
-        const uint32_t first = CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(units.data()), count);
+        const uint32_t first =
+            CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(units.data()), count);
         const FMTItem item{FMTITEM_TEXT, first, count, 0};
         const uint32_t valueId = CHStoreAddItem(store_, &item, FMT_NO_ITEM);
         static FMTWCHAR result[FMTTEXT_ROOM];
@@ -73,7 +75,7 @@ public:
 
     Output &out() { return out_; }
 
-private:
+  private:
     std::string format_;
     CHHANDLE store_ = nullptr;
     uint32_t textTag_ = FMT_NO_ITEM;
@@ -81,19 +83,14 @@ private:
     Output out_;
 };
 
-} // namespace
+void printHelp() { std::printf("%s", kHelp); }
+
+}  // namespace
 
 int runText(const Args &argv) {
     Arguments args;
+    if (const auto status = startCommand("text", argv, {}, printHelp, args)) return *status;
     std::string error;
-    if (!args.parse(argv, {}, error)) {
-        reportError("text", error);
-        return kExitBadInput;
-    }
-    if (args.help()) {
-        std::printf("%s", kHelp);
-        return kExitOk;
-    }
     if (args.positionals().empty()) {
         reportError("text", "missing FORMAT (see qtxfmt text --help)");
         return kExitBadInput;
@@ -105,9 +102,10 @@ int runText(const Args &argv) {
         return kExitBadInput;
     }
     const std::vector<std::string> values(args.positionals().begin() + 1, args.positionals().end());
-    const bool allGood = forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
+    const bool allGood =
+        forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
     command.out().flush();
     return allGood ? kExitOk : kExitBadInput;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli
