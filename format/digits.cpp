@@ -21,9 +21,9 @@ namespace qtx::format {
 namespace {
 
 constexpr int kSignificantDigits = 15;
-// The converted digits followed by '0's, so that any position beyond the
+// The converted digits and their terminator; any position beyond the
 // fifteenth reads as '0'.
-constexpr int kPaddedDigits = 255;
+constexpr int kConvertedRoom = kSignificantDigits + 1;
 // Exponent text: 'E', sign and at most 4 digits.
 constexpr uint32_t kExponentTextRoom = 6;
 // A scientific mantissa keeps room for its point, one decimal and the
@@ -37,13 +37,22 @@ constexpr uint32_t kNoiseRun = 4;
 constexpr uint32_t kGeneralPlainDecimals = 5;
 
 struct Converted {
-    char digits[kPaddedDigits + 1];
+    char digits[kConvertedRoom];
     int decimalExponent;  // position of the point relative to the first digit
+    int lastSignificant;  // index of the last digit other than '0', -1 for none
     bool negative;
 
     // Digit `index` of the value; '0' beyond the converted digits.
-    char at(long index) const { return index >= 0 && index < kPaddedDigits ? digits[index] : '0'; }
+    char at(long index) const {
+        return index >= 0 && index < kSignificantDigits ? digits[index] : '0';
+    }
 };
+
+int lastSignificantDigit(const char *digits) {
+    for (int i = kSignificantDigits - 1; i >= 0; --i)
+        if (digits[i] != '0') return i;
+    return -1;
+}
 
 bool convert(double value, Converted &out) {
     int decpt = 0;
@@ -52,29 +61,24 @@ bool convert(double value, Converted &out) {
                                 &sign) != 0) {
         return false;
     }
-    std::memset(out.digits + kSignificantDigits, '0', kPaddedDigits - kSignificantDigits);
-    out.digits[kPaddedDigits] = 0;
+    out.lastSignificant = lastSignificantDigit(out.digits);
     out.decimalExponent = decpt;
     out.negative = sign != 0;
     return true;
 }
 
-bool isZeroDigits(const Converted &c) {
-    for (int i = 0; i < kSignificantDigits; ++i)
-        if (c.digits[i] != '0') return false;
-    return true;
-}
+bool isZeroDigits(const Converted &c) { return c.lastSignificant < 0; }
 
 // Number of significant fraction digits among the first `window` fraction
 // digits, when fraction digit k is digit k + shift of the value: the distance
 // of the last one that is not '0'. Only the converted digits can be other
 // than '0', so the search looks at those alone.
 uint32_t significantFraction(const Converted &c, long shift, uint32_t window) {
-    for (long j = kSignificantDigits - 1; j >= 0; --j) {
-        const long k = j - shift;
-        if (k < 0) return 0;
-        if (k < static_cast<long>(window) && c.digits[j] != '0') return static_cast<uint32_t>(k) + 1;
-    }
+    const long last = c.lastSignificant - shift;  // its fraction position
+    if (last < static_cast<long>(window)) return last < 0 ? 0 : static_cast<uint32_t>(last) + 1;
+    // The window ends before it: the last significant digit inside the window.
+    for (long j = shift + static_cast<long>(window) - 1; j >= shift && j >= 0; --j)
+        if (c.digits[j] != '0') return static_cast<uint32_t>(j - shift) + 1;
     return 0;
 }
 
