@@ -6,11 +6,9 @@
 // its key and block, and a probe ends at the first empty slot.
 #include <atomic>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "qtxut_host.h"
@@ -49,10 +47,16 @@ struct alignas(64) CounterLane {
 };
 constexpr size_t kLanes = 16;
 
+// The calling thread's lane, from the address of a thread-local byte (which
+// differs between live threads) spread by a multiplicative hash. Initial-exec
+// TLS without an initializer makes the look-up a register read in this
+// shared library, with no per-thread set-up on the path of every call.
 CounterLane &laneOf(CounterLane *lanes) {
-    thread_local const size_t lane = std::hash<std::thread::id>()(std::this_thread::get_id());
-    return lanes[lane % kLanes];
+    static thread_local char marker __attribute__((tls_model("initial-exec")));
+    const uint64_t address = reinterpret_cast<uintptr_t>(&marker);
+    return lanes[(address * 0x9E3779B97F4A7C15ull) >> 60];
 }
+static_assert(kLanes == 16, "the lane is the top 4 bits of the hash");
 
 void bump(std::atomic<uint64_t> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
 
