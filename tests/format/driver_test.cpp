@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "format_notation.h"
+#include "support/bits.h"
 #include "support/fixtures.h"
 
 namespace {
 
 using namespace qtx::test;
-
-double fromBits(uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 TEST(Driver, InfinitiesAndSomeNaNsShowTheUndefinedWord) {
     Store store;

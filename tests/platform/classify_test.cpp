@@ -1,21 +1,18 @@
 // Floating-point classes by their bits.
+#include "platform/classify.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#include "platform/classify.h"
+#include "support/bits.h"
 
 namespace {
 
 using namespace qtx::platform;
 
-double fromBits(uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using qtx::test::fromBits;
 
 TEST(Classify, EveryClass) {
     using limits = std::numeric_limits<double>;

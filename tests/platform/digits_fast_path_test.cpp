@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/digits.h"
+#include "support/bits.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ struct Digits {
 Digits converted(double value, int count) {
     char buffer[64];
     Digits out;
-    EXPECT_EQ(qtx::platform::convertDigits(buffer, sizeof buffer, value, count, &out.decpt,
-                                           &out.sign),
-              0);
+    EXPECT_EQ(
+        qtx::platform::convertDigits(buffer, sizeof buffer, value, count, &out.decpt, &out.sign),
+        0);
     out.digits = buffer;
     return out;
 }
@@ -52,11 +53,7 @@ Digits printfDigits(double value, int count) {
     return out;
 }
 
-double fromBits(uint64_t bits) {
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
+using qtx::test::fromBits;
 
 // The table: each kind of value a sheet holds, and the edges of the path.
 std::vector<double> table() {
@@ -66,7 +63,8 @@ std::vector<double> table() {
     for (int i = 0; i < 150000; ++i) {
         // Short decimals: up to 15 random digits at a random scale.
         const int digits = 1 + static_cast<int>(rng() % 15);
-        const double mantissa = static_cast<double>(rng() % static_cast<uint64_t>(std::pow(10.0, digits)));
+        const double mantissa =
+            static_cast<double>(rng() % static_cast<uint64_t>(std::pow(10.0, digits)));
         values.push_back(mantissa * decade());
         values.push_back(mantissa / std::pow(10.0, static_cast<int>(rng() % 20)));
         // Random bits: mostly 16 and 17 digits, some subnormals.
@@ -95,9 +93,9 @@ TEST(DigitConversionFastPaths, EqualsCorrectRoundingOnALargeTable) {
         for (int count : {15, 1 + static_cast<int>(rng() % 17)}) {
             const Digits got = converted(value, count);
             const Digits want = printfDigits(value, count);
-            ASSERT_TRUE(got == want) << std::hexfloat << value << " count " << count << ": "
-                                     << got.digits << " e" << got.decpt << " against "
-                                     << want.digits << " e" << want.decpt;
+            ASSERT_TRUE(got == want)
+                << std::hexfloat << value << " count " << count << ": " << got.digits << " e"
+                << got.decpt << " against " << want.digits << " e" << want.decpt;
             ++checked;
         }
     }

@@ -4,20 +4,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "qtxch_store.h"
 #include "qtxfmt.h"
+#include "support/bits.h"
 
 namespace {
 
-uint64_t bitsOf(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof d);
-    return b;
-}
+using qtx::test::bitsOf;
 
 constexpr uint32_t kNoScale = 0;
 
@@ -44,6 +40,7 @@ TEST(ValueUnion, EveryKindDecodesItsBytes) {
         double expected;
         int32_t result;
     } rows[] = {
+        // clang-format off
         {"int32 LE -2", FMTVAL_INT32, {0xFE, 0xFF, 0xFF, 0xFF}, -2.0, 1},
         {"uint32 LE all FF is 4294967295", FMTVAL_UINT32, {0xFF, 0xFF, 0xFF, 0xFF},
          4294967295.0, 1},
@@ -74,6 +71,7 @@ TEST(ValueUnion, EveryKindDecodesItsBytes) {
          18446744073709551616.0, 1},
         {"kind 19 holds zero", 19, {1, 2, 3, 4}, 0.0, 1},
         {"kind 0xFFFFFFFF holds zero", 0xFFFFFFFFu, {1, 2, 3, 4}, 0.0, 1},
+        // clang-format on
     };
     for (auto &row : rows) {
         Decoded d = decode(row.bytes, row.kind);
@@ -121,6 +119,7 @@ TEST(ValueUnion, BytesAreLeftInTheOrderTheyWereRead) {
         std::vector<uint8_t> bytes;
         std::vector<uint8_t> after;
     } rows[] = {
+        // clang-format off
         {"int32 BE reverses four bytes", FMTVAL_INT32_BE, {0x00, 0x00, 0x01, 0x00},
          {0x00, 0x01, 0x00, 0x00}},
         {"uint32 BE reverses four", FMTVAL_UINT32_BE, {1, 2, 3, 4, 5}, {4, 3, 2, 1, 5}},
@@ -133,6 +132,7 @@ TEST(ValueUnion, BytesAreLeftInTheOrderTheyWereRead) {
          {0x46, 0x10, 0, 0, 0, 0, 0, 0}},
         {"little-endian kinds leave the bytes", FMTVAL_DOUBLE, {1, 2, 3, 4, 5, 6, 7, 8},
          {1, 2, 3, 4, 5, 6, 7, 8}},
+        // clang-format on
     };
     for (auto &row : rows) {
         Decoded d = decode(row.bytes, row.kind);
@@ -145,8 +145,8 @@ TEST(ValueUnion, BytesAreLeftInTheOrderTheyWereRead) {
 std::vector<uint8_t> packed(int day, int hour, int minute, int yearSince1900, int month) {
     uint16_t time = static_cast<uint16_t>(day << 11 | hour << 6 | minute);
     uint16_t date = static_cast<uint16_t>(yearSince1900 << 4 | month);
-    return {static_cast<uint8_t>(time), static_cast<uint8_t>(time >> 8),
-            static_cast<uint8_t>(date), static_cast<uint8_t>(date >> 8)};
+    return {static_cast<uint8_t>(time), static_cast<uint8_t>(time >> 8), static_cast<uint8_t>(date),
+            static_cast<uint8_t>(date >> 8)};
 }
 
 TEST(ValueUnion, PackedDateTimeIsADayNumberWithTheTimeAsFraction) {
@@ -161,23 +161,23 @@ TEST(ValueUnion, PackedDateTimeIsADayNumberWithTheTimeAsFraction) {
         {"the scale code leaves it alone", packed(1, 12, 30, 100, 1), 0x140,
          36526.0 + 2415019.0 + 45000.0 / 86400.0},
         {"1900-01-01 00:00 is day 2415020", packed(1, 0, 0, 0, 1), kNoScale, 2415020.0},
-        {"1900-03-01 counts the 1900 leap day", packed(1, 0, 0, 0, 3), kNoScale,
-         2415019.0 + 61.0},
+        {"1900-03-01 counts the 1900 leap day", packed(1, 0, 0, 0, 3), kNoScale, 2415019.0 + 61.0},
         {"month 0: no date, the time alone on 2415019", packed(5, 6, 0, 100, 0), kNoScale,
          2415019.0 + 0.25},
-        {"bits 13..15 of the date word are not read", [] {
+        {"bits 13..15 of the date word are not read",
+         [] {
              auto b = packed(1, 0, 0, 100, 1);
              b[3] |= 0xE0;
              return b;
-         }(), kNoScale, 2451545.0},
+         }(),
+         kNoScale, 2451545.0},
     };
     for (auto &row : rows) {
         Decoded d = decode(row.bytes, FMTVAL_DATETIME, row.scale);
         EXPECT_EQ(d.result, 1) << row.what;
         EXPECT_EQ(bitsOf(d.value), bitsOf(row.expected)) << row.what << ": " << d.value;
     }
-    EXPECT_NEAR(decode(packed(1, 12, 30, 100, 1), FMTVAL_DATETIME).value, 2451545.5208333,
-                1e-7);
+    EXPECT_NEAR(decode(packed(1, 12, 30, 100, 1), FMTVAL_DATETIME).value, 2451545.5208333, 1e-7);
 }
 
 TEST(ValueUnion, PackedMonthsAbove12GiveNoDateOnlyTheTime) {
@@ -191,7 +191,7 @@ TEST(ValueUnion, PackedMonthsAbove12GiveNoDateOnlyTheTime) {
 // ---- Reading value items through the chunk store --------------------------
 
 class StoredValue : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { store = CHStoreCreate(); }
     void TearDown() override { CHStoreDestroy(store); }
 

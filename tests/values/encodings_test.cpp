@@ -10,20 +10,12 @@
 #include <string>
 
 #include "qtxfmt.h"
+#include "support/bits.h"
 
 namespace {
 
-uint64_t bitsOf(double d) {
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-double fromBits(uint64_t b) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
+using qtx::test::bitsOf;
+using qtx::test::fromBits;
 
 // ---- Packed BCD -----------------------------------------------------------
 
@@ -40,19 +32,24 @@ TEST(BcdToDouble, DecodesSignExponentAndDigits) {
         // sign bit set: negative, and byte 0 keeps only the magnitude
         {{0xC6, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, -10000000000000.0, 0x46},
         // 0x80 is not zero: -1 x 10^-70, the power built by 70 divisions
-        {{0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, -1.0 * [] {
-             double p = 1.0;
-             for (int i = 0; i < 70; ++i) p /= 10.0;
-             return p;
-         }(), 0x00},
+        {{0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
+         -1.0 *
+             [] {
+                 double p = 1.0;
+                 for (int i = 0; i < 70; ++i) p /= 10.0;
+                 return p;
+             }(),
+         0x00},
         // nibbles above 9 count with their face value: digit 15 in the last place
         {{0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F}, 15.0, 0x46},
         // largest exponent field: 1 x 10^57
-        {{0x7F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, [] {
+        {{0x7F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
+         [] {
              double p = 1.0;
              for (int i = 0; i < 57; ++i) p *= 10.0;
              return p;
-         }(), 0x7F},
+         }(),
+         0x7F},
     };
     for (auto &row : rows) {
         double got = FMTConvertBCDToDouble(row.bytes);
@@ -110,11 +107,9 @@ TEST(ExtendedToDouble, KnownValues) {
         {"bits below the first dropped bit alone are dropped",
          makeExtended(0x80000000000003FFu, 0x3FFF), 1.0},
         {"rounding carries into the exponent", makeExtended(0xFFFFFFFFFFFFFC00u, 0x3FFF), 2.0},
-        {"unnormalised significand is normalised", makeExtended(0x4000000000000000u, 0x4000),
-         1.0},
+        {"unnormalised significand is normalised", makeExtended(0x4000000000000000u, 0x4000), 1.0},
         {"significand of one low bit", makeExtended(1, 0x3FFF + 63), 1.0},
-        {"biased exponent 2047 packs as infinity", makeExtended(0x8000000000000000u, 0x43FF),
-         inf},
+        {"biased exponent 2047 packs as infinity", makeExtended(0x8000000000000000u, 0x43FF), inf},
         {"largest double", makeExtended(0xFFFFFFFFFFFFF800u, 0x43FE),
          std::numeric_limits<double>::max()},
         {"below the normal double range: 0", makeExtended(0x8000000000000000u, 0x3C00), 0.0},
@@ -130,8 +125,8 @@ TEST(ExtendedToDouble, EveryNormalDoubleComesBackExactly) {
     std::mt19937_64 random(20261222);
     std::uniform_int_distribution<int> exponent(1, 2046);
     for (int i = 0; i < 200000; ++i) {
-        uint64_t bits = (random() & 0x800FFFFFFFFFFFFFu) |
-                        (static_cast<uint64_t>(exponent(random)) << 52);
+        uint64_t bits =
+            (random() & 0x800FFFFFFFFFFFFFu) | (static_cast<uint64_t>(exponent(random)) << 52);
         double d = fromBits(bits);
         Extended e = extendedOf(d);
         ASSERT_EQ(bitsOf(FMTSFloat10to8(e.bytes)), bits) << d;
@@ -157,13 +152,14 @@ TEST(CompactToDouble, KnownValues) {
         uint32_t word;
         double expected;
     } rows[] = {
-        {0x191, 0.6000000000000001},   // 6 x 0.1, both rounded
-        {0xA2, -200.0},                // 2, negative, times 10^2
-        {0xFFFFFFC0u, 67108863.0},     // largest integer, no exponent
-        {0x20, -0.0},                  // zero with the sign bit is -0
+        {0x191, 0.6000000000000001},  // 6 x 0.1, both rounded
+        {0xA2, -200.0},               // 2, negative, times 10^2
+        {0xFFFFFFC0u, 67108863.0},    // largest integer, no exponent
+        {0x20, -0.0},                 // zero with the sign bit is -0
         {0x00, 0.0},
-        {0x4F, 1e15},                  // 1 x 10^15
-        {0x5F, [] {  // 1 divided by 10 fifteen times
+        {0x4F, 1e15},  // 1 x 10^15
+        {0x5F,
+         [] {  // 1 divided by 10 fifteen times
              double p = 1.0;
              for (int i = 0; i < 15; ++i) p /= 10.0;
              return p;
