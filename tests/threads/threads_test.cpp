@@ -23,7 +23,8 @@ constexpr uint32_t kDateBase = 2415020;  // serial 1 is 1 January 1900
 
 // Formats of every kind the number formatter has: digits, decimals,
 // grouping, percent, currency, exponent, General with literals, fractions,
-// dates and times, a masked and a boolean format, and a missing format.
+// dates and times, a masked and a boolean format, conditions to a tagged
+// format and to a section of the same run, and a missing format.
 std::vector<uint32_t> storeFormats(Store &store) {
     const uint32_t z = FC_DIGIT_ZERO, o = FC_DIGIT_OPTIONAL, p = FC_DECIMAL_POINT;
     std::vector<std::vector<Item>> runs = {
@@ -46,6 +47,14 @@ std::vector<uint32_t> storeFormats(Store &store) {
         {code(FC_BOOLEAN)},
         {userValue(7), attribute(true), code(z), code(p), code(z)},
     };
+    // Conditions, which a cache hit checks again: values below zero go to a
+    // format of the tag table, values above 1000 to a section further down.
+    const uint32_t negative = store.addRun({text(u"minus "), code(z), code(p), code(z)});
+    store.addTag(negative, 42);
+    runs.push_back({condition(FMTCOND_LT, 42), value(0.0), code(z), code(p), code(z), code(z),
+                    end(), section(7), text(u"large "), code(FC_GENERAL)});
+    runs.back().insert(runs.back().begin() + 2,
+                       {condition(FMTCOND_GT, 7, FMTCOND_INSTREAM), value(1000.0)});
     std::vector<uint32_t> ids;
     for (const auto &run : runs) ids.push_back(store.addRun(run));
     ids.push_back(FMT_NO_ITEM);  // General
@@ -134,6 +143,13 @@ TEST(Threads, SharedCacheAndStoreWithOwnWorkTextsGiveTheSingleThreadedTexts) {
     Options options("en-US");
     const std::vector<Case> cases = allCases(storeFormats(store));
     const std::vector<std::u16string> expected = singleThreaded(store, cases, options);
+    // Both conditional targets take part.
+    const auto shows = [&](std::u16string_view piece) {
+        for (const auto &text : expected)
+            if (text.find(piece) != std::u16string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(u"minus ") && shows(u"large "));
     Cache cache;
     const int mismatches =
         mismatchesAcrossThreads(cases, expected, [&](int, const Case &c, Buffers &buffers) {
