@@ -41,7 +41,10 @@ Arguments decodeArguments(Input &in, const FuzzStore &store) {
     a.formatId = store.pickItemId(in);
     a.value = in.value();
     const uint8_t sizeSelector = in.u8();
-    a.textSize = sizeSelector < 0xC0 ? kTextLimit : in.u16() % 600;
+    // Mostly the usual 256, else a small capacity (0 included) or any 32 bits.
+    a.textSize = sizeSelector < 0xC0   ? kTextLimit
+                 : sizeSelector < 0xF0 ? in.u16() % 600u
+                                       : in.u32();
     const uint8_t baseSelector = in.u8();
     constexpr uint32_t kBases[] = {2415020, 0, 2415018, 2415019, 1721424, 0xFFFFFFFFu};
     a.dateBase = baseSelector < 0xC0 ? kBases[baseSelector % 6] : in.u32();
