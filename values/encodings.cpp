@@ -2,10 +2,10 @@
 // 80-bit extended float, the 32-bit compact decimal), and capped digit text.
 // None of them keeps state; every input gives a result.
 #include <cstdint>
-#include <cstring>
 
 #include "platform/digits.h"
 #include "qtxfmt.h"
+#include "values/bytes.h"
 
 namespace qtx::values {
 namespace {
@@ -32,12 +32,6 @@ constexpr int kDoubleBias = 1023;
 constexpr int kDoubleMaxBiasedExponent = 2047;
 constexpr int kDoubleFractionBits = 52;
 
-uint64_t readLittleEndian64(const uint8_t *bytes) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[i];
-    return v;
-}
-
 // Shift that moves the highest set bit of a non-zero significand just out of
 // the 64-bit field: 1 for a normalised significand.
 int normalisingShift(uint64_t significand) {
@@ -47,10 +41,8 @@ int normalisingShift(uint64_t significand) {
 }
 
 double packDouble(bool negative, uint64_t biasedExponent, uint64_t fraction) {
-    uint64_t bits = (static_cast<uint64_t>(negative) << 63) | (biasedExponent << 52) | fraction;
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
+    return doubleOfBits((static_cast<uint64_t>(negative) << 63) | (biasedExponent << 52) |
+                        fraction);
 }
 
 // Compact decimal: bits 0..3 exponent magnitude, bit 4 exponent sign,
@@ -91,7 +83,7 @@ QTXFMT_API double FMTConvertBCDToDouble(uint8_t *bytes) {
 QTXFMT_API double FMTSFloat10to8(const uint8_t *bytes) {
     uint64_t significand = readLittleEndian64(bytes);
     if (significand == 0) return 0.0;
-    uint16_t signAndExponent = static_cast<uint16_t>(bytes[8] | (bytes[9] << 8));
+    uint16_t signAndExponent = readLittleEndian16(bytes + 8);
     bool negative = (signAndExponent & 0x8000) != 0;
     int exponentField = signAndExponent & 0x7FFF;
 
@@ -139,8 +131,8 @@ QTXFMT_API int32_t FMTecvt(char *digitBuffer, int32_t size, double value, int32_
     int point = 0;
     int negative = 0;
     if (n > 0) {
-        int rc = qtx::platform::convertDigits(digitBuffer, static_cast<std::size_t>(size), value,
-                                              n, &point, &negative);
+        int rc = qtx::platform::convertDigits(digitBuffer, static_cast<std::size_t>(size), value, n,
+                                              &point, &negative);
         if (rc != 0) return rc;
     } else {
         // No digit is kept, so nothing is rounded: 17 digits locate the

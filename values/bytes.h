@@ -1,0 +1,29 @@
+// Little-endian reads of stored bytes and the double of a bit pattern, shared
+// by the value decoders (stored unions and the foreign encodings).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace qtx::values {
+
+inline uint16_t readLittleEndian16(const uint8_t *bytes) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+inline uint32_t readLittleEndian32(const uint8_t *bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+inline uint64_t readLittleEndian64(const uint8_t *bytes) {
+    return static_cast<uint64_t>(readLittleEndian32(bytes + 4)) << 32 | readLittleEndian32(bytes);
+}
+
+inline double doubleOfBits(uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+}  // namespace qtx::values
