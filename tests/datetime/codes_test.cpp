@@ -14,6 +14,7 @@
 #include "datetime/fields.h"
 #include "qtxfmt.h"
 #include "qtxut_host.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using qtx::datetime::DateTimeFields;
 using qtx::datetime::FieldsOutcome;
 using qtx::format::TextWriter;
 
-constexpr uint32_t kBase1900 = 2415020;
+using qtx::test::kBase1900;
 
 // A slot list: values from 0x100 are codes, smaller ones literal characters.
 using Slots = std::vector<uint32_t>;

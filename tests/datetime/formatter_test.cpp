@@ -14,10 +14,10 @@
 
 namespace {
 
+using qtx::test::kBase1900;
 using qtx::test::Options;
 using qtx::test::toUtf8;
 
-constexpr uint32_t kBase1900 = 2415020;
 constexpr double kJune7th1982 = 30109;                  // serial in the 1900 date system
 constexpr double kNineOhFiveOhSeven = 32707 / 86400.0;  // 09:05:07
 
@@ -114,7 +114,8 @@ TEST_F(DateTimeFormatter, Dates) {
         {{36160, FMTDISP_DATE, 0, layout(0, 0, 0, 1, 0)}, ""},
         // a placed year outside 1900..1999 shows its four digits without a year flag
         {{38718, FMTDISP_DATE, 0, layout(0, 0, 0, 1, 0)}, "2006 "},
-        {{38718, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_SEP_DASH, layout(0, 2, 1, 3, 0)},
+        {{38718, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_SEP_DASH,
+          layout(0, 2, 1, 3, 0)},
          "1-Jan-2006 "},
         {{60, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT, layout(0, 2, 1, 0, 0)}, "28Feb "},
         {{61, FMTDISP_DATE, FMTDT_DAY | FMTDT_MONTH_SHORT, layout(0, 2, 1, 0, 0)}, "1Mar "},

@@ -14,15 +14,15 @@
 
 namespace {
 
+using qtx::test::callIn1900;
 using qtx::test::code;
 using qtx::test::Formatted;
+using qtx::test::kBase1900;
 using qtx::test::NumberCall;
 using qtx::test::Options;
 using qtx::test::Store;
 using qtx::test::text;
 using qtx::test::toUtf8;
-
-constexpr uint32_t kBase1900 = 2415020;
 
 class DateFormats : public ::testing::Test {
   protected:
@@ -31,12 +31,7 @@ class DateFormats : public ::testing::Test {
     // The 1900 date system on the 24-hour clock (en-GB has no AM/PM texts).
     Formatted run(uint32_t formatId, double value, DAHANDLE options = nullptr,
                   uint32_t textSize = 256) {
-        NumberCall call;
-        call.chunks = store;
-        call.formatId = formatId;
-        call.value = value;
-        call.dateBase = kBase1900;
-        call.dateFlags = 1;
+        NumberCall call = callIn1900(store, formatId, value);
         call.options = options != nullptr ? options : gb.get();
         call.textSize = textSize;
         return qtx::test::format(call);

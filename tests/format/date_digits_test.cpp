@@ -12,16 +12,8 @@ namespace {
 
 using namespace qtx::test;
 
-constexpr uint32_t kBase1900 = 2415020;
-
 std::string formatted(Store &store, uint32_t id, double value) {
-    NumberCall call;
-    call.chunks = store;
-    call.formatId = id;
-    call.value = value;
-    call.dateBase = kBase1900;
-    call.dateFlags = 1;
-    return format(call).utf8();
+    return format(callIn1900(store, id, value)).utf8();
 }
 
 TEST(DateFormatDigits, NumericCodesBesideDatePartsShowTheDigitString) {
@@ -31,6 +23,7 @@ TEST(DateFormatDigits, NumericCodesBesideDatePartsShowTheDigitString) {
         double value;
         const char *text;
     } rows[] = {
+        // clang-format off
         {{code(FC_VALUE_TEXT), text(u" "), code(FC_DAY), code(FC_DATE_SEPARATOR), code(FC_MONTH)},
          45000.7512, "45000.7512 15/3"},
         {{code(FC_DAY), code(FC_DATE_SEPARATOR), code(FC_MONTH), text(u" "), code(FC_DIGIT_ZERO)},
@@ -41,6 +34,7 @@ TEST(DateFormatDigits, NumericCodesBesideDatePartsShowTheDigitString) {
         {{code(FC_DAY), code(FC_DECIMAL_POINT), code(FC_MONTH), code(FC_DECIMAL_POINT),
           code(FC_YEAR_2)},
          -3.25, "27.12.99"},
+        // clang-format on
     };
     for (const Row &r : rows) {
         const uint32_t id = store.addRun(r.items);

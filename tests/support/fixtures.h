@@ -23,8 +23,8 @@ namespace qtx::test {
 // to be stored: Store::addRun stores them and fills in their position.
 struct Item {
     FMTItem record{};
-    std::u16string text;          // for text items: characters for section 2
-    std::vector<uint8_t> data;    // for value items: bytes for section 0x11
+    std::u16string text;        // for text items: characters for section 2
+    std::vector<uint8_t> data;  // for value items: bytes for section 0x11
     bool hasText = false;
     bool hasData = false;
 };
@@ -46,7 +46,7 @@ Item section(uint32_t key);
 Item end();
 
 class Store {
-public:
+  public:
     Store();
     ~Store();
     Store(const Store &) = delete;
@@ -68,13 +68,13 @@ public:
     CHStoreCounters counters() const;
     void resetCounters();
 
-private:
+  private:
     FMTItem resolve(const Item &item);
     CHHANDLE handle_;
 };
 
 class Cache {
-public:
+  public:
     Cache();
     ~Cache();
     Cache(const Cache &) = delete;
@@ -83,12 +83,12 @@ public:
     operator UTCACHE() const { return handle_; }
     UTCacheCounters counters() const;
 
-private:
+  private:
     UTCACHE handle_;
 };
 
 class Options {
-public:
+  public:
     explicit Options(const char *locale = "en-US");
     ~Options();
     Options(const Options &) = delete;
@@ -99,9 +99,14 @@ public:
     Options &setLocale(const char *locale);
     Options &setLocale(const FMTLocaleInfo &record);
 
-private:
+  private:
     DAHANDLE handle_;
 };
+
+// The 1900 date system: serial 1 is 1 January 1900, and its date flag counts
+// the leap day 29 February 1900.
+constexpr uint32_t kBase1900 = 2415020;
+constexpr uint32_t kLeapDay1900 = 1;
 
 // Everything FMTFormatNumber takes, with the defaults most tests want.
 struct NumberCall {
@@ -120,12 +125,15 @@ struct NumberCall {
 
 struct Formatted {
     uint32_t result = 0;
-    std::u16string text;                 // the first `result` characters
-    std::vector<FMTWCHAR> buffer;        // the whole text buffer after the call
-    uint32_t attribute = 0xEEEEEEEEu;    // as written back (else this mark)
+    std::u16string text;               // the first `result` characters
+    std::vector<FMTWCHAR> buffer;      // the whole text buffer after the call
+    uint32_t attribute = 0xEEEEEEEEu;  // as written back (else this mark)
     uint32_t userValue = 0xEEEEEEEEu;
     std::string utf8() const;
 };
+
+// The call of formatId on value in the 1900 date system with its leap day.
+NumberCall callIn1900(CHHANDLE chunks, uint32_t formatId, double value);
 
 // Calls FMTFormatNumber with a text buffer of exactly textSize characters
 // (at least one) filled with 0xEEEE, and a work text of 256 characters.

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 20;
-constexpr uint32_t kDateBase = 2415020;  // serial 1 is 1 January 1900
 
 // Formats of every kind the number formatter has: digits, decimals,
 // grouping, percent, currency, exponent, General with literals, fractions,
@@ -37,8 +36,8 @@ std::vector<uint32_t> storeFormats(Store &store) {
         {text(u"about "), code(FC_GENERAL), text(u" units")},
         {code(o), text(u" "), code(FC_FRACTION_2DIGITS)},
         {code(o), text(u" "), code(FC_FRACTION_SIXTEENTHS)},
-        {code(FC_DAY), code(FC_DATE_SEPARATOR), code(FC_MONTH_NAME_SHORT),
-         code(FC_DATE_SEPARATOR), code(FC_YEAR_4)},
+        {code(FC_DAY), code(FC_DATE_SEPARATOR), code(FC_MONTH_NAME_SHORT), code(FC_DATE_SEPARATOR),
+         code(FC_YEAR_4)},
         {code(FC_HOUR), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2), code(FC_TIME_SEPARATOR),
          code(FC_SECOND_2), text(u" "), code(FC_AMPM)},
         {code(FC_LONG_DATE)},
@@ -63,8 +62,9 @@ std::vector<uint32_t> storeFormats(Store &store) {
 }
 
 const std::vector<double> kValues = {
-    0.0, -0.0, 1.0, -1.0, 0.5, -0.3, 3.14159265, -1234.5678, 1e20, 1.23456789e-25,
-    99.99999999, 0.30000000000000004, 29445.75, 36526.5, 44927.999, 12345678.9,
+    0.0,        -0.0,       1.0,       -1.0,           0.5,         -0.3,
+    3.14159265, -1234.5678, 1e20,      1.23456789e-25, 99.99999999, 0.30000000000000004,
+    29445.75,   36526.5,    44927.999, 12345678.9,
 };
 
 struct Case {
@@ -88,10 +88,10 @@ std::u16string formatWith(CHHANDLE chunks, const Case &c, UTCACHE cache, DAHANDL
                           FMTContext *context, Buffers &buffers) {
     std::memset(&buffers, 0, sizeof buffers);
     uint32_t attribute = 0, userValue = 0;
-    const uint32_t n = FMTFormatNumber(context, context ? nullptr : chunks, buffers.text, 256,
-                                       c.formatId, c.value, kDateBase, 1, 0, &attribute,
-                                       &userValue, cache, context ? nullptr : buffers.work, 0,
-                                       options);
+    const uint32_t n =
+        FMTFormatNumber(context, context ? nullptr : chunks, buffers.text, 256, c.formatId, c.value,
+                        kBase1900, kLeapDay1900, 0, &attribute, &userValue, cache,
+                        context ? nullptr : buffers.work, 0, options);
     return std::u16string(buffers.text, buffers.text + (n < 256 ? n : 0));
 }
 

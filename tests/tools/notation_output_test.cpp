@@ -9,17 +9,18 @@
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
+#include "support/fixtures.h"
 #include "unicode.h"
 
 namespace {
 
 using qtx::notation::compileNotation;
 
-constexpr uint32_t kBase1900 = 2415020; // serial 1 is 1 January 1900
-constexpr uint32_t kLeapDay1900 = 1;
+using qtx::test::kBase1900;
+using qtx::test::kLeapDay1900;
 
 class Formatter {
-public:
+  public:
     explicit Formatter(const char *locale = "en-US") {
         DAOptionsSetLocale(options_, locale);
         UTSetLanguage(locale);
@@ -41,8 +42,9 @@ public:
     std::string numberWith(uint32_t formatId, double value, uint32_t *attribute = nullptr) {
         FMTWCHAR text[256], work[256];
         uint32_t attributeOut = 0, userValue = 0;
-        const uint32_t length = FMTFormatNumber(nullptr, store_, text, 256, formatId, value, kBase1900, kLeapDay1900,
-                                                0, &attributeOut, &userValue, cache_, work, 0, options_);
+        const uint32_t length =
+            FMTFormatNumber(nullptr, store_, text, 256, formatId, value, kBase1900, kLeapDay1900, 0,
+                            &attributeOut, &userValue, cache_, work, 0, options_);
         if (attribute) *attribute = attributeOut;
         std::string out;
         qtx::notation::utf16ToUtf8(text, length < 256 ? length : 255, out);
@@ -52,12 +54,14 @@ public:
     std::string text(const std::string &code, const std::u16string &value) {
         const auto compiled = compileNotation(store_, code);
         if (!compiled.ok) return "error: " + compiled.error.describe();
-        const uint32_t first = CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(value.data()),
-                                              static_cast<uint32_t>(value.size()));
+        const uint32_t first =
+            CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(value.data()),
+                           static_cast<uint32_t>(value.size()));
         const FMTItem item{FMTITEM_TEXT, first, static_cast<uint32_t>(value.size()), 0};
         const uint32_t valueId = CHStoreAddItem(store_, &item, FMT_NO_ITEM);
         static FMTWCHAR out[FMTTEXT_ROOM];
-        const uint32_t length = FMTFormatText(nullptr, store_, out, 0, compiled.format.textTag, valueId, FMTTEXT_FORMAT);
+        const uint32_t length = FMTFormatText(nullptr, store_, out, 0, compiled.format.textTag,
+                                              valueId, FMTTEXT_FORMAT);
         std::string result;
         qtx::notation::utf16ToUtf8(out, length < FMTTEXT_ROOM ? length : FMTTEXT_ROOM, result);
         return result;
@@ -66,7 +70,7 @@ public:
     DAHANDLE options() const { return options_; }
     CHHANDLE store() const { return store_; }
 
-private:
+  private:
     CHHANDLE store_ = CHStoreCreate();
     UTCACHE cache_ = UTCacheCreate();
     DAHANDLE options_ = DAOptionsCreate();
@@ -168,9 +172,10 @@ constexpr OutputRow kNumberRows[] = {
     {"0;;", -5, ""},
     {"0;;", 0, ""},
     {"0;0;0;@", -5, "5"},
-    {"0.00;@", -5, "-5.00"}, // a last section of '@' is the text section, not the negatives
+    {"0.00;@", -5, "-5.00"},  // a last section of '@' is the text section, not the negatives
     {"0;-0;@", 0, "0"},
-    // conditions: the first that holds, with the value's sign; the rest to the first section without one
+    // conditions: the first that holds, with the value's sign; the rest to the first section
+    // without one
     {"[<100]\"small \"0;\"big \"0", 5, "small 5"},
     {"[<100]\"small \"0;\"big \"0", 500, "big 500"},
     {"[<100]\"small \"0;\"big \"0", -5, "-small 5"},
@@ -195,7 +200,8 @@ constexpr OutputRow kNumberRows[] = {
 TEST(NotationOutput, NumbersShowAsTheCodeSays) {
     Formatter formatter;
     for (const auto &row : kNumberRows)
-        EXPECT_EQ(formatter.number(row.code, row.value), row.text) << "format " << row.code << " value " << row.value;
+        EXPECT_EQ(formatter.number(row.code, row.value), row.text)
+            << "format " << row.code << " value " << row.value;
 }
 
 TEST(NotationOutput, ColoursComeBackAsTheirPaletteIndex) {
@@ -206,7 +212,7 @@ TEST(NotationOutput, ColoursComeBackAsTheirPaletteIndex) {
     EXPECT_EQ(formatter.number("[Color17]0", 5, &attribute), "5");
     EXPECT_EQ(attribute, 17u);
     EXPECT_EQ(formatter.number("[Blue]0;[Red]0", -5, &attribute), "5");
-    EXPECT_EQ(attribute, 3u); // the section's own colour
+    EXPECT_EQ(attribute, 3u);  // the section's own colour
 }
 
 // Separators, currency and the AM/PM texts are the locale's, not the code's characters.
@@ -214,7 +220,7 @@ TEST(NotationOutput, SeparatorsComeFromTheLocale) {
     Formatter german("de-DE");
     EXPECT_EQ(german.number("#,##0.00", 1234.5), "1.234,50");
     EXPECT_EQ(german.number("dd/mm/yyyy h:mm", 45352.5625), "01.03.2024 13:30");
-    EXPECT_EQ(german.number("dd\"/\"mm", 45352), "01/03"); // a quoted '/' stays itself
+    EXPECT_EQ(german.number("dd\"/\"mm", 45352), "01/03");  // a quoted '/' stays itself
     EXPECT_EQ(german.number("dddd", 45352), "Freitag");
     Formatter japanese("ja-JP");
     EXPECT_EQ(japanese.number("h:mm AM/PM", 0.75), "6:00 午後");
@@ -229,17 +235,15 @@ struct TextRow {
 // Each row: a format code, a text value, and what FMTFormatText gives with
 // the code's text section.
 constexpr TextRow kTextRows[] = {
-    {"\"<\"@\">\"", u"abc", "<abc>"},
-    {"0.00;-0.00;0;\"Name: \"@", u"Ada", "Name: Ada"},
-    {"0;0;0;@\" and \"@", u"x", "x and x"},
-    {"0;0;0;\"fixed\"", u"ignored", "fixed"},
-    {"mmmm d, yyyy;@", u"2024", "2024"},
-    {"0.00;\"(\"@\")\"", u"n/a", "(n/a)"},
+    {"\"<\"@\">\"", u"abc", "<abc>"},       {"0.00;-0.00;0;\"Name: \"@", u"Ada", "Name: Ada"},
+    {"0;0;0;@\" and \"@", u"x", "x and x"}, {"0;0;0;\"fixed\"", u"ignored", "fixed"},
+    {"mmmm d, yyyy;@", u"2024", "2024"},    {"0.00;\"(\"@\")\"", u"n/a", "(n/a)"},
 };
 
 TEST(NotationOutput, TheTextSectionWrapsTextValues) {
     Formatter formatter;
-    for (const auto &row : kTextRows) EXPECT_EQ(formatter.text(row.code, row.value), row.text) << "format " << row.code;
+    for (const auto &row : kTextRows)
+        EXPECT_EQ(formatter.text(row.code, row.value), row.text) << "format " << row.code;
 }
 
 // One compiled format and the cache serve every value, each in its section.
@@ -249,13 +253,15 @@ TEST(NotationOutput, ACachedFormatKeepsItsSections) {
     ASSERT_TRUE(again.ok);
     const char *expected[] = {"1.0", "(1.0)", "zero", "(2.0)", "3.0", "zero"};
     const double values[] = {1, -1, 0, -2, 3, 0};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(formatter.numberWith(again.format.formatId, values[k]), expected[k]) << k;
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(formatter.numberWith(again.format.formatId, values[k]), expected[k]) << k;
 }
 
 // Whatever compiles formats every value within the library's 255 characters.
 TEST(NotationOutput, EveryCompiledCodeFormatsEveryValue) {
     const std::string alphabet = "0#?.,%E+-@\"\\_*[]$;<>=/:dmyhsAMPG Red h]x1";
-    const double values[] = {0.0, -0.0, 1.5, -1234.5678, 1e300, -1e-300, 45352.5625, 0.999999, 1e15, -7};
+    const double values[] = {0.0,     -0.0,       1.5,      -1234.5678, 1e300,
+                             -1e-300, 45352.5625, 0.999999, 1e15,       -7};
     std::mt19937 random(2024);
     Formatter formatter;
     int compiled = 0;
@@ -273,4 +279,4 @@ TEST(NotationOutput, EveryCompiledCodeFormatsEveryValue) {
     EXPECT_GT(compiled, 1000);
 }
 
-} // namespace
+}  // namespace
