@@ -9,51 +9,19 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "platform/digits.h"
 #include "support/bits.h"
+#include "support/digit_reference.h"
 
 namespace {
 
-struct Digits {
-    std::string digits;
-    int decpt = 0;
-    int sign = 0;
-    bool operator==(const Digits &o) const {
-        return digits == o.digits && decpt == o.decpt && sign == o.sign;
-    }
-};
-
-Digits converted(double value, int count) {
-    char buffer[64];
-    Digits out;
-    EXPECT_EQ(
-        qtx::platform::convertDigits(buffer, sizeof buffer, value, count, &out.decpt, &out.sign),
-        0);
-    out.digits = buffer;
-    return out;
-}
-
-// printf's %.*e of |value| as digits and point position.
-Digits printfDigits(double value, int count) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", count - 1, std::fabs(value));
-    Digits out;
-    const char *e = std::strchr(text, 'e');
-    for (const char *p = text; p < e; ++p)
-        if (*p != '.') out.digits += *p;
-    out.decpt = std::atoi(e + 1) + 1;
-    out.sign = std::signbit(value) ? 1 : 0;
-    return out;
-}
-
+using qtx::test::converted;
+using qtx::test::Digits;
 using qtx::test::fromBits;
+using qtx::test::printfDigits;
 
 // The table: each kind of value a sheet holds, and the edges of the path.
 std::vector<double> table() {
