@@ -25,8 +25,8 @@ struct NumberBuffers {
 
 // One FMTFormatNumber call as an engine makes it: the shared store, cache
 // and options, the caller's own text and work text.
-std::size_t formatNumber(NumberBuffers &b, uint32_t formatId, double value, UTCACHE cache) {
-    World &w = world();
+std::size_t formatNumber(const World &w, NumberBuffers &b, uint32_t formatId, double value,
+                         UTCACHE cache) {
     uint32_t attribute = 0;
     uint32_t userValue = 0;
     return FMTFormatNumber(nullptr, w.store, b.text, kTextRoom, formatId, value, kBase1900,
@@ -37,10 +37,10 @@ std::size_t formatNumber(NumberBuffers &b, uint32_t formatId, double value, UTCA
 Case numberCase(std::string group, uint32_t formatId, const std::vector<double> &inputs,
                 bool cached = true) {
     auto buffers = std::make_shared<NumberBuffers>();
-    return Case{std::move(group), "qtxfmt",
-                [buffers, formatId, &inputs, cached](std::size_t i) {
-                    return formatNumber(*buffers, formatId, cycled(inputs, i),
-                                        cached ? world().cache : nullptr);
+    const World *w = &world();
+    UTCACHE cache = cached ? w->cache : nullptr;
+    return Case{std::move(group), "qtxfmt", [w, buffers, formatId, &inputs, cache](std::size_t i) {
+                    return formatNumber(*w, *buffers, formatId, cycled(inputs, i), cache);
                 }};
 }
 
@@ -61,6 +61,24 @@ Case dateTimeCase(std::string group, uint32_t displayType, uint32_t flags, uint3
 constexpr uint32_t layoutOf(uint32_t weekday, uint32_t month, uint32_t day, uint32_t year,
                             uint32_t time) {
     return weekday | month << 3 | day << 6 | year << 9 | time << 12;
+}
+
+// FMTFormatNumber35 with a fixed descriptor of 2 places, stored once.
+Case number35Case() {
+    struct Buffers {
+        FMTWCHAR text[FMTNUMBER35_ROOM];
+        uint8_t work[512];
+    };
+    auto buffers = std::make_shared<Buffers>();
+    const World *w = &world();
+    const FMTItem descriptor{0, FMTDISP_FIXED << 16 | 2u, 0, 0};
+    const uint32_t id = CHStoreAddItem(w->store, &descriptor, FMT_NO_ITEM);
+    return Case{"FMTFormatNumber35 fixed 2", "qtxfmt", [w, buffers, id](std::size_t i) {
+                    uint32_t attribute = 0;
+                    return static_cast<std::size_t>(FMTFormatNumber35(
+                        nullptr, w->store, buffers->text, 0, id, cycled(numberInputs(), i), 0,
+                        kBase1900, kDateFlags1900, 0, &attribute, buffers->work, w->options));
+                }};
 }
 
 Case romanCase() {
@@ -99,6 +117,7 @@ void addOwnCases(std::vector<Case> &cases) {
         numberCase("#,##0.00;(#,##0.00)", w.compile("#,##0.00;(#,##0.00)"), numbers));
     cases.push_back(
         numberCase("compile 20 items, uncached", w.compile(kTwentyItemFormat), numbers, false));
+    cases.push_back(number35Case());
     cases.push_back(dateTimeCase(
         "FMTFormatDateTime date and time", FMTDISP_DATETIME,
         FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_SEP_DASH | FMTDT_TIME_HMS,

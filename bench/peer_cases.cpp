@@ -77,6 +77,7 @@ void addCLibraryCases(std::vector<Case> &cases) {
     cases.push_back(snprintfCase("#,##0.00", "%.2f", numbers));
     cases.push_back(snprintfCase("0.00E+00", "%.2E", numbers));
     cases.push_back(snprintfCase("General", "%.15g", numbers));
+    cases.push_back(snprintfCase("FMTFormatNumber35 fixed 2", "%.2f", numbers));
     cases.push_back(snprintfCase("ecvt 15 digits", "%.14e", numbers));
     cases.push_back(charCase("ecvt 15 digits", "ecvt_r", numbers, [](char *out, double v) {
         int decpt = 0;
@@ -91,6 +92,8 @@ void addCLibraryCases(std::vector<Case> &cases) {
 void addToCharsCases(std::vector<Case> &cases) {
     cases.push_back(toCharsCase("0.00", "to_chars fixed 2", std::chars_format::fixed, 2));
     cases.push_back(toCharsCase("#,##0.00", "to_chars fixed 2", std::chars_format::fixed, 2));
+    cases.push_back(toCharsCase("FMTFormatNumber35 fixed 2", "to_chars fixed 2",
+                                std::chars_format::fixed, 2));
     cases.push_back(
         toCharsCase("0.00E+00", "to_chars scientific 2", std::chars_format::scientific, 2));
     cases.push_back(
