@@ -36,15 +36,23 @@ class TextWriter {
         return true;
     }
     // Appends 8-bit characters, widened, up to the first 0 or `count` bytes.
+    // (Once the text is full nothing more is written, so the copy stops at
+    // the room left: one bound instead of a check per character.)
     void putBytes(const uint8_t *bytes, uint32_t count) {
-        for (uint32_t i = 0; i < count && bytes[i] != 0; ++i) put(bytes[i]);
+        const uint32_t n = count < room() ? count : room();
+        uint32_t i = 0;
+        for (; i < n && bytes[i] != 0; ++i) text_[length_ + i] = bytes[i];
+        length_ += i;
     }
     void putAscii(const char *s) {
         for (; *s != 0; ++s) put(static_cast<uint8_t>(*s));
     }
     // Appends the first `count` characters of `chars`, stopping at a 0.
     void putChars(const FMTWCHAR *chars, uint32_t count) {
-        for (uint32_t i = 0; i < count && chars[i] != 0; ++i) put(chars[i]);
+        const uint32_t n = count < room() ? count : room();
+        uint32_t i = 0;
+        for (; i < n && chars[i] != 0; ++i) text_[length_ + i] = chars[i];
+        length_ += i;
     }
 
     // Characters already written, read and rewritten in place.
