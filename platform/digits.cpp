@@ -1,6 +1,7 @@
 // Significant decimal digits of a double, correctly rounded from its exact
 // binary value (ties to even), in three tiers:
 //
+// 0. Whole numbers below 10^count (count <= 15): their own digits.
 // 1. Exact integers: a normal double is m * 2^-s (m < 2^53). For `count`
 //    <= 17 digits and a scale 10^k (0 <= k <= 22) that brings it to `count`
 //    integer digits, m * 10^k fits in 128 bits, so N = m * 10^k / 2^s is
@@ -155,6 +156,23 @@ Wide scaledMantissa(uint64_t m, int k) {
     return multiplySmall(multiply(m, kPowersTo19[19]), kPowersTo19[k - 19]);
 }
 
+// Tier 0; false when it does not apply. A whole number of at most `count`
+// digits is its own correctly rounded form.
+bool wholeNumberDigits(char *buffer, double magnitude, int count, int *decpt) {
+    if (count > kFastPathDigits || !(magnitude < static_cast<double>(kPowersTo19[count])))
+        return false;
+    const uint64_t n = static_cast<uint64_t>(magnitude);
+    if (static_cast<double>(n) != magnitude || n == 0) return false;
+    char digits[kFastPathDigits];
+    const char *first = writeDigitsBefore(digits + kFastPathDigits, n);
+    const int length = static_cast<int>(digits + kFastPathDigits - first);
+    std::memcpy(buffer, first, static_cast<std::size_t>(length));
+    std::memset(buffer + length, '0', static_cast<std::size_t>(count - length));
+    buffer[count] = '\0';
+    *decpt = length;
+    return true;
+}
+
 // Tier 1; false when it does not apply.
 bool exactDigits(char *buffer, double magnitude, int count, int *decpt) {
     if (count > kExactTierDigits || magnitude < DBL_MIN) return false;
@@ -236,6 +254,7 @@ int convertDigits(char *buffer, std::size_t size, double value, int count, int *
         *decpt = magnitude == 0.0 ? 0 : 1;
         return 0;
     }
+    if (wholeNumberDigits(buffer, magnitude, count, decpt)) return 0;
     if (exactDigits(buffer, magnitude, count, decpt)) return 0;
     if (roundTripDigits(buffer, magnitude, count, decpt)) return 0;
     char scientific[kScientificRoom];
