@@ -1,13 +1,13 @@
 // The built qtxfmt command: exit codes, messages of bad input, options and streams.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #ifndef QTXFMT_CLI_PATH
@@ -57,6 +57,22 @@ CommandRun qtxfmt(const std::vector<std::string> &args, const std::string &input
     return run;
 }
 
+// The command line of args, for failure messages.
+std::string commandLine(const std::vector<std::string> &args) {
+    std::string line;
+    for (const auto &arg : args) line += arg + " ";
+    return line;
+}
+
+// Runs qtxfmt with args and expects exit status 0 and exactly `out` on
+// standard output.
+void expectPrints(const std::vector<std::string> &args, const std::string &out) {
+    const std::string line = commandLine(args);
+    const CommandRun run = qtxfmt(args);
+    EXPECT_EQ(run.status, 0) << line << run.err;
+    EXPECT_EQ(run.out, out) << line;
+}
+
 int lineCount(const std::string &text) {
     int lines = 0;
     for (char c : text) lines += c == '\n';
@@ -72,22 +88,25 @@ TEST(Cli, FormatsEachValueOnItsOwnLine) {
 
 TEST(Cli, NegativeValuesArePlainArgumentsAndDashDashEndsTheOptions) {
     EXPECT_EQ(qtxfmt({"number", "0.00", "-1.5", "-.25", "-2e3"}).out, "-1.50\n-0.25\n-2000.00\n");
-    EXPECT_EQ(qtxfmt({"number", "0.00", "-inf"}).status, 0); // the library's word for an undefined number
+    // -inf is the library's word for an undefined number
+    EXPECT_EQ(qtxfmt({"number", "0.00", "-inf"}).status, 0);
     const CommandRun dashed = qtxfmt({"number", "--", "-0", "5"});
     EXPECT_EQ(dashed.status, 0);
     EXPECT_EQ(dashed.out, "-5\n");
-    EXPECT_EQ(qtxfmt({"number", "--", "0.0", "--attribute"}).status, 2); // after --, an option is a value
+    // after --, an option is a value
+    EXPECT_EQ(qtxfmt({"number", "--", "0.0", "--attribute"}).status, 2);
 }
 
 struct BadInputRow {
     std::vector<std::string> args;
     std::string input;
-    std::string out;   // what the good values still give
-    std::string error; // the one line on standard error
+    std::string out;    // what the good values still give
+    std::string error;  // the one line on standard error
 };
 
 // Each row: a command line with bad input, what standard output still shows,
 // and the one line that names the problem. Every row exits with 2.
+// clang-format off
 const BadInputRow kBadInput[] = {
     {{"number", "--bogus", "0", "1"}, "", "", "qtxfmt number: unknown option '--bogus'\n"},
     {{"number", "-x", "0", "1"}, "", "", "qtxfmt number: unknown option '-x'\n"},
@@ -119,11 +138,11 @@ const BadInputRow kBadInput[] = {
     {{"text", "0.0\"", "abc"}, "", "", "qtxfmt text: bad format code '0.0\"': unclosed quote at 4\n"},
     {{"datetime", "--type", "week", "1"}, "", "", "qtxfmt datetime: unknown --type 'week' (datetime, date, time)\n"},
 };
+// clang-format on
 
 TEST(Cli, BadInputExitsWithTwoAndOneLineNamingIt) {
     for (const auto &row : kBadInput) {
-        std::string line;
-        for (const auto &arg : row.args) line += arg + " ";
+        const std::string line = commandLine(row.args);
         const CommandRun run = qtxfmt(row.args, row.input);
         EXPECT_EQ(run.status, 2) << line;
         EXPECT_EQ(run.out, row.out) << line;
@@ -139,7 +158,8 @@ TEST(Cli, ReadsValuesFromStandardInputWhenNoneAreGiven) {
 }
 
 TEST(Cli, EachStreamedValueFindsItsSection) {
-    const CommandRun run = qtxfmt({"number", "#,##0.00;(#,##0.00);\"zero\""}, "1234.5\n-1234.5\n0\n-1\n1\n");
+    const CommandRun run =
+        qtxfmt({"number", "#,##0.00;(#,##0.00);\"zero\""}, "1234.5\n-1234.5\n0\n-1\n1\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "1,234.50\n(1,234.50)\nzero\n(1.00)\n1.00\n");
 }
@@ -154,10 +174,12 @@ TEST(Cli, StreamsManyValuesThroughOneFormat) {
 }
 
 TEST(Cli, EveryCommandHasHelp) {
-    for (const char *command : {"number", "text", "datetime", "descriptor", "counter", "decode", "calendar", "items"}) {
+    for (const char *command :
+         {"number", "text", "datetime", "descriptor", "counter", "decode", "calendar", "items"}) {
         const CommandRun run = qtxfmt({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
-        EXPECT_EQ(run.out.rfind(std::string("usage: qtxfmt ") + command, 0), 0u) << command << ": " << run.out;
+        EXPECT_EQ(run.out.rfind(std::string("usage: qtxfmt ") + command, 0), 0u)
+            << command << ": " << run.out;
         EXPECT_EQ(run.err, "") << command;
     }
     EXPECT_EQ(qtxfmt({"--help"}).status, 0);
@@ -168,8 +190,9 @@ TEST(Cli, ShowsTheAttributeBesideTheTextOrAsColour) {
     EXPECT_EQ(qtxfmt({"number", "--attribute", "[Red]0.0", "5"}).out, "5.0\tRed\n");
     EXPECT_EQ(qtxfmt({"number", "--attribute", "[Color17]0", "5"}).out, "5\tColor17\n");
     EXPECT_EQ(qtxfmt({"number", "--attribute", "0", "5"}).out, "5\t-\n");
-    EXPECT_EQ(qtxfmt({"number", "--color", "always", "[Red]0", "5"}).out, "\x1b[38;2;255;0;0m5\x1b[0m\n");
-    EXPECT_EQ(qtxfmt({"number", "--color", "auto", "[Red]0", "5"}).out, "5\n"); // not a terminal
+    EXPECT_EQ(qtxfmt({"number", "--color", "always", "[Red]0", "5"}).out,
+              "\x1b[38;2;255;0;0m5\x1b[0m\n");
+    EXPECT_EQ(qtxfmt({"number", "--color", "auto", "[Red]0", "5"}).out, "5\n");  // not a terminal
 }
 
 struct OptionRow {
@@ -178,6 +201,7 @@ struct OptionRow {
 };
 
 // Each row: a command line with the shared options, and what it prints.
+// clang-format off
 const OptionRow kOptionRows[] = {
     {{"number", "--locale", "de-DE", "#,##0.00", "1234.5"}, "1.234,50\n"},
     {{"number", "--locale=fr-FR", "dddd d mmmm yyyy", "2024-03-01"}, "vendredi 1 mars 2024\n"},
@@ -205,15 +229,10 @@ const OptionRow kOptionRows[] = {
     {{"descriptor", "--type", "fixed", "--mark", "--attribute", "-5", "5"}, "-5\t255\n5\t-\n"},
     {{"descriptor", "--type", "boolean", "1", "0"}, "TRUE\nFALSE\n"},
 };
+// clang-format on
 
 TEST(Cli, SharedOptionsReachTheLibrary) {
-    for (const auto &row : kOptionRows) {
-        std::string line;
-        for (const auto &arg : row.args) line += arg + " ";
-        const CommandRun run = qtxfmt(row.args);
-        EXPECT_EQ(run.status, 0) << line << run.err;
-        EXPECT_EQ(run.out, row.out) << line;
-    }
+    for (const auto &row : kOptionRows) expectPrints(row.args, row.out);
 }
 
 TEST(Cli, ReachesTheOtherExportFamilies) {
@@ -222,10 +241,12 @@ TEST(Cli, ReachesTheOtherExportFamilies) {
     EXPECT_EQ(qtxfmt({"decode", "--kind", "bcd", "4515000000000000"}).out, "1500000000000\n");
     EXPECT_EQ(qtxfmt({"decode", "--kind", "compact", "91 01 00 00"}).out, "0.6000000000000001\n");
     EXPECT_EQ(qtxfmt({"decode", "--kind", "double", "00 00 00 00 00 00 ff ff"}).out, "absent\n");
-    EXPECT_EQ(qtxfmt({"decode", "--kind", "int32-be", "--scale", "0x149", "00 00 01 00"}).out, "2.56\n");
+    EXPECT_EQ(qtxfmt({"decode", "--kind", "int32-be", "--scale", "0x149", "00 00 01 00"}).out,
+              "2.56\n");
     EXPECT_EQ(qtxfmt({"calendar", "2299161"}).out, "1582-10-15 Friday\n");
     EXPECT_EQ(qtxfmt({"calendar", "--to", "julian", "2299161"}).out, "1582-10-05\n");
-    EXPECT_EQ(qtxfmt({"calendar", "--date-system", "1900", "60", "61"}).out, "1900-02-28 Wednesday\n1900-03-01 Thursday\n");
+    EXPECT_EQ(qtxfmt({"calendar", "--date-system", "1900", "60", "61"}).out,
+              "1900-02-28 Wednesday\n1900-03-01 Thursday\n");
     EXPECT_EQ(qtxfmt({"calendar", "--to", "total-time", "90000"}).out, "25:00:00\n");
     EXPECT_EQ(qtxfmt({"calendar", "--to", "iso", "--tz", "+01:00", "2024-03-01T13:30:00"}).out,
               "2024-03-01T13:30:00+01:00\n");
@@ -249,8 +270,10 @@ std::vector<std::string> shellWords(const std::string &line) {
     bool inWord = false, quoted = false;
     for (char c : line) {
         if (quoted) {
-            if (c == '\'') quoted = false;
-            else word += c;
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
         } else if (c == '\'') {
             quoted = inWord = true;
         } else if (c == ' ') {
@@ -288,13 +311,7 @@ std::vector<ReadmeExample> readmeExamples() {
 TEST(Cli, TheReadmeExamplesPrintWhatTheReadmeShows) {
     const auto examples = readmeExamples();
     EXPECT_GE(examples.size(), 8u);
-    for (const auto &example : examples) {
-        std::string line;
-        for (const auto &arg : example.args) line += arg + " ";
-        const CommandRun run = qtxfmt(example.args);
-        EXPECT_EQ(run.status, 0) << line << run.err;
-        EXPECT_EQ(run.out, example.out) << line;
-    }
+    for (const auto &example : examples) expectPrints(example.args, example.out);
 }
 
-} // namespace
+}  // namespace
