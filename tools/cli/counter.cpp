@@ -27,12 +27,7 @@ constexpr const char *kHelp =
     "  --arabic         Arabic-Indic digits (decimal kinds)\n"
     "  --bullet C       the bullet character (kind bullet; default U+2022)\n";
 
-struct KindName {
-    const char *name;
-    uint32_t kind;
-};
-
-constexpr KindName kKinds[] = {
+constexpr NamedValue kKinds[] = {
     {"none", FMTCTR_NONE},
     {"decimal", FMTCTR_DECIMAL},
     {"letter", FMTCTR_LETTER},
@@ -46,12 +41,7 @@ constexpr KindName kKinds[] = {
 };
 
 bool kindOf(const std::string &name, uint32_t &kind) {
-    for (const auto &entry : kKinds) {
-        if (name == entry.name) {
-            kind = entry.kind;
-            return true;
-        }
-    }
+    if (lookUpName(kKinds, name, kind)) return true;
     int64_t number = 0;
     if (!parseInteger(name, 0, 0xFFFF, number)) return false;
     kind = static_cast<uint32_t>(number);

@@ -30,12 +30,7 @@ constexpr const char *kHelp =
     "                   position and the sign (FMTecvt); --count N digits (default 15)\n"
     "A stored value that is absent (kinds 9 and 10, the absent double) prints 'absent'.\n";
 
-struct KindName {
-    const char *name;
-    uint32_t kind;
-};
-
-constexpr KindName kKinds[] = {
+constexpr NamedValue kKinds[] = {
     {"int32", FMTVAL_INT32},
     {"uint32", FMTVAL_UINT32},
     {"float", FMTVAL_FLOAT},
@@ -53,12 +48,6 @@ constexpr KindName kKinds[] = {
 };
 
 constexpr std::size_t kUnionBytes = 16;
-
-const KindName *kindOf(const std::string &name) {
-    for (const auto &entry : kKinds)
-        if (name == entry.name) return &entry;
-    return nullptr;
-}
 
 bool decodeStored(uint32_t kind, uint32_t scale, std::string_view text, Output &out) {
     std::vector<uint8_t> bytes;
@@ -122,6 +111,7 @@ int runDecode(const Args &argv) {
     }
     const std::string kindName = *args.value("kind");
     int64_t scale = 0, count = 15, number = 0;
+    uint32_t storedKind = 0;
     if (args.has("scale") && !parseInteger(*args.value("scale"), 0, 0xFFFFFFFFll, scale)) {
         reportError("decode", "bad --scale '" + *args.value("scale") + "'");
         return kExitBadInput;
@@ -138,10 +128,9 @@ int runDecode(const Args &argv) {
         handle = [&](std::string_view text) {
             return decodeDigits(static_cast<int32_t>(count), text, out);
         };
-    } else if (const KindName *kind = kindOf(kindName)) {
-        const uint32_t code = kind->kind;
-        handle = [&, code](std::string_view text) {
-            return decodeStored(code, static_cast<uint32_t>(scale), text, out);
+    } else if (lookUpName(kKinds, kindName, storedKind)) {
+        handle = [&](std::string_view text) {
+            return decodeStored(storedKind, static_cast<uint32_t>(scale), text, out);
         };
     } else if (parseInteger(kindName, 0, 255, number)) {
         handle = [&](std::string_view text) {

@@ -1,5 +1,4 @@
 // qtxfmt descriptor [VALUE...]: FMTFormatNumber35 with a descriptor built from named options.
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -33,48 +32,17 @@ constexpr const char *kHelp =
     "%s"
     "%s";
 
-struct Name {
-    std::string_view name;
-    uint32_t value;
-};
-
-constexpr std::array<Name, 10> kTypes{{{"general", FMTDISP_GENERAL},
-                                       {"currency", FMTDISP_CURRENCY},
-                                       {"percent", FMTDISP_PERCENT},
-                                       {"scientific", FMTDISP_SCIENTIFIC},
-                                       {"fixed", FMTDISP_FIXED},
-                                       {"datetime", FMTDISP_DATETIME},
-                                       {"date", FMTDISP_DATE},
-                                       {"time", FMTDISP_TIME},
-                                       {"boolean", FMTDISP_BOOLEAN},
-                                       {"dos", FMTDISP_DOSDATETIME}}};
+constexpr NamedValue kTypes[] = {{"general", FMTDISP_GENERAL}, {"currency", FMTDISP_CURRENCY},
+                                 {"percent", FMTDISP_PERCENT}, {"scientific", FMTDISP_SCIENTIFIC},
+                                 {"fixed", FMTDISP_FIXED},     {"datetime", FMTDISP_DATETIME},
+                                 {"date", FMTDISP_DATE},       {"time", FMTDISP_TIME},
+                                 {"boolean", FMTDISP_BOOLEAN}, {"dos", FMTDISP_DOSDATETIME}};
 
 // The scale nibble of the flags word for each factor.
-constexpr std::array<Name, 14> kScales{{{"1", 0x00},
-                                        {"0.01", 0x10},
-                                        {"5000", 0x20},
-                                        {"500", 0x30},
-                                        {"0.05", 0x40},
-                                        {"0.005", 0x50},
-                                        {"0.0005", 0x60},
-                                        {"0.00005", 0x70},
-                                        {"1/16", 0x80},
-                                        {"1/64", 0x90},
-                                        {"0.0001", 0xA0},
-                                        {"1/60000", 0xB0},
-                                        {"1/600", 0xC0},
-                                        {"1/864000000000", 0xD0}}};
-
-template <std::size_t N>
-bool lookUp(const std::array<Name, N> &names, const std::string &name, uint32_t &value) {
-    for (const auto &entry : names) {
-        if (entry.name == name) {
-            value = entry.value;
-            return true;
-        }
-    }
-    return false;
-}
+constexpr NamedValue kScales[] = {
+    {"1", 0x00},      {"0.01", 0x10},    {"5000", 0x20},    {"500", 0x30},           {"0.05", 0x40},
+    {"0.005", 0x50},  {"0.0005", 0x60},  {"0.00005", 0x70}, {"1/16", 0x80},          {"1/64", 0x90},
+    {"0.0001", 0xA0}, {"1/60000", 0xB0}, {"1/600", 0xC0},   {"1/864000000000", 0xD0}};
 
 bool isDateType(uint32_t type) { return type >= FMTDISP_DATETIME && type != FMTDISP_BOOLEAN; }
 
@@ -98,11 +66,11 @@ int runDescriptor(const Args &argv) {
         return *status;
     std::string error;
     uint32_t type = FMTDISP_GENERAL, scale = 0;
-    if (args.has("type") && !lookUp(kTypes, *args.value("type"), type)) {
+    if (args.has("type") && !lookUpName(kTypes, *args.value("type"), type)) {
         reportError("descriptor", "unknown --type '" + *args.value("type") + "' (see --help)");
         return kExitBadInput;
     }
-    if (args.has("scale") && !lookUp(kScales, *args.value("scale"), scale)) {
+    if (args.has("scale") && !lookUpName(kScales, *args.value("scale"), scale)) {
         reportError("descriptor", "bad --scale '" + *args.value("scale") + "' (see --help)");
         return kExitBadInput;
     }

@@ -6,12 +6,31 @@
 #ifndef QTX_CLI_PARSE_H
 #define QTX_CLI_PARSE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qtx::cli {
+
+// A word an option takes and the number it stands for.
+struct NamedValue {
+    std::string_view name;
+    uint32_t value;
+};
+
+// The value of the entry of names called name; false when there is none.
+template <std::size_t N>
+bool lookUpName(const NamedValue (&names)[N], std::string_view name, uint32_t &value) {
+    for (const auto &entry : names) {
+        if (entry.name == name) {
+            value = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
 
 // A decimal number ("1234.5", "-1.5e3", "+2", "inf", "nan"), nothing else around it.
 bool parseNumber(std::string_view text, double &value);
@@ -22,7 +41,7 @@ bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &val
 struct CivilDateTime {
     bool hasDate = false;
     int64_t year = 0, month = 0, day = 0;
-    double secondsOfDay = 0.0; // 0 .. 86400
+    double secondsOfDay = 0.0;  // 0 .. 86400
 };
 
 // "2024-03-01", "2024-03-01T13:30", "2024-03-01 13:30:15", "13:30", "13:30:15.5".
@@ -41,6 +60,6 @@ bool parseHexBytes(std::string_view text, std::vector<uint8_t> &bytes);
 // 1e21, scientific beyond.
 std::string formatDouble(double value);
 
-} // namespace qtx::cli
+}  // namespace qtx::cli
 
 #endif
