@@ -24,8 +24,8 @@ constexpr const char *kHelp =
     "  --scale X           the value is multiplied by X first (1/86400: seconds to days)\n"
     "%s";
 
-constexpr uint32_t kTextRoom =
-    80;  // FMTFormatDateTime writes at most 80 characters with the terminator
+// FMTFormatDateTime writes at most 80 characters with the terminator.
+constexpr uint32_t kTextRoom = 80;
 
 bool typeOf(const std::string &name, uint32_t &type) {
     if (name == "datetime")

@@ -34,8 +34,8 @@ constexpr const char *kHelp =
     "code) is reported on standard error and the exit status is 2; the other\n"
     "values are still formatted.\n";
 
-constexpr uint32_t kTextRoom =
-    256;  // FMTFormatNumber writes at most 255 characters and a terminator
+// FMTFormatNumber writes at most 255 characters and a terminator.
+constexpr uint32_t kTextRoom = 256;
 
 enum class Colour { Auto, Always, Never };
 
