@@ -52,11 +52,7 @@ std::string format(const Call &c, DAHANDLE options, FMTContext *context = nullpt
     return toUtf8(std::u16string(text.begin(), text.begin() + static_cast<long>(n)));
 }
 
-std::string word(uint32_t id) {
-    FMTWCHAR w[80];
-    int32_t n = UTGetWordString(id, w, 80, 0);
-    return toUtf8(std::u16string(w, w + n));
-}
+std::string word(uint32_t id) { return toUtf8(qtx::test::hostWord(id)); }
 
 class DateTimeFormatter : public ::testing::Test {
   protected:

@@ -181,7 +181,11 @@ std::u16string fromUtf8(std::string_view text) {
     std::u16string out;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const int length = lead < 0x80    ? 1
+                           : lead >= 0xF0 ? 4
+                           : lead >= 0xE0 ? 3
+                           : lead >= 0xC0 ? 2
+                                          : 0;
         if (length == 0 || i + length > text.size()) {
             out += u'\uFFFD';
             ++i;
@@ -201,5 +205,11 @@ std::u16string fromUtf8(std::string_view text) {
 }
 
 std::string Formatted::utf8() const { return toUtf8(text); }
+
+std::u16string hostWord(uint32_t id) {
+    FMTWCHAR buffer[80];
+    const int32_t length = UTGetWordString(id, buffer, 80, 0);
+    return std::u16string(buffer, buffer + length);
+}
 
 }  // namespace qtx::test

@@ -144,6 +144,9 @@ std::u16string formatNumber(CHHANDLE chunks, uint32_t formatId, double value,
 std::string formatNumberUtf8(CHHANDLE chunks, uint32_t formatId, double value,
                              UTCACHE cache = nullptr, DAHANDLE options = nullptr);
 
+// The host's word `id` (FMTWORD_*) as UTGetWordString gives it with room 80.
+std::u16string hostWord(uint32_t id);
+
 // The shared en-US option set of the helpers above.
 DAHANDLE usEnglishOptions();
 

@@ -15,6 +15,7 @@
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxfmt.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ std::u16string ascii(const char *text) {
     return out;
 }
 
-std::u16string word(uint32_t id) {
-    FMTWCHAR buffer[80];
-    int32_t length = UTGetWordString(id, buffer, 80, 0);
-    return std::u16string(buffer, buffer + length);
-}
+using qtx::test::hostWord;
 
 // A store for descriptors and stored values, an en-US option set, and a
 // sentinel-filled output buffer longer than the documented room.
@@ -380,7 +377,7 @@ TEST_F(Number35Test, BooleansAreWords) {
         SCOPED_TRACE(row.value);
         reset();
         uint32_t length = formatArgument(FMTDISP_BOOLEAN, 0, 0x10, row.value, options_);
-        EXPECT_EQ(checkedText(length), word(row.word));
+        EXPECT_EQ(checkedText(length), hostWord(row.word));
     }
 }
 
@@ -396,7 +393,7 @@ TEST_F(Number35Test, DatesAndTimesGoToTheDateTimeFormatter) {
     length = formatArgument(FMTDISP_DATE, dayMonthYear,
                             FMTDT_DAY | FMTDT_MONTH_SHORT | FMTDT_YEAR_4 | FMTDT_SEP_DASH, 2445128,
                             options_);
-    EXPECT_EQ(checkedText(length), u"7-" + word(FMTWORD_MONTH_SHORT + 6) + u"-1982 ");
+    EXPECT_EQ(checkedText(length), u"7-" + hostWord(FMTWORD_MONTH_SHORT + 6) + u"-1982 ");
     // The scale nibble reaches the date/time formatter: 1 x 5000 is 5000 seconds.
     reset();
     length = formatArgument(FMTDISP_TIME, timeFirst, FMTDT_TIME_HM | 0x20, 1, options_);
