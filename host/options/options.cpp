@@ -2,14 +2,31 @@
 // with the en-US locale record from the start.
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "locales.h"
 #include "qtxda_options.h"
 
+// A set holds a handful of options and is read on every formatting call:
+// a flat list searched in order costs less than a hash table.
 struct DAOptionSet {
-    std::unordered_map<uint32_t, std::vector<uint8_t>> values;
+    struct Value {
+        uint32_t id;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Value> values;
+
+    const Value *find(uint32_t id) const {
+        for (const Value &v : values)
+            if (v.id == id) return &v;
+        return nullptr;
+    }
+    std::vector<uint8_t> &slotFor(uint32_t id) {
+        for (Value &v : values)
+            if (v.id == id) return v.bytes;
+        values.push_back(Value{id, {}});
+        return values.back().bytes;
+    }
 };
 
 namespace {
@@ -35,7 +52,7 @@ int32_t DAOptionsSet(DAHANDLE options, uint32_t optionId, const void *data, uint
     if (!options || size > kMaxOptionSize || (size && !data)) return 1;
     try {
         const auto *bytes = static_cast<const uint8_t *>(data);
-        options->values[optionId].assign(bytes, bytes + size);
+        options->slotFor(optionId).assign(bytes, bytes + size);
     } catch (...) {
         return 1;
     }
@@ -63,9 +80,9 @@ int32_t DAOptionsSetLocale(DAHANDLE options, const char *name) {
 // size stay as the caller left them. *size is not changed.
 int32_t DAGetOption(DAHANDLE options, uint32_t optionId, void *buffer, uint32_t *size) {
     if (!options || !buffer || !size) return 1;
-    const auto found = options->values.find(optionId);
-    if (found == options->values.end()) return 1;
-    const std::vector<uint8_t> &value = found->second;
+    const auto *found = options->find(optionId);
+    if (found == nullptr) return 1;
+    const std::vector<uint8_t> &value = found->bytes;
     const size_t count = value.size() < *size ? value.size() : *size;
     if (count) std::memcpy(buffer, value.data(), count);
     return 0;
