@@ -78,7 +78,7 @@ uint32_t significantFraction(const Converted &c, long shift, uint32_t window) {
     if (last < static_cast<long>(window)) return last < 0 ? 0 : static_cast<uint32_t>(last) + 1;
     // The window ends before it: the last significant digit inside the window.
     for (long j = shift + static_cast<long>(window) - 1; j >= shift && j >= 0; --j)
-        if (c.digits[j] != '0') return static_cast<uint32_t>(j - shift) + 1;
+        if (c.at(j) != '0') return static_cast<uint32_t>(j - shift) + 1;
     return 0;
 }
 
