@@ -150,6 +150,29 @@ TEST(Cli, BadInputExitsWithTwoAndOneLineNamingIt) {
     }
 }
 
+// Output that can't be written is a failure (exit 1), never a success.
+TEST(Cli, AFailedWriteToStandardOutputExitsWithOne) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    const std::vector<std::vector<std::string>> commands = {
+        {"number", "0.00", "1"},
+        {"text", "\"<\"@\">\"", "abc"},
+        {"datetime", "--day", "2024-03-01T13:30:00"},
+        {"descriptor", "--type", "fixed", "--places", "2", "1.5"},
+        {"counter", "--kind", "roman", "14"},
+        {"decode", "--kind", "bcd", "4515000000000000"},
+        {"calendar", "--to", "date", "2415021"},
+        {"items", "0.00"},
+    };
+    for (const auto &args : commands) {
+        std::string command = shellQuoted(QTXFMT_CLI_PATH);
+        for (const auto &arg : args) command += " " + shellQuoted(arg);
+        const CommandRun good = qtxfmt(args);
+        ASSERT_EQ(good.status, 0) << commandLine(args) << good.err;
+        const int raw = std::system((command + " >/dev/full 2>/dev/null").c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << commandLine(args);
+    }
+}
+
 TEST(Cli, ReadsValuesFromStandardInputWhenNoneAreGiven) {
     const CommandRun run = qtxfmt({"number", "0.00"}, "1\n2.5\r\nx\n-3\n");
     EXPECT_EQ(run.status, 2);

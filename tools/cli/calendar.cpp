@@ -215,8 +215,7 @@ int runCalendar(const Args &argv) {
     Output out;
     const bool allGood = forEachValue(
         args.positionals(), [&](std::string_view text) { return command.run(what, text, out); });
-    out.flush();
-    return allGood ? kExitOk : kExitBadInput;
+    return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 
 }  // namespace qtx::cli

@@ -12,6 +12,7 @@ using Args = std::vector<std::string>;
 
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2;
+constexpr int kExitOutputFailed = 1;  // standard output could not be written
 
 int runNumber(const Args &args);
 int runText(const Args &args);

@@ -104,8 +104,7 @@ int runCounter(const Args &argv) {
         out.endLine();
         return true;
     });
-    out.flush();
-    return allGood ? kExitOk : kExitBadInput;
+    return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 
 }  // namespace qtx::cli

@@ -95,8 +95,7 @@ int runDateTime(const Args &argv) {
         out.endLine();
         return true;
     });
-    out.flush();
-    return allGood ? kExitOk : kExitBadInput;
+    return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 
 }  // namespace qtx::cli

@@ -142,8 +142,7 @@ int runDecode(const Args &argv) {
         return kExitBadInput;
     }
     const bool allGood = forEachValue(args.positionals(), handle);
-    out.flush();
-    return allGood ? kExitOk : kExitBadInput;
+    return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 
 }  // namespace qtx::cli

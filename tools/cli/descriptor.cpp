@@ -118,9 +118,8 @@ int runDescriptor(const Args &argv) {
         out.endLine();
         return true;
     });
-    out.flush();
     CHStoreDestroy(store);
-    return allGood ? kExitOk : kExitBadInput;
+    return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 
 }  // namespace qtx::cli

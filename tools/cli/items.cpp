@@ -44,9 +44,8 @@ int runItems(const Args &argv) {
         out.write(notation::describeRun(store, compiled.format.formatId));
         out.endLine();
     }
-    out.flush();
     CHStoreDestroy(store);
-    return status;
+    return out.finish(status);
 }
 
 }  // namespace qtx::cli

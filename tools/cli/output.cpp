@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "commands.h"
 #include "unicode.h"
 
 namespace qtx::cli {
@@ -39,6 +40,11 @@ void Output::flush() {
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) failed_ = true;
     if (std::fflush(stdout) != 0) failed_ = true;
     buffer_.clear();
+}
+
+int Output::finish(int status) {
+    flush();
+    return failed_ ? kExitOutputFailed : status;
 }
 
 void reportError(std::string_view command, std::string_view message) {

@@ -27,7 +27,9 @@ public:
     void writeColoured(std::string_view text, uint32_t rgb);
     void endLine() { write("\n"); }
     void flush();
-    bool failed() const { return failed_; }
+    // Flushes and gives the exit status of the command: `status`, or
+    // kExitOutputFailed when any write to standard output failed.
+    int finish(int status);
 
 private:
     std::string buffer_;

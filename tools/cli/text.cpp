@@ -104,8 +104,7 @@ int runText(const Args &argv) {
     const std::vector<std::string> values(args.positionals().begin() + 1, args.positionals().end());
     const bool allGood =
         forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
-    command.out().flush();
-    return allGood ? kExitOk : kExitBadInput;
+    return command.out().finish(allGood ? kExitOk : kExitBadInput);
 }
 
 }  // namespace qtx::cli
