@@ -53,6 +53,7 @@ run_timings() {
         --benchmark_report_aggregates_only=true \
         --benchmark_out="$WORK/times.json" --benchmark_out_format=json >/dev/null
     say "thread scale"
+    LOAD=$(cut -d' ' -f1-3 /proc/loadavg)
     "$BENCH" --benchmark_filter='scale threads' \
         --benchmark_repetitions="$REPETITIONS" --benchmark_min_time="$MIN_TIME" \
         --benchmark_report_aggregates_only=true \
@@ -128,12 +129,33 @@ write_results() {
         echo
         echo "## Scale: threads sharing one cache and one store (\`#,##0.00\`, unpinned)"
         echo
+        echo "Load average when it ran: $LOAD on $(nproc) cores (the figures need free cores)."
+        echo
         python3 "$ROOT/bench/table.py" threads "$WORK/threads.json"
+        echo
+        echo "## Where the instructions go"
+        echo
+        echo "callgrind's top functions (exclusive instructions per call) of the cases with a goal."
+        local goal
+        for goal in '#,##0.00' 'General' 'yyyy-mm-dd hh:mm:ss' '# ??/??'; do
+            local file
+            file="$WORK/cg.$(echo "$goal | qtxfmt" | md5sum | cut -c1-12)"
+            [ -f "$file" ] || continue
+            callgrind_annotate --auto=no "$file" >"$file.txt" 2>/dev/null || continue
+            echo
+            echo "### \`$goal\`"
+            echo
+            python3 "$ROOT/bench/table.py" profile "$file.txt" "$CALLS"
+        done
         echo
         echo "## The qtxfmt command"
         echo
         echo "\`qtxfmt number '#,##0.00' < values\` with $COMMAND_LINES values (awk-generated,"
         echo "magnitudes 1E-6 to 1E12, both signs), pinned to core $CORE: $COMMAND_SECONDS s."
+        if [ -f "$ROOT/bench/notes.md" ]; then
+            echo
+            cat "$ROOT/bench/notes.md"
+        fi
     } >"$OUT"
 }
 

@@ -3,6 +3,7 @@
 into the tables of RESULTS.md: per case, our figure, each peer's, and the
 ratio ours / peer (below 1: we are faster)."""
 import json
+import re
 import sys
 
 # Instructions per call we aim at (at most), by case.
@@ -111,6 +112,42 @@ def thread_table(path):
     return "\n".join(lines)
 
 
+def profile(annotated_path, calls, top=10):
+    """The functions that take most instructions per call (callgrind's
+    exclusive counts), from callgrind_annotate's output."""
+    rows = []
+    in_table = False
+    with open(annotated_path) as f:
+        for line in f:
+            if re.match(r"^\s*Ir\s+file:function", line):
+                in_table = True
+                continue
+            if not in_table:
+                continue
+            if line.startswith("--") and rows:
+                break  # the function table ends; annotated sources follow
+            m = re.match(r"\s*([\d,]+) \([ \d.]+%\)\s+(\S.*)$", line)
+            if not m:
+                continue
+            count = int(m.group(1).replace(",", "")) / calls
+            where = m.group(2)
+            where = re.sub(r"\s*\[[^\]]*\]$", "", where)  # the object file
+            where = where.split(":", 1)[-1]                     # the source file
+            where = where.replace("(anonymous namespace)::", "")
+            if "(" in where:                                     # the parameters
+                where = where[: where.index("(")] + "()"
+            rows.append((count, where))
+    # Inlined code is counted under its source file: one row per function.
+    merged = {}
+    for count, where in rows:
+        merged[where] = merged.get(where, 0) + count
+    rows = sorted(((c, w) for w, c in merged.items()), reverse=True)
+    lines = ["| instructions per call | function (exclusive cost) |", "|---:|---|"]
+    for count, where in rows[:top]:
+        lines.append(f"| {count:,.0f} | `{where}` |")
+    return "\n".join(lines)
+
+
 def main():
     what = sys.argv[1]
     if what == "ns":
@@ -121,6 +158,8 @@ def main():
         print(scale_table(median_ns(sys.argv[2])))
     elif what == "threads":
         print(thread_table(sys.argv[2]))
+    elif what == "profile":
+        print(profile(sys.argv[2], int(sys.argv[3])))
 
 
 if __name__ == "__main__":
