@@ -69,5 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::vector<FMTWCHAR> first = formatOnce(surroundings, arguments);
     QTX_FUZZ_EXPECT(formatOnce(surroundings, arguments) == first,
                     "the same date and time give the same text twice");
+    if (surroundings.useContext != surroundings.useOptions) {
+        // The same options from the other source: the context's callback
+        // or an options handle.
+        Surroundings other = surroundings;
+        other.useContext = !surroundings.useContext;
+        other.useOptions = !surroundings.useOptions;
+        QTX_FUZZ_EXPECT(formatOnce(other, arguments) == first,
+                        "options from the context or from a handle give the same text");
+    }
     return 0;
 }

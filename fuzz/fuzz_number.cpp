@@ -10,7 +10,8 @@
 // scratch block outside its work area is written, and a second call with the
 // same input (fresh cache, context and buffers) gives the same text and
 // out-values. With a cache, a third call reads the cached format and must
-// give the same text too.
+// give the same text too; options read through a context's callback must
+// give the text that the same options give through a handle.
 #include <vector>
 
 #include "qtxfmt.h"
@@ -111,6 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         const Outcome first = formatOnce(store, surroundings, arguments, nullptr);
         QTX_FUZZ_EXPECT(formatOnce(store, surroundings, arguments, nullptr) == first,
                         "the same call gives the same text twice");
+        if (surroundings.useContext && !surroundings.useOptions) {
+            // The same options through an options handle instead of the
+            // context's callback, and the work text of the call.
+            Surroundings handle = surroundings;
+            handle.useContext = false;
+            handle.useOptions = true;
+            QTX_FUZZ_EXPECT(formatOnce(store, handle, arguments, nullptr) == first,
+                            "options from the context or from a handle give the same text");
+        }
         return 0;
     }
     FuzzCache firstCache, secondCache;
