@@ -47,16 +47,18 @@ struct alignas(64) CounterLane {
 };
 constexpr size_t kLanes = 16;
 
-// The calling thread's lane, from the address of a thread-local byte (which
-// differs between live threads) spread by a multiplicative hash. Initial-exec
-// TLS without an initializer makes the look-up a register read in this
-// shared library, with no per-thread set-up on the path of every call.
+// The calling thread's lane: threads take lanes in turn on their first call,
+// so up to kLanes threads never share one. The turn is process-wide (one
+// counter for all caches); the lane is kept in initial-exec TLS without an
+// initializer, a register read in this shared library, 0 until assigned.
+std::atomic<uint32_t> nextLane{0};
+
 CounterLane &laneOf(CounterLane *lanes) {
-    static thread_local char marker __attribute__((tls_model("initial-exec")));
-    const uint64_t address = reinterpret_cast<uintptr_t>(&marker);
-    return lanes[(address * 0x9E3779B97F4A7C15ull) >> 60];
+    static thread_local uint32_t lanePlusOne __attribute__((tls_model("initial-exec")));
+    if (lanePlusOne == 0)
+        lanePlusOne = 1 + nextLane.fetch_add(1, std::memory_order_relaxed) % kLanes;
+    return lanes[lanePlusOne - 1];
 }
-static_assert(kLanes == 16, "the lane is the top 4 bits of the hash");
 
 void bump(std::atomic<uint64_t> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
 
