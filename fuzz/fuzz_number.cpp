@@ -127,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const Outcome first = formatOnce(store, surroundings, arguments, firstCache.handle());
     QTX_FUZZ_EXPECT(formatOnce(store, surroundings, arguments, secondCache.handle()) == first,
                     "the same call with a fresh cache gives the same text twice");
+    QTX_FUZZ_EXPECT(formatOnce(store, surroundings, arguments, nullptr) == first,
+                    "a call with a cache gives the text of a call without one");
     // The format as the cache holds it: its conditions are checked again on
     // every hit, so the text is the one the compilation gave.
     QTX_FUZZ_EXPECT(formatOnce(store, surroundings, arguments, firstCache.handle()) == first,
