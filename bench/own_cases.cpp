@@ -44,8 +44,9 @@ Case numberCase(std::string group, uint32_t formatId, const std::vector<double> 
                 }};
 }
 
-// A format of 20 items (19 and the end item), compiled afresh on every call.
-constexpr const char *kTwentyItemFormat = "[Blue]#,##0.00\" kg\";[Red](#,##0.00)";
+// A format of 20 items (a colour, two texts, 16 codes and the end item),
+// compiled afresh on every call.
+constexpr const char *kTwentyItemFormat = "[Blue]\"Total: \"#,##0.0000000000\" kg\"";
 
 Case dateTimeCase(std::string group, uint32_t displayType, uint32_t flags, uint32_t layout) {
     auto text = std::make_shared<std::array<FMTWCHAR, 80>>();
