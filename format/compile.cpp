@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "format/chain.h"
+#include "format/plain_number.h"
 #include "platform/heap.h"
 
 namespace qtx::format {
@@ -48,6 +49,7 @@ struct Compiler {
         record.userValue = 0;
         record.flags = 0;
         record.fractionCode = 0;
+        record.numberShape = 0;
     }
 
     // The code's compile-time effect; `slot` is the index its slot receives.
@@ -124,8 +126,10 @@ struct CachedFormat {
 
 }  // namespace
 
-bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
-                KeptConditions *kept) {
+namespace {
+
+bool compileItems(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
+                  KeptConditions *kept) {
     Compiler compiler{record};
     compiler.start();
     ChainWalker walk(request.chunks, request.formatId);
@@ -159,6 +163,17 @@ bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redire
                 break;  // sections, value items and unknown types take no slot
         }
     }
+    return true;
+}
+
+}  // namespace
+
+// The shape of the finished record is recognised once, here, so a cached
+// format never classifies itself again.
+bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
+                KeptConditions *kept) {
+    if (!compileItems(request, record, redirect, kept)) return false;
+    record.numberShape = plainNumberShape(record);
     return true;
 }
 

@@ -22,6 +22,7 @@ struct FMTCompiledFormat {
     uint32_t userValue;       // meaningful with CF_USERVALUE
     uint32_t flags;           // CF_* bits
     uint32_t fractionCode;    // last fraction code met, meaningful with CF_FRACTION
+    uint32_t numberShape;     // 0, or the plain-number shape (format/plain_number.h)
     uint32_t slots[kSlotCapacity];
 };
 

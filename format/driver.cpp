@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "format/compile.h"
+#include "format/driver.h"
 #include "format/digits.h"
 #include "format/dispatch.h"
 #include "format/fraction.h"
 #include "format/pass.h"
+#include "format/plain_number.h"
 #include "format/writer.h"
 #include "qtxfmt.h"
 
@@ -42,6 +44,7 @@ struct NumberCall {
     FMTWCHAR *workText;
     uint32_t reserved;
     DAHANDLE options;
+    NumberPath path;  // kept by redirected calls
 };
 
 // The two per-call blocks. They live on the stack: the call's own copy of
@@ -241,6 +244,11 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     inputs.options.context = call.context;
     inputs.options.read(FMTOPT_LOCALE, &locale, sizeof locale);
 
+    // The plain-number shortcut writes what the pass below would.
+    if (call.path == NumberPath::Shortcuts &&
+        writePlainNumber(record, work, digits, locale, call.value, call.textSize, out))
+        return finishText(out, call.value);
+
     // 8. General text: the whole result of a one-slot format, else the
     //    digit string of the pass.
     if ((record.flags & CF_GENERAL) != 0) {
@@ -277,6 +285,18 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
 
 }  // namespace
 
+uint32_t formatNumberOn(NumberPath path, FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
+                        uint32_t textSize, uint32_t formatId, double value, uint32_t dateBase,
+                        uint32_t dateFlags, uint32_t numberFlags, uint32_t *attributeOut,
+                        uint32_t *userValueOut, UTCACHE cache, FMTWCHAR *workText,
+                        uint32_t reserved, DAHANDLE options) {
+    NumberCall call{context,      chunks,       text,    textSize, formatId,
+                    value,        dateBase,     dateFlags, numberFlags,
+                    attributeOut, userValueOut, cache,   workText, reserved,
+                    options,      path};
+    return formatNumber(call, 0);
+}
+
 }  // namespace qtx::format
 
 extern "C" QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks,
@@ -287,9 +307,8 @@ extern "C" QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chu
                                                uint32_t *userValueOut, UTCACHE cache,
                                                FMTWCHAR *workText, uint32_t reserved,
                                                DAHANDLE options) {
-    qtx::format::NumberCall call{context,      chunks,       text,    textSize, formatId,
-                                 value,        dateBase,     dateFlags, numberFlags,
-                                 attributeOut, userValueOut, cache,   workText, reserved,
-                                 options};
-    return qtx::format::formatNumber(call, 0);
+    return qtx::format::formatNumberOn(qtx::format::NumberPath::Shortcuts, context, chunks, text,
+                                       textSize, formatId, value, dateBase, dateFlags,
+                                       numberFlags, attributeOut, userValueOut, cache, workText,
+                                       reserved, options);
 }

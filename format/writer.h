@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "qtxfmt.h"
 
@@ -53,6 +54,14 @@ class TextWriter {
         uint32_t i = 0;
         for (; i < n && chars[i] != 0; ++i) text_[length_ + i] = chars[i];
         length_ += i;
+    }
+
+    // Appends the first `count` characters of `chars`, 0s included, as many
+    // as fit.
+    void putRun(const FMTWCHAR *chars, uint32_t count) {
+        const uint32_t n = count < room() ? count : room();
+        if (n != 0) std::memcpy(text_ + length_, chars, n * sizeof(FMTWCHAR));
+        length_ += n;
     }
 
     // Characters already written, read and rewritten in place.

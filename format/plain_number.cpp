@@ -1,0 +1,229 @@
+// The plain-number shortcut. What the output pass does for this shape, and
+// so what is written here at once:
+// - a negative number's '-' first, then the literals before the number;
+// - the integer placeholders beyond the number's integer digits pad ('0'
+//   writes '0', '#' nothing), then every integer digit is shown;
+// - the decimals take the fraction digits and pad with '0'; the first digit
+//   no placeholder shows rounds half up (on the first fraction digit when
+//   the format has no decimals), carrying through the integer digits and
+//   pads and growing the number by a leading '1' when all were '9';
+// - thousands separators go before each group of three integer digits
+//   counted from the point (after the carry, as the pass regroups);
+// - then the literals after the number.
+#include "format/plain_number.h"
+
+#include <cmath>
+
+namespace qtx::format {
+
+namespace {
+
+constexpr uint32_t kPlainBit = 0x1u;
+constexpr uint32_t kGroupedBit = 0x2u;
+constexpr uint32_t kSlotIndexBits = 9;  // 0..256
+constexpr uint32_t kSlotIndexMask = (1u << kSlotIndexBits) - 1;
+constexpr uint32_t kNumberStartShift = 2;
+constexpr uint32_t kNumberEndShift = kNumberStartShift + kSlotIndexBits;
+
+// Flags a plain number may carry: attribute and user value are written back
+// before any text is made.
+constexpr uint32_t kPlainFlags = CF_DIGITS | CF_ATTRIBUTE | CF_USERVALUE;
+
+constexpr bool isDigit(FMTWCHAR c) { return c >= '0' && c <= '9'; }
+constexpr bool roundsUp(FMTWCHAR c) { return c >= '5' && c <= '9'; }
+
+bool isIntegerPlaceholder(uint32_t slot) {
+    return slot == codeSlot(FC_DIGIT_ZERO) || slot == codeSlot(FC_DIGIT_OPTIONAL);
+}
+
+// Where the number's slots begin and end, and whether it is grouped.
+struct Shape {
+    uint32_t numberStart;
+    uint32_t numberEnd;
+    bool grouped;
+};
+
+Shape shapeOf(uint32_t numberShape) {
+    return Shape{(numberShape >> kNumberStartShift) & kSlotIndexMask,
+                 (numberShape >> kNumberEndShift) & kSlotIndexMask,
+                 (numberShape & kGroupedBit) != 0};
+}
+
+// Bit k: integer placeholder k (counted from the left, the first
+// kMaskedPlaceholders) is a '0'. Formats with more are left to the pass.
+constexpr uint32_t kMaskedPlaceholders = 11;
+constexpr uint32_t kZeroMaskShift = kNumberEndShift + kSlotIndexBits;
+static_assert(kZeroMaskShift + kMaskedPlaceholders <= 32, "the shape fits its 32 bits");
+
+// Zero pads in front of the integer digits: the '0' placeholders among the
+// first `pads` integer placeholders.
+uint32_t zeroPadsOf(uint32_t numberShape, uint32_t pads) {
+    const uint32_t zeroMask = numberShape >> kZeroMaskShift;
+    uint32_t zeros = 0;
+    for (uint32_t k = 0; k < pads && k < kMaskedPlaceholders; ++k) zeros += (zeroMask >> k) & 1u;
+    return zeros;
+}
+
+bool allNines(const FMTWCHAR *digits, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (digits[i] != '9') return false;
+    return true;
+}
+
+// Adds one to the last digit before `end`, carrying leftwards over the
+// separators; the caller knows a digit other than '9' comes first.
+void carryBack(FMTWCHAR *end) {
+    for (FMTWCHAR *p = end - 1;; --p) {
+        if (!isDigit(*p)) continue;
+        if (*p != '9') {
+            ++*p;
+            return;
+        }
+        *p = '0';
+    }
+}
+
+// Writes integer characters, a separator before each group of three
+// counted from the right when grouped.
+class IntegerWriter {
+  public:
+    IntegerWriter(FMTWCHAR *at, uint32_t length, bool grouped, FMTWCHAR separator)
+        : at_(at), left_((length - 1) % 3 + 1), grouped_(grouped), separator_(separator) {}
+    void put(FMTWCHAR c) {
+        if (left_ == 0) {
+            if (grouped_) *at_++ = separator_;
+            left_ = 3;
+        }
+        *at_++ = c;
+        --left_;
+    }
+    FMTWCHAR *end() const { return at_; }
+
+  private:
+    FMTWCHAR *at_;
+    uint32_t left_;
+    bool grouped_;
+    FMTWCHAR separator_;
+};
+
+}  // namespace
+
+uint32_t plainNumberShape(const FMTCompiledFormat &record) {
+    if ((record.flags & CF_DIGITS) == 0 || (record.flags & ~kPlainFlags) != 0) return 0;
+    const uint32_t count = record.slotCount;
+    if (count == 0 || count > kSlotCapacity || record.exponentDigits != 0) return 0;
+    uint32_t i = 0;
+    while (i < count && !isCodeSlot(record.slots[i])) ++i;
+    const uint32_t numberStart = i;
+
+    // Integer placeholders; a thousands code after the last of them would
+    // group only at a point, so it is left to the pass.
+    uint32_t integer = 0;
+    uint32_t zeroMask = 0;
+    bool grouped = false;
+    bool thousandsLast = false;
+    for (; i < count; ++i) {
+        const uint32_t slot = record.slots[i];
+        if (isIntegerPlaceholder(slot)) {
+            if (integer < kMaskedPlaceholders && slot == codeSlot(FC_DIGIT_ZERO))
+                zeroMask |= 1u << integer;
+            ++integer;
+            thousandsLast = false;
+        } else if (slot == codeSlot(FC_THOUSANDS)) {
+            grouped = true;
+            thousandsLast = true;
+        } else {
+            break;
+        }
+    }
+    if (integer == 0 || integer > kMaskedPlaceholders || thousandsLast) return 0;
+
+    uint32_t fraction = 0;
+    if (i < count && record.slots[i] == codeSlot(FC_DECIMAL_POINT)) {
+        if (record.decimalSlot != i) return 0;
+        for (++i; i < count && record.slots[i] == codeSlot(FC_DIGIT_ZERO); ++i) ++fraction;
+        if (fraction == 0) return 0;
+    } else if (record.decimalSlot != kNoDecimalSlot) {
+        return 0;
+    }
+    const uint32_t numberEnd = i;
+    for (; i < count; ++i)
+        if (isCodeSlot(record.slots[i])) return 0;
+    if (record.integerDigits != integer || record.fractionDigits != fraction) return 0;
+    return kPlainBit | (grouped ? kGroupedBit : 0) | numberStart << kNumberStartShift |
+           numberEnd << kNumberEndShift | zeroMask << kZeroMaskShift;
+}
+
+bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
+                      const DigitState &state, const FMTLocaleInfo &locale, double value,
+                      uint32_t textSize, TextWriter &out) {
+    if ((record.numberShape & kPlainBit) == 0 || out.length() != 0) return false;
+    if (!std::isfinite(value) || state.scientific) return false;
+    // The pass stops taking slots once its read position reaches textSize.
+    if (state.digitLength >= kMaxDigitString || state.digitLength >= textSize) return false;
+    const FMTWCHAR point = locale.decimalSeparator;
+    const FMTWCHAR comma = locale.thousandsSeparator;
+    if (isDigit(point) || isDigit(comma)) return false;
+
+    const Shape shape = shapeOf(record.numberShape);
+    const uint32_t slotCount = record.slotCount;
+    if (shape.numberStart >= shape.numberEnd || shape.numberEnd > slotCount) return false;
+    const uint32_t integerDigits = state.integerCount;
+    const uint32_t fractionDigits = state.fractionCount;
+    if (integerDigits == 0 ||
+        integerDigits + (fractionDigits != 0 ? 1 + fractionDigits : 0) != state.digitLength)
+        return false;
+    const uint32_t placeholders = record.integerDigits;
+    const uint32_t decimals = record.fractionDigits;
+    const uint32_t pads = placeholders > integerDigits ? placeholders - integerDigits : 0;
+    const uint32_t zeroPads = zeroPadsOf(record.numberShape, pads);
+
+    // The whole text must fit, with room for a carry's extra digit and its
+    // separator, so nothing is ever cut (the pass would round on cut text).
+    const uint32_t integerLength = zeroPads + integerDigits;
+    const uint32_t suffixLength = slotCount - shape.numberEnd;
+    const uint32_t longest = (state.negative ? 1 : 0) + shape.numberStart + integerLength + 1 +
+                             (shape.grouped ? integerLength / 3 : 0) +
+                             (decimals != 0 ? 1 + decimals : 0) + suffixLength;
+    if (longest > out.room()) return false;
+
+    // The first digit no placeholder shows decides the rounding; when every
+    // digit shown is a '9' the number becomes 1 followed by zeros.
+    const FMTWCHAR *fraction = digits + integerDigits + 1;  // after the '.'
+    FMTWCHAR next = 0;
+    if (decimals == 0) {
+        if (fractionDigits != 0 && digits[integerDigits] == '.') next = fraction[0];
+    } else if (fractionDigits > decimals) {
+        next = fraction[decimals];
+    }
+    const bool up = roundsUp(next);
+    const bool grows = up && zeroPads == 0 && allNines(digits, integerDigits) &&
+                       allNines(fraction, decimals);
+
+    FMTWCHAR text[kMaxTextLength + 1];
+    FMTWCHAR *at = text;
+    if (state.negative) *at++ = '-';
+    for (uint32_t i = 0; i < shape.numberStart; ++i)
+        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    IntegerWriter integer(at, integerLength + (grows ? 1 : 0), shape.grouped, comma);
+    if (grows) {
+        integer.put('1');
+        for (uint32_t k = 0; k < integerLength; ++k) integer.put('0');
+    } else {
+        for (uint32_t k = 0; k < zeroPads; ++k) integer.put('0');
+        for (uint32_t k = 0; k < integerDigits; ++k) integer.put(digits[k]);
+    }
+    at = integer.end();
+    if (decimals != 0) {
+        *at++ = point;
+        for (uint32_t k = 0; k < decimals; ++k)
+            *at++ = !grows && k < fractionDigits ? fraction[k] : '0';
+    }
+    if (up && !grows) carryBack(at);
+    for (uint32_t i = shape.numberEnd; i < slotCount; ++i)
+        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    out.putRun(text, static_cast<uint32_t>(at - text));
+    return true;
+}
+
+}  // namespace qtx::format

@@ -1,0 +1,33 @@
+// The plain number: a shortcut past the output pass for the most common
+// shape of number format, literals around one fixed-point number:
+//
+//   [literals] integer placeholders ('0' or '#', thousands codes among them)
+//   [point and one or more '0' decimals] [literals]
+//
+// The shape is recognised once, when the format is compiled, and kept in the
+// record's numberShape. Writing it takes the digit string as prepared and
+// gives exactly the text the output pass would; whatever the shortcut does
+// not model exactly (a text too small for the whole number, separators that
+// are digits, a scientific or cut digit string) it leaves to the pass.
+#pragma once
+
+#include <cstdint>
+
+#include "format/compiled.h"
+#include "format/digits.h"
+#include "format/writer.h"
+#include "qtxfmt.h"
+
+namespace qtx::format {
+
+// The numberShape of `record`: 0 when it is not a plain number.
+uint32_t plainNumberShape(const FMTCompiledFormat &record);
+
+// Writes the plain number of the digit string `digits` (as prepareDigits
+// left it for `record`) into `out`, which must still be empty, unterminated.
+// Returns false, having written nothing, when the pass must do it instead.
+bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
+                      const DigitState &state, const FMTLocaleInfo &locale, double value,
+                      uint32_t textSize, TextWriter &out);
+
+}  // namespace qtx::format
