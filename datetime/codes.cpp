@@ -157,7 +157,7 @@ void putShortDate(const DateTimeFields &f, const FMTLocaleInfo &loc, TextWriter 
 
 enum class Mark { kNone, kDate, kTime };
 
-Mark markOf(uint32_t code) {
+constexpr Mark markOf(uint32_t code) {
     switch (code) {
         case FC_DAY_NAME_SHORT:
         case FC_DAY_2:
@@ -187,6 +187,122 @@ Mark markOf(uint32_t code) {
             return Mark::kNone;
     }
 }
+
+void setMark(uint32_t code, DateTimeFields &f) {
+    switch (markOf(code)) {
+        case Mark::kDate:
+            f.dateShown = true;
+            break;
+        case Mark::kTime:
+            f.timeShown = true;
+            break;
+        case Mark::kNone:
+            break;
+    }
+}
+
+// ---- Direct writers of the date parts pass ----------------------------------
+// One per code, chosen by one table look-up; each writes what writeCode
+// writes for its code and sets the same mark.
+
+void putTwoDigits(TextWriter &out, int32_t n) {
+    if (n >= 0 && n < 100) {
+        out.put(static_cast<FMTWCHAR>('0' + n / 10));
+        out.put(static_cast<FMTWCHAR>('0' + n % 10));
+    } else {
+        putNumber(out, n, 2);
+    }
+}
+
+void putFourDigits(TextWriter &out, int32_t n) {
+    if (n >= 1000 && n <= 9999) {
+        out.put(static_cast<FMTWCHAR>('0' + n / 1000));
+        out.put(static_cast<FMTWCHAR>('0' + n / 100 % 10));
+        out.put(static_cast<FMTWCHAR>('0' + n / 10 % 10));
+        out.put(static_cast<FMTWCHAR>('0' + n % 10));
+    } else {
+        putNumber(out, n, 4);
+    }
+}
+
+using PartWriter = void (*)(uint32_t code, DateTimeFields &f, const CodeInputs &in,
+                            TextWriter &out);
+
+void writeDay2(uint32_t, DateTimeFields &f, const CodeInputs &, TextWriter &out) {
+    putTwoDigits(out, f.day);
+    f.dateShown = true;
+}
+void writeMonth2(uint32_t, DateTimeFields &f, const CodeInputs &, TextWriter &out) {
+    putTwoDigits(out, f.month);
+    f.dateShown = true;
+}
+void writeYear4(uint32_t, DateTimeFields &f, const CodeInputs &, TextWriter &out) {
+    putFourDigits(out, f.year);
+    f.dateShown = true;
+}
+void writeHour2(uint32_t, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    putTwoDigits(out, shownHour(f, in));
+    f.timeShown = true;
+}
+void writeMinute2(uint32_t, DateTimeFields &f, const CodeInputs &, TextWriter &out) {
+    putTwoDigits(out, f.minute);
+    f.timeShown = true;
+}
+void writeSecond2(uint32_t, DateTimeFields &f, const CodeInputs &, TextWriter &out) {
+    putTwoDigits(out, f.second);
+    f.timeShown = true;
+}
+void writeDateSeparator(uint32_t, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    putByte(out, in.locale.dateSeparator);
+    f.dateShown = true;
+}
+void writeTimeSeparator(uint32_t, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    putByte(out, in.locale.timeSeparator);
+    f.timeShown = true;
+}
+// The other codes (names, one-digit fields, AM/PM, ready-made dates) are
+// rarer: they take the general writer.
+void writeAnyPart(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWriter &out);
+
+constexpr uint32_t kDateTimeCodes = kLastDateTimeCode - kFirstDateTimeCode + 1;
+
+// The codes without output: 0x12e, FC_HOUR24, 0x136..0x139, 0x13b, FC_ELAPSED.
+constexpr bool writesPart(uint32_t code) {
+    return code != 0x12E && code != FC_HOUR24 && !(code >= 0x136 && code <= 0x139) &&
+           code != 0x13B && code != FC_ELAPSED;
+}
+
+struct PartWriterTable {
+    PartWriter writers[kDateTimeCodes];
+};
+
+constexpr PartWriterTable buildPartWriters() {
+    PartWriterTable table{};
+    // Codes with output (those kDateTimeHandlers has a handler for) take the
+    // general writer...
+    for (uint32_t i = 0; i < kDateTimeCodes; ++i)
+        if (writesPart(kFirstDateTimeCode + i)) table.writers[i] = writeAnyPart;
+    // ...unless they have a direct one.
+    table.writers[FC_DAY_2 - kFirstDateTimeCode] = writeDay2;
+    table.writers[FC_MONTH_2 - kFirstDateTimeCode] = writeMonth2;
+    table.writers[FC_YEAR_4 - kFirstDateTimeCode] = writeYear4;
+    table.writers[FC_HOUR_2 - kFirstDateTimeCode] = writeHour2;
+    table.writers[FC_MINUTE_2 - kFirstDateTimeCode] = writeMinute2;
+    table.writers[FC_SECOND_2 - kFirstDateTimeCode] = writeSecond2;
+    table.writers[FC_DATE_SEPARATOR - kFirstDateTimeCode] = writeDateSeparator;
+    table.writers[FC_TIME_SEPARATOR - kFirstDateTimeCode] = writeTimeSeparator;
+    return table;
+}
+
+constexpr PartWriterTable kPartWriters = buildPartWriters();
+
+// The direct writers set the mark writeCode sets.
+static_assert(markOf(FC_DAY_2) == Mark::kDate && markOf(FC_MONTH_2) == Mark::kDate &&
+                  markOf(FC_YEAR_4) == Mark::kDate && markOf(FC_DATE_SEPARATOR) == Mark::kDate,
+              "date parts set the date mark");
+static_assert(markOf(FC_HOUR_2) == Mark::kTime && markOf(FC_MINUTE_2) == Mark::kTime &&
+                  markOf(FC_SECOND_2) == Mark::kTime && markOf(FC_TIME_SEPARATOR) == Mark::kTime,
+              "time parts set the time mark");
 
 }  // namespace
 
@@ -261,15 +377,41 @@ void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWrite
         default:
             break;  // 0x12e, 0x132, 0x136..0x139, 0x13b, 0x13c: no output
     }
-    switch (markOf(code)) {
-        case Mark::kDate:
-            f.dateShown = true;
-            break;
-        case Mark::kTime:
-            f.timeShown = true;
-            break;
-        case Mark::kNone:
-            break;
+    setMark(code, f);
+}
+
+namespace {
+
+void writeAnyPart(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    writeCode(code, f, in, out);
+}
+
+}  // namespace
+
+void runDatePartsPass(format::OutputPass &pass) {
+    // The output pass stops before its first slot when the capacity is 0.
+    if (pass.call.textSize == 0) return;
+    const format::FMTCompiledFormat &record = pass.format;
+    const CodeInputs in{pass.locale, record.flags, pass.call.userValueOut};
+    TextWriter &out = pass.out;
+    DateTimeFields &f = pass.dateTime;
+    const uint32_t count =
+        record.slotCount < format::kSlotCapacity ? record.slotCount : format::kSlotCapacity;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = record.slots[i];
+        if (!format::isCodeSlot(slot)) {
+            out.put(static_cast<FMTWCHAR>(slot & 0xFFFFu));
+            continue;
+        }
+        const uint32_t code = format::codeOf(slot);
+        if (code == FC_DECIMAL_POINT) {
+            out.put('.');  // a date and time format writes every point as '.'
+            continue;
+        }
+        const uint32_t index = code - kFirstDateTimeCode;  // codes below wrap to large
+        if (index < kDateTimeCodes) {
+            if (PartWriter writer = kPartWriters.writers[index]) writer(code, f, in, out);
+        }
     }
 }
 
@@ -290,8 +432,8 @@ void rewriteAsIso(const DateTimeFields &f, TextWriter &out) {
 
 format::PhaseEnd runDateTimePhase(format::OutputPass &pass) {
     const format::CallInputs &call = pass.call;
-    FieldsOutcome outcome =
-        deriveFields(call.value, call.dateBase, call.dateFlags, pass.flags(), pass.dateTime);
+    FieldsOutcome outcome = deriveFields(call.value, call.dateBase, call.dateFlags, pass.flags(),
+                                         pass.dateTime, !call.genericPass);
     if (outcome == FieldsOutcome::kReady) return format::PhaseEnd::GoOn;
     pass.out.truncate(0);
     pass.out.putWord(FMTWORD_INVALID_DATE, invalidDateWordRoom(outcome) - 1);

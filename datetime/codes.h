@@ -47,6 +47,13 @@ static_assert(sizeof kDateTimeHandlers / sizeof kDateTimeHandlers[0] ==
                   kLastDateTimeCode - kFirstDateTimeCode + 1,
               "one entry per date/time code");
 
+// In place of the output pass, for a format whose codes are all date and
+// time codes or points (and with a text capacity above 0, as the pass would
+// write nothing otherwise): literals copied, points written as '.', each
+// date and time code through its own writer from one table, marks set as the
+// pass's handlers set them.
+void runDatePartsPass(format::OutputPass &pass);
+
 // After the pass, in every call that reaches it: reads the ISO option and,
 // when its bit 0 is set and a date or time part was written, replaces the
 // text by ISO 8601 text of the fields.

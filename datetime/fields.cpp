@@ -59,7 +59,7 @@ bool deriveDate(int32_t j, uint32_t dateFlags, DateTimeFields &f) {
 }  // namespace
 
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
-                           uint32_t formatFlags, DateTimeFields &f) {
+                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce) {
     f = DateTimeFields{};
     const bool hasDate = (formatFlags & CF_DATE) != 0;
     const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
@@ -69,8 +69,24 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
         v = std::modf(v, &whole);
     }
     if (v > kDateRange || v < -kDateRange) return FieldsOutcome::kOutOfRange;
-    if (hasDate && !elapsed) v = carryRoundedMidnight(v);
-    if ((dateFlags & 1u) != 0 && std::trunc(v) > kLastOfFebruary1900) v -= 1.0;
+    // The time of day of v when it is already known (kUnknownSeconds when not).
+    constexpr uint32_t kUnknownSeconds = 0xFFFFFFFFu;
+    uint32_t known = kUnknownSeconds;
+    if (hasDate && !elapsed) {
+        if (secondsOnce && v >= 0.0) {
+            known = secondsOfDay(v);
+            if (known == kSecondsPerDay) {
+                v = std::trunc(v) + 1.0;  // as carryRoundedMidnight
+                known = kUnknownSeconds;
+            }
+        } else {
+            v = carryRoundedMidnight(v);
+        }
+    }
+    if ((dateFlags & 1u) != 0 && std::trunc(v) > kLastOfFebruary1900) {
+        v -= 1.0;
+        known = kUnknownSeconds;
+    }
 
     double whole = std::trunc(v);
     bool derivable = !std::isnan(v) && !(v < 0.0 && v != whole) && whole >= -2147483648.0 &&
@@ -81,7 +97,7 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
         if (elapsed) {
             splitCount(elapsedSeconds(value, v), f);
         } else {
-            splitCount(secondsOfDay(v) % kSecondsPerDay, f);
+            splitCount((known != kUnknownSeconds ? known : secondsOfDay(v)) % kSecondsPerDay, f);
         }
     }
     if (!elapsed) FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);

@@ -31,7 +31,11 @@ constexpr uint32_t invalidDateWordRoom(FieldsOutcome outcome) {
 // 1.9999999 shows as 2 January 1900 00:00:00, not 1 January). Elapsed counts
 // are the value's own length (days of the serial value plus its time of day),
 // whatever the date base, and are not moved by the time zone.
+//
+// With `secondsOnce` the time of day of a date that neither carries nor
+// moves back for the 1900 leap day is converted once, not a second time
+// (the same value gives the same seconds).
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
-                           uint32_t formatFlags, DateTimeFields &fields);
+                           uint32_t formatFlags, DateTimeFields &fields, bool secondsOnce = true);
 
 }  // namespace qtx::datetime

@@ -50,6 +50,7 @@ struct Compiler {
         record.flags = 0;
         record.fractionCode = 0;
         record.numberShape = 0;
+        record.noDigitSlots = 0;
     }
 
     // The code's compile-time effect; `slot` is the index its slot receives.
@@ -168,12 +169,25 @@ bool compileItems(const CompileRequest &request, FMTCompiledFormat &record, Redi
 
 }  // namespace
 
-// The shape of the finished record is recognised once, here, so a cached
-// format never classifies itself again.
+bool slotsReadDigits(const FMTCompiledFormat &record) {
+    const uint32_t count = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = record.slots[i];
+        if (!isCodeSlot(slot)) continue;
+        const uint32_t code = codeOf(slot);
+        if (code < FC_DAY_NAME_SHORT && code != FC_DECIMAL_POINT) return true;
+    }
+    return false;
+}
+
+// The shape of the finished record and whether its slots read the digit
+// string are recognised once, here, so a cached format never classifies
+// itself again.
 bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
                 KeptConditions *kept) {
     if (!compileItems(request, record, redirect, kept)) return false;
     record.numberShape = plainNumberShape(record);
+    record.noDigitSlots = slotsReadDigits(record) ? 0u : 1u;
     return true;
 }
 

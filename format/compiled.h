@@ -23,6 +23,10 @@ struct FMTCompiledFormat {
     uint32_t flags;           // CF_* bits
     uint32_t fractionCode;    // last fraction code met, meaningful with CF_FRACTION
     uint32_t numberShape;     // 0, or the plain-number shape (format/plain_number.h)
+    // 1 when no slot reads the digit string: every code is a date or time
+    // code or a point. Set once when the format is compiled; 0 (the digit
+    // string is read) in a record built any other way.
+    uint32_t noDigitSlots;
     uint32_t slots[kSlotCapacity];
 };
 
@@ -33,5 +37,9 @@ constexpr std::size_t kCompiledHeaderSize = offsetof(FMTCompiledFormat, slots);
 constexpr bool isCodeSlot(uint32_t slot) { return (slot & kCodeSlotBit) != 0; }
 constexpr uint32_t codeOf(uint32_t slot) { return slot & ~kCodeSlotBit; }
 constexpr uint32_t codeSlot(uint32_t code) { return code | kCodeSlotBit; }
+
+// Whether any of the used slots reads the digit string: every code except
+// the date and time codes (FC_DAY_NAME_SHORT up) and the point does.
+bool slotsReadDigits(const FMTCompiledFormat &record);
 
 }  // namespace qtx::format

@@ -78,6 +78,8 @@ CodeHandler handlerFor(uint32_t code) {
 
 PhaseEnd runDateTimePhase(OutputPass &pass) { return datetime::runDateTimePhase(pass); }
 
+void runDatePartsPass(OutputPass &pass) { datetime::runDatePartsPass(pass); }
+
 void runAfterPass(OutputPass &pass) { datetime::applyIsoOption(pass); }
 
 }  // namespace qtx::format

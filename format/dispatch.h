@@ -27,6 +27,10 @@ enum class PhaseEnd {
 // fields of `pass.dateTime` from the value.
 PhaseEnd runDateTimePhase(OutputPass &pass);
 
+// In place of the output pass, for a date and time format whose slots never
+// read the digit string: the same text, each date part written directly.
+void runDatePartsPass(OutputPass &pass);
+
 // After the pass, in every call that reaches it: may rewrite the text.
 void runAfterPass(OutputPass &pass);
 

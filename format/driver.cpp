@@ -112,17 +112,12 @@ void fixUp(FMTCompiledFormat &record, uint32_t &numberFlags) {
 // for a date and time format whose codes are all date and time codes (from
 // FC_DAY_NAME_SHORT up) or points (which such a format writes as '.'): its
 // text comes from the date and time fields alone, so the conversion is
-// skipped and the digit string left empty.
-bool readsDigitString(const FMTCompiledFormat &record) {
+// skipped and the digit string left empty. The shortcuts take the slots'
+// part of the answer from the compiled record.
+bool readsDigitString(const FMTCompiledFormat &record, NumberPath path) {
     if ((record.flags & CF_DATETIME) == 0 || (record.flags & CF_GENERAL) != 0) return true;
-    const uint32_t count = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t slot = record.slots[i];
-        if (!isCodeSlot(slot)) continue;
-        const uint32_t code = codeOf(slot);
-        if (code < FC_DAY_NAME_SHORT && code != FC_DECIMAL_POINT) return true;
-    }
-    return false;
+    if (path == NumberPath::Shortcuts) return record.noDigitSlots == 0;
+    return slotsReadDigits(record);
 }
 
 // Phase 5: infinities and some NaNs are shown as a word.
@@ -229,7 +224,8 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
 
     // 7. The digit string, then the locale record.
     DigitState digits;
-    if (!readsDigitString(record))
+    const bool datePartsOnly = !readsDigitString(record, call.path);
+    if (datePartsOnly)
         work[0] = 0;
     else if (!prepareDigits(call.value, record, call.numberFlags, work, digits))
         return 0;
@@ -242,6 +238,7 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     inputs.userValueOut = call.userValueOut;
     inputs.options.options = call.options;
     inputs.options.context = call.context;
+    inputs.genericPass = call.path == NumberPath::GenericPass;
     inputs.options.read(FMTOPT_LOCALE, &locale, sizeof locale);
 
     // The plain-number shortcut writes what the pass below would.
@@ -276,7 +273,10 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     }
 
     // 10. The output pass, then what may replace its text (ISO dates).
-    runOutputPass(pass);
+    if (datePartsOnly && call.path == NumberPath::Shortcuts)
+        runDatePartsPass(pass);
+    else
+        runOutputPass(pass);
     runAfterPass(pass);
 
     // 11. Tail.

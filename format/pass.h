@@ -49,6 +49,7 @@ struct CallInputs {
     uint32_t numberFlags = 0;
     uint32_t *userValueOut = nullptr;
     OptionSource options;
+    bool genericPass = false;  // every step done, no shortcut (see format/driver.h)
 };
 
 struct OutputPass {
