@@ -19,6 +19,15 @@ uint32_t secondsOfDay(double v) {
     return FMTConvertJulianToSeconds(v, &hundredths);
 }
 
+// The seconds FMTConvertJulianToSeconds gives for a finite v from 0 to the
+// date range, without its hundredths: the fraction is v less its whole part
+// (exact, as modf's), the tenths truncated, then rounded half up.
+uint32_t secondsOfDayInRange(double v) {
+    const double fraction = v - static_cast<double>(static_cast<uint64_t>(v));
+    const uint32_t tenths = static_cast<uint32_t>(fraction * 864000.0);
+    return (tenths + 5u) / 10u;
+}
+
 void splitCount(uint32_t total, DateTimeFields &f) {
     f.hour = static_cast<int32_t>(total / 3600u);
     f.minute = static_cast<int32_t>((total % 3600u) / 60u);
@@ -74,7 +83,7 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
     uint32_t known = kUnknownSeconds;
     if (hasDate && !elapsed) {
         if (secondsOnce && v >= 0.0) {
-            known = secondsOfDay(v);
+            known = secondsOfDayInRange(v);  // v is finite, 0 to the range here
             if (known == kSecondsPerDay) {
                 v = std::trunc(v) + 1.0;  // as carryRoundedMidnight
                 known = kUnknownSeconds;
@@ -83,10 +92,8 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
             v = carryRoundedMidnight(v);
         }
     }
-    if ((dateFlags & 1u) != 0 && std::trunc(v) > kLastOfFebruary1900) {
-        v -= 1.0;
-        known = kUnknownSeconds;
-    }
+    // The step back is exact (v is below 2^53), so the time of day stays.
+    if ((dateFlags & 1u) != 0 && std::trunc(v) > kLastOfFebruary1900) v -= 1.0;
 
     double whole = std::trunc(v);
     bool derivable = !std::isnan(v) && !(v < 0.0 && v != whole) && whole >= -2147483648.0 &&

@@ -32,9 +32,8 @@ constexpr uint32_t invalidDateWordRoom(FieldsOutcome outcome) {
 // are the value's own length (days of the serial value plus its time of day),
 // whatever the date base, and are not moved by the time zone.
 //
-// With `secondsOnce` the time of day of a date that neither carries nor
-// moves back for the 1900 leap day is converted once, not a second time
-// (the same value gives the same seconds).
+// With `secondsOnce` the time of day of a date is converted once, not again
+// after the 1900 leap-day step (which moves v by exactly one day).
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
                            uint32_t formatFlags, DateTimeFields &fields, bool secondsOnce = true);
 
