@@ -242,7 +242,7 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     inputs.options.read(FMTOPT_LOCALE, &locale, sizeof locale);
 
     // The plain-number shortcut writes what the pass below would.
-    if (call.path == NumberPath::Shortcuts &&
+    if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
         writePlainNumber(record, work, digits, locale, call.value, call.textSize, out))
         return finishText(out, call.value);
 
