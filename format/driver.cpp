@@ -241,10 +241,16 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     inputs.genericPass = call.path == NumberPath::GenericPass;
     inputs.options.read(FMTOPT_LOCALE, &locale, sizeof locale);
 
-    // The plain-number shortcut writes what the pass below would.
+    // The plain-number shortcut writes what the pass below would. The ISO
+    // option cannot change a text without date or time parts, but it is read
+    // as in every call that passes the output pass: the engine sees the same
+    // option reads either way.
     if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
-        writePlainNumber(record, work, digits, locale, call.value, call.textSize, out))
+        writePlainNumber(record, work, digits, locale, call.value, call.textSize, out)) {
+        uint32_t isoOption = 0;
+        inputs.options.read(FMTOPT_ISO8601, &isoOption, sizeof isoOption);
         return finishText(out, call.value);
+    }
 
     // 8. General text: the whole result of a one-slot format, else the
     //    digit string of the pass.

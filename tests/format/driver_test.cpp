@@ -80,11 +80,13 @@ struct CallbackProbe {
     FMTContext context{};
     std::vector<uint8_t> scratch = std::vector<uint8_t>(0xE48, 0);
     int calls = 0;
+    std::vector<uint32_t> optionIds;  // in the order they were read
 };
 
 int32_t probeOption(FMTContext *context, uint32_t optionId, uint32_t size, void *buffer) {
     CallbackProbe *probe = reinterpret_cast<CallbackProbe *>(context);
     ++probe->calls;
+    probe->optionIds.push_back(optionId);
     if (optionId == FMTOPT_LOCALE && size == sizeof(FMTLocaleInfo)) {
         FMTLocaleInfo locale{};
         DALocaleRecord("de-DE", &locale);
@@ -109,6 +111,36 @@ TEST(Driver, TheContextSuppliesStoreWorkTextAndOptions) {
     const FMTWCHAR *work = reinterpret_cast<const FMTWCHAR *>(probe.scratch.data() + 0xC48);
     EXPECT_EQ(work[0], u'3');
     EXPECT_EQ(work[1], u'.');
+}
+
+// Every call that reaches the output pass reads the locale and then the ISO
+// option, whatever its format and whichever way its text is written; a
+// one-slot General format returns before the ISO option.
+TEST(Driver, OptionReadsAreTheLocaleThenTheIsoOption) {
+    struct Row {
+        const char *format;
+        double value;
+        std::vector<uint32_t> reads;
+    } rows[] = {
+        {"0.00", 3.14159, {FMTOPT_LOCALE, FMTOPT_ISO8601}},
+        {"#,##0.00", -1234.5, {FMTOPT_LOCALE, FMTOPT_ISO8601}},
+        {"'<'0'>'", 7, {FMTOPT_LOCALE, FMTOPT_ISO8601}},
+        {"0.0%", 0.25, {FMTOPT_LOCALE, FMTOPT_ISO8601}},
+        {"0.00E+00", 12345, {FMTOPT_LOCALE, FMTOPT_ISO8601}},
+        {"G", 2.5, {FMTOPT_LOCALE}},
+    };
+    for (const Row &row : rows) {
+        Store store;
+        CallbackProbe probe;
+        probe.context.chunks = store;
+        probe.context.getOption = probeOption;
+        probe.context.scratch = probe.scratch.data();
+        std::vector<FMTWCHAR> text(256, 0xEEEE);
+        const uint32_t id = store.addRun(itemsOf(row.format));
+        FMTFormatNumber(&probe.context, nullptr, text.data(), 256, id, row.value, 0, 0, 0, nullptr,
+                        nullptr, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(probe.optionIds, row.reads) << row.format;
+    }
 }
 
 TEST(Driver, CodesWithoutAHandlerTakeASlotAndWriteNothing) {
