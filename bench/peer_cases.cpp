@@ -42,10 +42,10 @@ Case charCase(std::string group, std::string impl, const std::vector<double> &in
 
 std::size_t printed(int n) { return n < 0 ? 0 : static_cast<std::size_t>(n); }
 
-Case snprintfCase(std::string group, const char *spec, const std::vector<double> &inputs) {
-    return charCase(std::move(group), std::string("snprintf ") + spec, inputs,
-                    [spec](char *out, double v) {
-                        return printed(std::snprintf(out, kRoom, spec, v));
+Case snprintfCase(std::string group, const char *printfFormat, const std::vector<double> &inputs) {
+    return charCase(std::move(group), std::string("snprintf ") + printfFormat, inputs,
+                    [printfFormat](char *out, double v) {
+                        return printed(std::snprintf(out, kRoom, printfFormat, v));
                     });
 }
 
