@@ -126,9 +126,9 @@ VALUES = [0.0, 5.0, -5.0, 0.5, -0.3, -0.7, 1234.5678, 3.14159265, 0.25, 1e20, 1e
           123456789012345678.0, 0.30000000000000004, 9.999996, 36526.5, 29445.75,
           -2.3, 0.875, 45000.0 / 86400.0, 1.5]
 
-def format_store(spec):
+def format_store(items):
     s = Store()
-    for kind, arg in spec:
+    for kind, arg in items:
         s.text(arg) if kind == "t" else s.code(arg)
     return s.end()
 
@@ -141,12 +141,12 @@ def number_call(store, env, value_bytes, format_index=0, text_size=None, date_ba
 
 def number_seeds():
     seeds = []
-    for i, (name, spec) in enumerate(sorted(FORMATS.items())):
+    for i, (name, items) in enumerate(sorted(FORMATS.items())):
         for j, v in enumerate(VALUES[i % 5::4]):
             env = surroundings(context=(i + j) % 3 == 0, options=(i + j) % 3 != 1,
                                cache=j % 2 == 1, locale=(i + j) % 5, iso=(name.startswith("date") and j == 1),
                                zone=[0, 4, -8, 22][j % 4])
-            seeds.append(number_call(format_store(spec), env, value(v), number_flags=2 * (j % 2)))
+            seeds.append(number_call(format_store(items), env, value(v), number_flags=2 * (j % 2)))
     # General (no format), special values, small text sizes.
     for sel in range(0, 40, 3):
         seeds.append(number_call(Store().end(), surroundings(), u8(sel), format_index=0xFF))
