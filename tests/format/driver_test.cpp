@@ -95,17 +95,24 @@ int32_t probeOption(FMTContext *context, uint32_t optionId, uint32_t size, void 
     return 0;
 }
 
-TEST(Driver, TheContextSuppliesStoreWorkTextAndOptions) {
+// Formats `value` with `format` through the probe's context alone: its store,
+// its work area and its option callback.
+std::u16string formatThroughContext(CallbackProbe &probe, const char *format, double value) {
     Store store;
-    CallbackProbe probe;
     probe.context.chunks = store;
     probe.context.getOption = probeOption;
     probe.context.scratch = probe.scratch.data();
     std::vector<FMTWCHAR> text(256, 0xEEEE);
-    uint32_t id = store.addRun(itemsOf("0.00"));
-    uint32_t n = FMTFormatNumber(&probe.context, nullptr, text.data(), 256, id, 3.14159, 0, 0, 0,
-                                 nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    EXPECT_EQ(std::u16string(text.begin(), text.begin() + n), u"3,14");
+    const uint32_t id = store.addRun(itemsOf(format));
+    const uint32_t n = FMTFormatNumber(&probe.context, nullptr, text.data(), 256, id, value, 0, 0,
+                                       0, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    probe.context.chunks = nullptr;
+    return std::u16string(text.begin(), text.begin() + n);
+}
+
+TEST(Driver, TheContextSuppliesStoreWorkTextAndOptions) {
+    CallbackProbe probe;
+    EXPECT_EQ(formatThroughContext(probe, "0.00", 3.14159), u"3,14");
     EXPECT_GE(probe.calls, 1);
     // The digit string was prepared in the context's number work area.
     const FMTWCHAR *work = reinterpret_cast<const FMTWCHAR *>(probe.scratch.data() + 0xC48);
@@ -130,15 +137,8 @@ TEST(Driver, OptionReadsAreTheLocaleThenTheIsoOption) {
         {"G", 2.5, {FMTOPT_LOCALE}},
     };
     for (const Row &row : rows) {
-        Store store;
         CallbackProbe probe;
-        probe.context.chunks = store;
-        probe.context.getOption = probeOption;
-        probe.context.scratch = probe.scratch.data();
-        std::vector<FMTWCHAR> text(256, 0xEEEE);
-        const uint32_t id = store.addRun(itemsOf(row.format));
-        FMTFormatNumber(&probe.context, nullptr, text.data(), 256, id, row.value, 0, 0, 0, nullptr,
-                        nullptr, nullptr, nullptr, 0, nullptr);
+        formatThroughContext(probe, row.format, row.value);
         EXPECT_EQ(probe.optionIds, row.reads) << row.format;
     }
 }
