@@ -8,32 +8,6 @@
 namespace qtx::format {
 namespace {
 
-// Watches the ids of a walk for a cycle, as format/chain.h does for item
-// runs: the store gives the same successor for an id every time, so an id
-// that comes back means the walk would only replay itself. The watch keeps
-// one id and moves it to the current position at every power-of-two step
-// (Brent's method): a cycle is seen within two rounds of it, and no chain
-// that does not repeat is cut, however long.
-class CycleWatch {
-public:
-    // True when `id` closes a cycle of the walk so far.
-    bool cameBack(uint32_t id) {
-        if (steps_ > 0 && id == remembered_) return true;
-        if (steps_ == power_) {
-            remembered_ = id;
-            power_ *= 2;
-            steps_ = 0;
-        }
-        ++steps_;
-        return false;
-    }
-
-private:
-    uint32_t remembered_ = FMT_NO_ITEM;
-    uint64_t power_ = 1;
-    uint64_t steps_ = 0;
-};
-
 double magnitude(double value) { return value < 0.0 ? -value : value; }  // -0 and NaN pass
 
 bool isTargetSection(const FMTItem &item, uint32_t key) {
