@@ -118,6 +118,11 @@ NotationResult writePlan(CHHANDLE store, const FormatPlan &plan) {
 
 } // namespace
 
+double valueForFormat(const CompiledFormat &format, double value) {
+    (void)format;
+    return value;
+}
+
 std::string NotationError::describe() const {
     if (position == 0) return message;
     return message + " at " + std::to_string(position);

@@ -36,6 +36,14 @@ struct CompiledFormat {
     // FMTFormatText(..., textTag, valueId, FMTTEXT_FORMAT) applies it.
     // textTag equals formatId; FMT_NO_ITEM when the format has no text section.
     uint32_t textTag = FMT_NO_ITEM;
+    // What the stored format cannot hold, for the caller to apply to every
+    // value: the numberFlags argument of FMTFormatNumber (the short-exponent
+    // bit for "E+0"), and through valueForFormat the thousands scale of
+    // trailing commas ("#,##0," shows thousands).
+    uint32_t numberFlags = 0;
+    // Per number section (up to four): how many times the value is divided
+    // by 1000 before it is formatted.
+    uint8_t sectionScale[4] = {0, 0, 0, 0};
 };
 
 struct NotationResult {
@@ -48,6 +56,10 @@ struct NotationResult {
 // literal characters in section 2, condition operands in section 0x11, the
 // text section's tag record in section 16).
 NotationResult compileNotation(CHHANDLE store, std::string_view utf8);
+
+// The value to hand FMTFormatNumber for `value`: divided by the thousands
+// scale of the section that `value` goes to, exactly in its decimal digits.
+double valueForFormat(const CompiledFormat &format, double value);
 
 // One line per item of the run that starts at formatId (following the chain
 // through every section, at most maxItems items), in the mnemonic form the
