@@ -99,6 +99,15 @@ int64_t julianDayOfCivil(int64_t year, int64_t month, int64_t day) {
     return era * 146097 + dayOfEra - 719468 + 2440588;
 }
 
+double serialOfCivil(const CivilDateTime &when, uint32_t dateBase, uint32_t dateFlags) {
+    const double time = when.secondsOfDay / 86400.0;
+    if (!when.hasDate) return time;
+    const int64_t day = julianDayOfCivil(when.year, when.month, when.day);
+    // The 1900 system counts a 29 February 1900 that never was.
+    const int64_t leapDay = (dateFlags & 1) && day > 2415079 ? 1 : 0;
+    return static_cast<double>(day - static_cast<int64_t>(dateBase) + leapDay) + time;
+}
+
 bool parseZone(std::string_view text, int32_t &quarters) {
     text = trimmed(text);
     if (text == "Z" || text == "z") {

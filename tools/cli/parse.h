@@ -50,6 +50,10 @@ bool parseCivil(std::string_view text, CivilDateTime &out);
 // The Julian day number of a proleptic Gregorian date.
 int64_t julianDayOfCivil(int64_t year, int64_t month, int64_t day);
 
+// The serial value of a date and time in the date system of dateBase (the
+// Julian day of serial 0) and dateFlags (bit 0: the 1900 system's leap day).
+double serialOfCivil(const CivilDateTime &when, uint32_t dateBase, uint32_t dateFlags);
+
 // "+01:00", "-05:30", "Z": quarter hours east of UTC (minutes a multiple of 15).
 bool parseZone(std::string_view text, int32_t &quarters);
 

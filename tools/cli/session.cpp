@@ -48,12 +48,7 @@ bool Session::configure(const Arguments &args, std::string &error) {
 }
 
 double Session::serialOf(const CivilDateTime &when) const {
-    const double time = when.secondsOfDay / 86400.0;
-    if (!when.hasDate) return time;
-    const int64_t day = julianDayOfCivil(when.year, when.month, when.day);
-    // The 1900 system counts a 29 February 1900 that never was.
-    const int64_t leapDay = (dates_.flags & 1) && day > 2415079 ? 1 : 0;
-    return static_cast<double>(day - static_cast<int64_t>(dates_.base) + leapDay) + time;
+    return serialOfCivil(when, dates_.base, dates_.flags);
 }
 
 bool parseValue(const Session &session, std::string_view text, double &value) {
