@@ -1,0 +1,48 @@
+"""The exceptions qtxfmt raises."""
+
+
+class FormatError(ValueError):
+    """A format code the notation compiler refused.
+
+    ``message`` is the compiler's message and ``position`` the character
+    (counted from 1) where it found the problem.
+
+    >>> try:
+    ...     qtxfmt.Format('0.00"kg')
+    ... except qtxfmt.FormatError as error:
+    ...     print(error.position, error.message)
+    5 unclosed quote
+    """
+
+    def __init__(self, message: str, position: int) -> None:
+        super().__init__(f"{message} at {position}")
+        self.message = message
+        self.position = position
+
+    def __reduce__(self):
+        return (type(self), (self.message, self.position))
+
+
+class WorkbookError(ValueError):
+    """A workbook that could not be read, naming the part that failed.
+
+    ``path`` is the workbook, ``part`` the member of it (such as
+    ``xl/worksheets/sheet1.xml``) or ``None`` when the file as a whole is
+    bad, and ``message`` what went wrong.
+
+    >>> try:
+    ...     qtxfmt.read_sheet("notes.txt")
+    ... except qtxfmt.WorkbookError as error:
+    ...     print(error.part)
+    None
+    """
+
+    def __init__(self, message: str, path: str = None, part: str = None) -> None:
+        where = ": ".join(str(piece) for piece in (path, part) if piece)
+        super().__init__(f"{where}: {message}" if where else message)
+        self.message = message
+        self.path = path
+        self.part = part
+
+    def __reduce__(self):
+        return (type(self), (self.message, self.path, self.part))

@@ -1,0 +1,257 @@
+// qtxfmt.Format; see format_object.h.
+#include "format_object.h"
+
+#include <datetime.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "palette.h"
+#include "settings.h"
+#include "values.h"
+
+namespace py = pybind11;
+
+namespace qtx::python {
+
+namespace {
+
+// "+HH:MM" of a zone offset given as a timedelta, a tzinfo or the command's text.
+std::string zoneOf(py::handle tz) {
+    if (tz.is_none()) return "";
+    if (!PyDateTimeAPI) PyDateTime_IMPORT;
+    if (PyUnicode_Check(tz.ptr())) return py::cast<std::string>(tz);
+    py::object offset = py::reinterpret_borrow<py::object>(tz);
+    if (!PyDelta_Check(tz.ptr())) {
+        if (!PyTZInfo_Check(tz.ptr()))
+            throw py::type_error(
+                "tz must be None, a str such as '+01:00', a timedelta or a tzinfo");
+        offset = offset.attr("utcoffset")(py::none());
+        if (offset.is_none()) throw py::value_error("tz: this tzinfo has no fixed offset");
+    }
+    const double seconds = py::cast<double>(offset.attr("total_seconds")());
+    const long minutes = static_cast<long>(seconds / 60);
+    if (minutes * 60.0 != seconds || minutes % 15 != 0 || minutes <= -24 * 60 || minutes >= 24 * 60)
+        throw py::value_error("tz: the offset must be whole quarter hours within a day");
+    const long magnitude = minutes < 0 ? -minutes : minutes;
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%02ld:%02ld", minutes < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
+    return text;
+}
+
+std::string dateSystemOf(py::handle dateSystem) {
+    if (PyLong_Check(dateSystem.ptr()) && !PyBool_Check(dateSystem.ptr()))
+        return std::to_string(py::cast<long>(dateSystem));
+    if (!PyUnicode_Check(dateSystem.ptr()))
+        throw py::type_error("date_system must be '1900', '1904' or 'jdn'");
+    return py::cast<std::string>(dateSystem);
+}
+
+// Results laid end to end in one UTF-8 text while the GIL is released, made
+// into Python strings once it is held again.
+struct Texts {
+    std::string utf8;
+    std::vector<std::size_t> ends;
+
+    void endOne() { ends.push_back(utf8.size()); }
+
+    py::list toList() const {
+        py::list list(ends.size());
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            PyObject *text = PyUnicode_DecodeUTF8(
+                utf8.data() + start, static_cast<Py_ssize_t>(ends[k] - start), "strict");
+            if (!text) throw py::error_already_set();
+            PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(k), text);
+            start = ends[k];
+        }
+        return list;
+    }
+};
+
+void appendValue(CompiledCode &code, const Value &value, std::string &out) {
+    uint32_t attribute = 0;
+    if (value.isText)
+        code.appendText(value.text, out);
+    else
+        code.appendNumber(value.number, out, attribute);
+}
+
+// A one-dimensional array of numbers in this machine's byte order.
+class NumberArray {
+  public:
+    // False when the buffer holds something else (objects, strings, records).
+    bool open(py::handle object) {
+        if (PyObject_GetBuffer(object.ptr(), &view_, PyBUF_RECORDS_RO) != 0) {
+            PyErr_Clear();
+            return false;
+        }
+        opened_ = true;
+        const char *format = view_.format ? view_.format : "B";
+        if (*format == '@' || *format == '=' || (*format == '<' && littleEndian())) ++format;
+        if (std::strlen(format) != 1 || !std::strchr("dfbBhHiIlLqQ?", *format)) return false;
+        kind_ = *format;
+        if (view_.ndim != 1)
+            throw py::value_error("format_many takes a one-dimensional array, not " +
+                                  std::to_string(view_.ndim) + " dimensions");
+        return true;
+    }
+    ~NumberArray() {
+        if (opened_) PyBuffer_Release(&view_);
+    }
+
+    std::size_t size() const { return static_cast<std::size_t>(view_.shape[0]); }
+
+    double at(std::size_t k) const {
+        const char *p =
+            static_cast<const char *>(view_.buf) + static_cast<Py_ssize_t>(k) * view_.strides[0];
+        switch (kind_) {
+            case 'd':
+                return read<double>(p);
+            case 'f':
+                return read<float>(p);
+            case 'b':
+                return read<signed char>(p);
+            case 'B':
+                return read<unsigned char>(p);
+            case 'h':
+                return read<short>(p);
+            case 'H':
+                return read<unsigned short>(p);
+            case 'i':
+                return read<int>(p);
+            case 'I':
+                return read<unsigned int>(p);
+            case 'l':
+                return static_cast<double>(read<long>(p));
+            case 'L':
+                return static_cast<double>(read<unsigned long>(p));
+            case 'q':
+                return static_cast<double>(read<long long>(p));
+            case 'Q':
+                return static_cast<double>(read<unsigned long long>(p));
+            default:
+                return read<bool>(p) ? 1.0 : 0.0;
+        }
+    }
+
+  private:
+    template <typename T>
+    static double read(const char *p) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return static_cast<double>(value);
+    }
+    static bool littleEndian() {
+        const uint16_t one = 1;
+        unsigned char first;
+        std::memcpy(&first, &one, 1);
+        return first == 1;
+    }
+
+    Py_buffer view_{};
+    bool opened_ = false;
+    char kind_ = 'd';
+};
+
+}  // namespace
+
+Format::Format(std::string code, std::string locale, py::object dateSystem, bool iso,
+               py::object tz) {
+    CodeOptions options;
+    options.locale = std::move(locale);
+    options.dateSystem = dateSystemOf(dateSystem);
+    options.iso = iso;
+    options.zone = zoneOf(tz);
+    // Compiling may wait for other threads' formatting to end.
+    py::gil_scoped_release release;
+    code_ = std::make_shared<CompiledCode>(std::move(code), std::move(options));
+}
+
+std::string Format::format(py::handle value) const {
+    const Value converted = valueOf(*code_, value);
+    std::string out;
+    py::gil_scoped_release release;
+    SettingsScope scope(*code_);
+    appendValue(*code_, converted, out);
+    return out;
+}
+
+py::list Format::formatMany(py::handle values) const {
+    PyObject *p = values.ptr();
+    if (PyUnicode_Check(p) || PyBytes_Check(p) || PyByteArray_Check(p))
+        throw py::type_error(
+            "format_many takes an iterable of values or an array of numbers, not " +
+            std::string(py::str(py::type::handle_of(values).attr("__name__"))));
+    Texts texts;
+    NumberArray array;
+    if (array.open(values)) {
+        const std::size_t count = array.size();
+        texts.ends.reserve(count);
+        texts.utf8.reserve(count * 12);
+        py::gil_scoped_release release;
+        SettingsScope scope(*code_);
+        uint32_t attribute = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            code_->appendNumber(array.at(k), texts.utf8, attribute);
+            texts.endOne();
+        }
+    } else {
+        const std::vector<Value> all = valuesOf(*code_, values);
+        texts.ends.reserve(all.size());
+        py::gil_scoped_release release;
+        SettingsScope scope(*code_);
+        for (const Value &value : all) {
+            appendValue(*code_, value, texts.utf8);
+            texts.endOne();
+        }
+    }
+    return texts.toList();
+}
+
+py::object Format::colour(py::handle value) const {
+    const Value converted = valueOf(*code_, value);
+    if (converted.isText) return py::none();
+    std::string out;
+    uint32_t attribute = 0;
+    {
+        py::gil_scoped_release release;
+        SettingsScope scope(*code_);
+        code_->appendNumber(converted.number, out, attribute);
+    }
+    const std::string name = notation::paletteName(attribute);
+    if (attribute == 0 || name.empty()) return py::none();
+    return py::str(name);
+}
+
+py::object Format::tz() const {
+    if (options().zone.empty()) return py::none();
+    return py::str(options().zone);
+}
+
+std::string Format::repr() const {
+    std::string text = "Format(" + std::string(py::repr(py::str(code())));
+    const CodeOptions &o = options();
+    if (o.locale != "en-US") text += ", locale=" + std::string(py::repr(py::str(o.locale)));
+    if (o.dateSystem != "1900")
+        text += ", date_system=" + std::string(py::repr(py::str(o.dateSystem)));
+    if (o.iso) text += ", iso=True";
+    if (!o.zone.empty()) text += ", tz=" + std::string(py::repr(py::str(o.zone)));
+    return text + ")";
+}
+
+py::tuple Format::state() const {
+    const CodeOptions &o = options();
+    return py::make_tuple(code(), o.locale, o.dateSystem, o.iso, tz());
+}
+
+Format Format::fromState(const py::tuple &state) {
+    if (state.size() != 5) throw std::runtime_error("a pickled Format holds five fields");
+    return Format(py::cast<std::string>(state[0]), py::cast<std::string>(state[1]),
+                  py::reinterpret_borrow<py::object>(state[2]), py::cast<bool>(state[3]),
+                  py::reinterpret_borrow<py::object>(state[4]));
+}
+
+}  // namespace qtx::python

@@ -1,0 +1,119 @@
+// The extension module qtxfmt._qtxfmt: Format, the errors it raises, and the
+// workbook functions. The package qtxfmt re-exports all of it.
+#include <pybind11/pybind11.h>
+
+#include "compiled_code.h"
+#include "format_object.h"
+
+namespace py = pybind11;
+using qtx::python::CodeError;
+using qtx::python::Format;
+using qtx::python::OptionError;
+
+namespace {
+
+constexpr const char *kFormatDoc = R"doc(A format code compiled once, with its options.
+
+Format(code, *, locale="en-US", date_system="1900", iso=False, tz=None)
+
+code is a spreadsheet format code such as "#,##0.00;(#,##0.00)" or
+"d mmm yyyy". locale is en-US, en-GB, de-DE, fr-FR or ja-JP (separators,
+currency, words); date_system is "1900", "1904" or "jdn"; iso=True writes
+dates and times as ISO 8601 text; tz (None, "+01:00", a timedelta or a fixed
+tzinfo) is the zone dates and times are shown in, None meaning the zone the
+process started with ($QTXUT_TIMEZONE, else UTC). A Format is immutable,
+may be shared by threads and is pickled as its code and options.
+
+Raises FormatError (a ValueError with .position and .message) for a bad
+code, ValueError for a bad option.
+
+>>> Format("#,##0.00;(#,##0.00)").format(-1234.5)
+'(1,234.50)'
+)doc";
+
+constexpr const char *kFormatValueDoc = R"doc(The text the code shows for one value.
+
+value is an int, float, bool (1 or 0), decimal.Decimal (exactly as its
+digits say), datetime.date, datetime.datetime (an aware one counts from
+UTC), datetime.time (serial values in the date system) or a str (through
+the code's text section; unchanged when it has none). Any other type
+raises TypeError.
+
+>>> Format("d mmm yyyy").format(datetime.date(2024, 3, 1))
+'1 Mar 2024'
+)doc";
+
+constexpr const char *kFormatManyDoc = R"doc(The texts of many values, in order.
+
+values is any iterable of values (as format() takes them) or a
+one-dimensional array of numbers through the buffer protocol (a NumPy
+array, array.array, memoryview); the values are formatted with the GIL
+released.
+
+>>> Format("0.0%").format_many(numpy.array([0.25, 1.0]))
+['25.0%', '100.0%']
+)doc";
+
+constexpr const char *kColourDoc = R"doc(The colour word of the section a value goes to, or None.
+
+The eight named colours come back as "Red", "Blue", ...; the others as
+"Color17" and so on. Text values give None.
+
+>>> Format("0;[Red]-0").colour(-1)
+'Red'
+)doc";
+
+constexpr const char *kItemsDoc = R"doc(What the code compiles to, as `qtxfmt items` shows it.
+
+>>> Format("0.00").items()
+'0 . 0 0 end'
+)doc";
+
+// Raises qtxfmt.FormatError / ValueError for the errors of compiled_code.h.
+void translateErrors(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const CodeError &e) {
+        py::object type = py::module_::import("qtxfmt._errors").attr("FormatError");
+        py::object instance = type(e.message, e.position);
+        PyErr_SetObject(type.ptr(), instance.ptr());
+    } catch (const OptionError &e) {
+        PyErr_SetString(PyExc_ValueError, e.what());
+    }
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_qtxfmt, module) {
+    module.doc() = "The qtxfmt library, its notation compiler and workbook reader.";
+    // Before any Format sets the zone: what tz=None stands for.
+    qtx::python::zoneAtStart();
+    py::register_exception_translator(translateErrors);
+
+    py::class_<Format>(module, "Format", kFormatDoc)
+        .def(py::init<std::string, std::string, py::object, bool, py::object>(), py::arg("code"),
+             py::kw_only(), py::arg("locale") = "en-US", py::arg("date_system") = "1900",
+             py::arg("iso") = false, py::arg("tz") = py::none())
+        .def("format", &Format::format, py::arg("value"), kFormatValueDoc)
+        .def("format_many", &Format::formatMany, py::arg("values"), kFormatManyDoc)
+        .def("colour", &Format::colour, py::arg("value"), kColourDoc)
+        .def("items", &Format::items, kItemsDoc)
+        .def_property_readonly("code", &Format::code, "The format code.")
+        .def_property_readonly(
+            "locale", [](const Format &f) { return f.options().locale; }, "The locale tag.")
+        .def_property_readonly(
+            "date_system", [](const Format &f) { return f.options().dateSystem; },
+            "'1900', '1904' or 'jdn'.")
+        .def_property_readonly(
+            "iso", [](const Format &f) { return f.options().iso; }, "Dates and times as ISO 8601.")
+        .def_property_readonly("tz", &Format::tz, "The zone as '+HH:MM', or None.")
+        .def("__repr__", &Format::repr)
+        .def("__eq__",
+             [](const Format &a, py::object b) {
+                 if (!py::isinstance<Format>(b)) return false;
+                 return a.state().equal(b.cast<const Format &>().state());
+             })
+        .def("__hash__", [](const Format &f) { return py::hash(f.state()); })
+        .def(py::pickle([](const Format &f) { return f.state(); },
+                        [](const py::tuple &state) { return Format::fromState(state); }));
+}

@@ -1,0 +1,43 @@
+// Shared use of the process-wide language and time zone; see settings.h.
+#include "settings.h"
+
+#include "compiled_code.h"
+
+namespace qtx::python {
+
+namespace {
+
+// The one copy of the settings that the host libraries hold, mirrored here:
+// the key of the code they were last set for ("" when not known).
+struct ProcessSettings {
+    std::shared_mutex mutex;
+    std::string key;  // guarded by mutex
+};
+
+ProcessSettings &processSettings() {
+    static ProcessSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+SettingsScope::SettingsScope(CompiledCode &code) {
+    ProcessSettings &settings = processSettings();
+    shared_ = std::shared_lock<std::shared_mutex>(settings.mutex);
+    if (settings.key == code.settingsKey()) return;
+    shared_.unlock();
+    exclusive_ = std::unique_lock<std::shared_mutex>(settings.mutex);
+    if (settings.key != code.settingsKey()) {
+        settings.key.clear();
+        code.applyProcessSettings();
+        settings.key = code.settingsKey();
+    }
+}
+
+ExclusiveSettings::ExclusiveSettings() : lock_(processSettings().mutex) {
+    processSettings().key.clear();
+}
+
+void ExclusiveSettings::settled(const std::string &key) { processSettings().key = key; }
+
+}  // namespace qtx::python

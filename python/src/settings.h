@@ -1,0 +1,47 @@
+/*
+ * The words' language and the time zone are process-wide settings of the
+ * host libraries, while every Format has its own. A SettingsScope makes the
+ * process's settings those of one code for as long as it lives: scopes of
+ * codes with the same settings run at once (they only read them); a code
+ * with other settings waits until no other scope is open, switches the
+ * settings and formats alone.
+ */
+#ifndef QTXFMT_PY_SETTINGS_H
+#define QTXFMT_PY_SETTINGS_H
+
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+namespace qtx::python {
+
+class CompiledCode;
+
+class SettingsScope {
+  public:
+    explicit SettingsScope(CompiledCode &code);
+    SettingsScope(const SettingsScope &) = delete;
+    SettingsScope &operator=(const SettingsScope &) = delete;
+
+  private:
+    std::shared_lock<std::shared_mutex> shared_;
+    std::unique_lock<std::shared_mutex> exclusive_;
+};
+
+// Alone with the process's settings, for code that changes them (a new
+// code's configuration). Until settled(key) they count as unknown, so the
+// next scope sets them again even when changing them failed half-way.
+class ExclusiveSettings {
+  public:
+    ExclusiveSettings();
+    ExclusiveSettings(const ExclusiveSettings &) = delete;
+    ExclusiveSettings &operator=(const ExclusiveSettings &) = delete;
+    void settled(const std::string &key);
+
+  private:
+    std::unique_lock<std::shared_mutex> lock_;
+};
+
+}  // namespace qtx::python
+
+#endif
