@@ -22,6 +22,7 @@ int runCounter(const Args &args);
 int runDecode(const Args &args);
 int runCalendar(const Args &args);
 int runItems(const Args &args);
+int runSheet(const Args &args);
 
 } // namespace qtx::cli
 

@@ -20,6 +20,9 @@ constexpr const char *kHelp =
     "  decode --kind KIND [VALUE...]   stored encodings to numbers: bcd, extended, compact, int32 ...\n"
     "  calendar [VALUE...]        day numbers, dates, seconds and ISO 8601 text\n"
     "  items FORMAT               the item run a format code compiles to\n"
+#ifdef QTXFMT_WITH_SHEET
+    "  sheet FILE                 the cells of a workbook (.xlsx) as shown, as CSV, TSV or JSON\n"
+#endif
     "\n"
     "Values come from the command line or, when there are none, one per line of\n"
     "standard input. Every command takes --help. Exit status: 0, or 2 when any\n"
@@ -35,6 +38,9 @@ constexpr Command kCommands[] = {
     {"datetime", qtx::cli::runDateTime},   {"descriptor", qtx::cli::runDescriptor},
     {"counter", qtx::cli::runCounter},     {"decode", qtx::cli::runDecode},
     {"calendar", qtx::cli::runCalendar},   {"items", qtx::cli::runItems},
+#ifdef QTXFMT_WITH_SHEET
+    {"sheet", qtx::cli::runSheet},
+#endif
 };
 
 } // namespace

@@ -1,0 +1,138 @@
+// The workbook's ZIP container through libzip; see archive.h.
+#include "archive.h"
+
+#include <zip.h>
+
+#include <string>
+
+namespace qtx::sheet {
+
+namespace {
+
+// Members that expand this much or less are never refused for their ratio:
+// small XML parts compress far beyond any fixed ratio.
+constexpr uint64_t kRatioFloor = uint64_t{1} << 20;
+
+std::string zipMessage(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string sizeText(uint64_t bytes) {
+    if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GiB";
+    if (bytes >= (uint64_t{1} << 20) && bytes % (uint64_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+MemberReader::MemberReader(std::string part, zip_file *file, uint64_t limit, const char *limitName)
+    : part_(std::move(part)), file_(file), limit_(limit), limitName_(limitName) {}
+
+MemberReader::~MemberReader() { zip_fclose(file_); }
+
+std::size_t MemberReader::read(char *buffer, std::size_t room) {
+    const zip_int64_t got = zip_fread(file_, buffer, room);
+    if (got < 0)
+        throw WorkbookError(part_, std::string("damaged ZIP member: ") +
+                                       zip_error_strerror(zip_file_get_error(file_)));
+    total_ += static_cast<uint64_t>(got);
+    if (total_ > limit_)
+        throw WorkbookError(
+            part_, std::string("expands past the ") + limitName_ + " of " + sizeText(limit_));
+    return static_cast<std::size_t>(got);
+}
+
+Archive::Archive(zip *archive, std::string bytes, const Limits &limits)
+    : zip_(archive), bytes_(std::move(bytes)), limits_(limits) {}
+
+Archive::~Archive() { zip_discard(zip_); }
+
+std::unique_ptr<Archive> Archive::checked(std::unique_ptr<Archive> archive) {
+    const zip_int64_t members = zip_get_num_entries(archive->zip_, 0);
+    if (members < 0 || static_cast<uint64_t>(members) > archive->limits_.maxMembers)
+        throw WorkbookError("", "more than " + std::to_string(archive->limits_.maxMembers) +
+                                    " ZIP members (the member limit)");
+    return archive;
+}
+
+std::unique_ptr<Archive> Archive::openFile(const std::string &path, const Limits &limits) {
+    int code = 0;
+    zip *archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+            throw WorkbookError("", "not a workbook (not a ZIP file: " + zipMessage(code) + ")");
+        throw WorkbookError("", "cannot open: " + zipMessage(code));
+    }
+    return checked(std::unique_ptr<Archive>(new Archive(archive, {}, limits)));
+}
+
+std::unique_ptr<Archive> Archive::openBytes(std::string bytes, const Limits &limits) {
+    zip_error_t error;
+    zip_error_init(&error);
+    // The source reads the string in place; the Archive keeps the string.
+    std::unique_ptr<Archive> holder(new Archive(nullptr, std::move(bytes), limits));
+    zip_source_t *source =
+        zip_source_buffer_create(holder->bytes_.data(), holder->bytes_.size(), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        throw WorkbookError("", "cannot read the workbook's bytes");
+    }
+    holder->zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!holder->zip_) {
+        const std::string message = zip_error_strerror(&error);
+        zip_source_free(source);
+        zip_error_fini(&error);
+        throw WorkbookError("", "not a workbook (not a ZIP file: " + message + ")");
+    }
+    zip_error_fini(&error);
+    return checked(std::move(holder));
+}
+
+bool Archive::has(const std::string &part) const {
+    return zip_name_locate(zip_, part.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+std::unique_ptr<MemberReader> Archive::open(const std::string &part, uint64_t limit) const {
+    const zip_int64_t index = zip_name_locate(zip_, part.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) throw WorkbookError(part, "missing part");
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        throw WorkbookError(part, "damaged ZIP entry");
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        throw WorkbookError(part, "encrypted ZIP member");
+    const char *limitName = "part size limit";
+    if (limits_.maxMemberSize < limit) limit = limits_.maxMemberSize;
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > limit)
+        throw WorkbookError(part, "expands to " + std::to_string(stat.size) + " bytes, past the " +
+                                      limitName + " of " + sizeText(limit));
+    if ((stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE)) {
+        // Past the floor, the member may expand at most maxRatio times its
+        // compressed size (a ZIP bomb expands far more); the reader below
+        // holds every member to that bound whatever its header says.
+        const uint64_t ratioBound = (stat.comp_size + 1) * uint64_t{limits_.maxRatio};
+        const uint64_t allowed = ratioBound > kRatioFloor ? ratioBound : kRatioFloor;
+        if (stat.size > allowed)
+            throw WorkbookError(part, "expands " + std::to_string(stat.size) + " bytes from " +
+                                          std::to_string(stat.comp_size) +
+                                          ", more than the compression ratio limit of " +
+                                          std::to_string(limits_.maxRatio));
+        if (allowed < limit) {
+            limit = allowed;
+            limitName = "compression ratio limit, expanded size";
+        }
+    }
+    zip_file *file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
+    if (!file)
+        throw WorkbookError(part, std::string("cannot read ZIP member: ") +
+                                      zip_error_strerror(zip_get_error(zip_)));
+    return std::make_unique<MemberReader>(part, file, limit, limitName);
+}
+
+}  // namespace qtx::sheet

@@ -1,0 +1,68 @@
+/*
+ * The ZIP container of a workbook, read with libzip: members looked up by
+ * part name (ignoring case, as package part names are) and streamed in
+ * chunks, with their expanded size and compression ratio bounded.
+ */
+#ifndef QTX_SHEET_ARCHIVE_H
+#define QTX_SHEET_ARCHIVE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "workbook.h"
+
+struct zip;
+struct zip_file;
+
+namespace qtx::sheet {
+
+// One member being read. read() gives at most `room` bytes, 0 at the end;
+// it throws WorkbookError when the member is damaged or expands past its
+// limit.
+class MemberReader {
+  public:
+    MemberReader(std::string part, zip_file *file, uint64_t limit, const char *limitName);
+    ~MemberReader();
+    MemberReader(const MemberReader &) = delete;
+    MemberReader &operator=(const MemberReader &) = delete;
+
+    std::size_t read(char *buffer, std::size_t room);
+    const std::string &part() const { return part_; }
+
+  private:
+    std::string part_;
+    zip_file *file_;
+    uint64_t limit_;
+    const char *limitName_;
+    uint64_t total_ = 0;
+};
+
+class Archive {
+  public:
+    // Throws WorkbookError (no part) when the file is not a readable ZIP.
+    static std::unique_ptr<Archive> openFile(const std::string &path, const Limits &limits);
+    static std::unique_ptr<Archive> openBytes(std::string bytes, const Limits &limits);
+    ~Archive();
+    Archive(const Archive &) = delete;
+    Archive &operator=(const Archive &) = delete;
+
+    bool has(const std::string &part) const;
+    // Opens a member for reading, at most `limit` expanded bytes (the
+    // smaller of it and the member limit). Throws WorkbookError naming the
+    // part when it is missing, encrypted, or too large for its compressed
+    // size.
+    std::unique_ptr<MemberReader> open(const std::string &part, uint64_t limit) const;
+
+  private:
+    Archive(zip *archive, std::string bytes, const Limits &limits);
+    static std::unique_ptr<Archive> checked(std::unique_ptr<Archive> archive);
+    zip *zip_;
+    std::string bytes_;  // the file's bytes when opened from memory (libzip reads them in place)
+    Limits limits_;
+};
+
+}  // namespace qtx::sheet
+
+#endif

@@ -1,0 +1,18 @@
+// The number formats a workbook names by id alone (numFmtId 0-49 without a
+// numFmt record), with the codes a spreadsheet uses for them under en-US.
+#ifndef QTX_SHEET_BUILTIN_FORMATS_H
+#define QTX_SHEET_BUILTIN_FORMATS_H
+
+#include <cstdint>
+#include <string_view>
+
+namespace qtx::sheet {
+
+// The code of a built-in id; "General" for ids without one (23-36 are
+// East Asian forms that an en-US spreadsheet shows as General, and ids
+// above 49 that no numFmt record defines).
+std::string_view builtinFormatCode(uint32_t numFmtId);
+
+}  // namespace qtx::sheet
+
+#endif

@@ -1,0 +1,179 @@
+// Cell values to the text they show; see cell_text.h.
+#include "cell_text.h"
+
+#include "builtin_formats.h"
+#include "qtxch_store.h"
+#include "qtxda_options.h"
+#include "qtxut_host.h"
+#include "unicode.h"
+
+namespace qtx::sheet {
+
+namespace {
+
+// FMTFormatNumber writes at most 255 characters and a terminator.
+constexpr uint32_t kNumberRoom = 256;
+
+// A text section's store gains a text and an item per value; it starts
+// afresh every this many values.
+constexpr std::size_t kValuesPerTextStore = 65536;
+
+std::string word(uint32_t id) {
+    FMTWCHAR text[64];
+    const int32_t length = UTGetWordString(id, text, 64, 0);
+    std::string out;
+    notation::utf16ToUtf8(text, length > 0 ? static_cast<std::size_t>(length) : 0, out);
+    return out;
+}
+
+// "unsupported: fractional seconds at 9" -> "fractional seconds".
+std::string reasonOf(const notation::NotationError &error) {
+    constexpr std::string_view kUnsupported = "unsupported: ";
+    if (error.message.compare(0, kUnsupported.size(), kUnsupported) == 0)
+        return error.message.substr(kUnsupported.size());
+    return error.describe();
+}
+
+}  // namespace
+
+// The text section of one format code in a store of its own, where each
+// value becomes a text item that FMTFormatText reads.
+class TextSection {
+  public:
+    explicit TextSection(std::string code) : code_(std::move(code)) { restart(); }
+    ~TextSection() { CHStoreDestroy(store_); }
+    TextSection(const TextSection &) = delete;
+    TextSection &operator=(const TextSection &) = delete;
+
+    bool ready() const { return tag_ != FMT_NO_ITEM; }
+
+    void apply(std::string_view utf8, std::string &out) {
+        if (used_ == kValuesPerTextStore) restart();
+        ++used_;
+        units_.clear();
+        std::u32string chars;
+        std::size_t bad = 0;
+        if (!notation::decodeUtf8(utf8, chars, bad)) {
+            out.assign(utf8);  // expat hands out UTF-8 only; kept as it is
+            return;
+        }
+        for (char32_t c : chars) notation::appendUtf16(units_, c);
+        if (units_.size() > FMTTEXT_ROOM) units_.resize(FMTTEXT_ROOM);
+        const auto count = static_cast<uint32_t>(units_.size());
+        const uint32_t first =
+            CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(units_.data()), count);
+        const FMTItem item{FMTITEM_TEXT, first, count, 0};
+        const uint32_t valueId = CHStoreAddItem(store_, &item, FMT_NO_ITEM);
+        uint32_t length = FMTFormatText(nullptr, store_, result_, 0, tag_, valueId, FMTTEXT_FORMAT);
+        if (length > FMTTEXT_ROOM) length = FMTTEXT_ROOM;
+        out.clear();
+        notation::utf16ToUtf8(result_, length, out);
+    }
+
+  private:
+    void restart() {
+        if (store_) CHStoreDestroy(store_);
+        store_ = CHStoreCreate();
+        used_ = 0;
+        const auto compiled = notation::compileNotation(store_, code_);
+        tag_ = compiled.ok ? compiled.format.textTag : FMT_NO_ITEM;
+    }
+
+    std::string code_;
+    CHHANDLE store_ = nullptr;
+    uint32_t tag_ = FMT_NO_ITEM;
+    std::size_t used_ = 0;
+    std::u16string units_;
+    FMTWCHAR result_[FMTTEXT_ROOM];
+};
+
+struct CellText::Format {
+    notation::CompiledFormat compiled;  // formatId FMT_NO_ITEM: General
+    std::unique_ptr<TextSection> textSection;
+};
+
+CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates)
+    : styles_(std::move(styles)),
+      dates_(dates),
+      store_(CHStoreCreate()),
+      cache_(UTCacheCreate()),
+      options_(DAOptionsCreate()) {
+    if (DAOptionsSetLocale(options_, options.locale.c_str()) != 0 ||
+        UTSetLanguage(options.locale.c_str()) != 0) {
+        DAOptionsDestroy(options_);
+        UTCacheDestroy(cache_);
+        CHStoreDestroy(store_);
+        throw WorkbookError("", "unknown locale '" + options.locale + "'");
+    }
+    if (options.iso) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
+    if (options.timezoneQuarters) UTSetTimezone(*options.timezoneQuarters);
+    if (styles_.cellFormats.empty()) styles_.cellFormats.push_back(0);
+    styleFormats_.assign(styles_.cellFormats.size(), nullptr);
+    trueWord_ = word(FMTWORD_TRUE);
+    falseWord_ = word(FMTWORD_FALSE);
+}
+
+CellText::~CellText() {
+    formats_.clear();
+    DAOptionsDestroy(options_);
+    UTCacheDestroy(cache_);
+    CHStoreDestroy(store_);
+}
+
+CellText::Format &CellText::compile(uint32_t numFmtId, const CellSite &site) {
+    auto format = std::make_unique<Format>();
+    const auto custom = styles_.codes.find(numFmtId);
+    const std::string code =
+        custom != styles_.codes.end() ? custom->second : std::string(builtinFormatCode(numFmtId));
+    if (code != "General") {
+        const auto result = notation::compileNotation(store_, code);
+        if (result.ok) {
+            format->compiled = result.format;
+            if (result.format.textTag != FMT_NO_ITEM)
+                format->textSection = std::make_unique<TextSection>(code);
+        } else if (notice_) {
+            notice_({site.sheet, cellName(site.row, site.column), code, reasonOf(result.error)});
+        }
+    }
+    Format &held = *format;
+    formats_[numFmtId] = std::move(format);
+    return held;
+}
+
+CellText::Format &CellText::formatOf(uint32_t style, const CellSite &site) {
+    Format *&format = styleFormats_[style];
+    if (!format) {
+        const uint32_t numFmtId = styles_.cellFormats[style];
+        const auto known = formats_.find(numFmtId);
+        format = known != formats_.end() ? known->second.get() : &compile(numFmtId, site);
+    }
+    return *format;
+}
+
+void CellText::number(uint32_t style, double value, const CellSite &site, std::string &out) {
+    const Format &format = formatOf(style, site);
+    FMTWCHAR result[kNumberRoom];
+    FMTWCHAR work[kNumberRoom];
+    uint32_t attribute = 0;
+    uint32_t userValue = 0;
+    const double shown = format.compiled.formatId == FMT_NO_ITEM
+                             ? value
+                             : notation::valueForFormat(format.compiled, value);
+    uint32_t length =
+        FMTFormatNumber(nullptr, store_, result, kNumberRoom, format.compiled.formatId, shown,
+                        dates_.base, dates_.flags, format.compiled.numberFlags, &attribute,
+                        &userValue, cache_, work, 0, options_);
+    if (length >= kNumberRoom) length = kNumberRoom - 1;
+    out.clear();
+    notation::utf16ToUtf8(result, length, out);
+}
+
+void CellText::text(uint32_t style, std::string_view utf8, const CellSite &site, std::string &out) {
+    Format &format = formatOf(style, site);
+    if (format.textSection && format.textSection->ready())
+        format.textSection->apply(utf8, out);
+    else
+        out.assign(utf8);
+}
+
+}  // namespace qtx::sheet

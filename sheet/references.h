@@ -1,0 +1,27 @@
+// A1 cell references: "C4" is row 3, column 2 (0-based); columns run to XFD
+// (16384) and rows to 1048576.
+#ifndef QTX_SHEET_REFERENCES_H
+#define QTX_SHEET_REFERENCES_H
+
+#include <cstdint>
+#include <string_view>
+
+namespace qtx::sheet {
+
+constexpr uint32_t kMaxColumns = 16384;
+constexpr uint32_t kMaxRows = 1048576;
+
+struct CellReference {
+    uint32_t row = 0;
+    uint32_t column = 0;
+};
+
+// Parses "C4" (letters case ignored, no '$'). False for anything else or a
+// reference past XFD1048576.
+bool parseCell(std::string_view text, CellReference &out);
+// The column letters of "C4" alone; false past XFD.
+bool parseColumn(std::string_view letters, uint32_t &column);
+
+}  // namespace qtx::sheet
+
+#endif

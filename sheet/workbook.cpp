@@ -1,0 +1,186 @@
+// The workbook: its parts found through the relationships, its tables read
+// once, its sheets streamed; see workbook.h.
+#include "workbook.h"
+
+#include <cstring>
+
+#include "archive.h"
+#include "cell_text.h"
+#include "relationships.h"
+#include "shared_strings.h"
+#include "sheet_rows.h"
+#include "styles.h"
+#include "xml.h"
+
+namespace qtx::sheet {
+
+namespace {
+
+struct SheetEntry {
+    std::string name;
+    std::string relationshipId;
+    std::string part;
+};
+
+// workbook.xml: the sheets in order and the 1904 flag.
+class WorkbookHandler : public XmlHandler {
+  public:
+    WorkbookHandler(const Limits &limits, std::vector<SheetEntry> &sheets, bool &uses1904)
+        : limits_(limits), sheets_(sheets), uses1904_(uses1904) {}
+
+    void start(std::string_view name, const char **attributes) override {
+        if (name == "workbookPr") {
+            const char *flag = attribute(attributes, "date1904");
+            uses1904_ = flag && (std::strcmp(flag, "1") == 0 || std::strcmp(flag, "true") == 0);
+        } else if (name == "sheet") {
+            const char *sheetName = attribute(attributes, "name");
+            const char *id = attribute(attributes, "id", true);
+            if (!sheetName || !id) return fail("a sheet without a name or r:id");
+            if (sheets_.size() >= limits_.maxSheets)
+                return fail("more than " + std::to_string(limits_.maxSheets) +
+                            " sheets (the sheet limit)");
+            sheets_.push_back({sheetName, id, {}});
+        }
+    }
+    void end(std::string_view) override {}
+
+  private:
+    const Limits &limits_;
+    std::vector<SheetEntry> &sheets_;
+    bool &uses1904_;
+};
+
+const Relationship *findRelationship(const std::vector<Relationship> &relationships,
+                                     std::string_view kind) {
+    for (const auto &relationship : relationships)
+        if (typeIs(relationship.type, kind)) return &relationship;
+    return nullptr;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WorkbookError::WorkbookError(std::string part, const std::string &message)
+    : std::runtime_error(part.empty() ? message : part + ": " + message),
+      part_(std::move(part)),
+      message_(message) {}
+
+class WorkbookState {
+  public:
+    WorkbookState(std::unique_ptr<Archive> archive, WorkbookOptions options)
+        : archive_(std::move(archive)), options_(std::move(options)) {
+        readWorkbook();
+    }
+
+    std::unique_ptr<Archive> archive_;
+    WorkbookOptions options_;
+    std::vector<SheetEntry> sheets_;
+    std::vector<std::string> names_;
+    bool uses1904_ = false;
+    SharedStrings strings_;
+    std::unique_ptr<CellText> cells_;
+
+  private:
+    void readWorkbook() {
+        const Limits &limits = options_.limits;
+        const auto package = readRelationships(*archive_, "", limits);
+        const Relationship *document = findRelationship(package, "officeDocument");
+        if (!document || document->target.empty())
+            throw WorkbookError("_rels/.rels", "no office document relationship (not a workbook?)");
+        const std::string workbookPart = document->target;
+        WorkbookHandler handler(limits, sheets_, uses1904_);
+        parseMember(*archive_, workbookPart, limits.maxTablePartSize, handler);
+
+        const auto parts = readRelationships(*archive_, workbookPart, limits);
+        const std::string relationshipsPart = relationshipsPartOf(workbookPart);
+        std::vector<SheetEntry> worksheets;
+        for (auto &sheet : sheets_) {
+            const Relationship *target = nullptr;
+            for (const auto &relationship : parts)
+                if (relationship.id == sheet.relationshipId) target = &relationship;
+            if (!target)
+                throw WorkbookError(relationshipsPart, "no relationship " + sheet.relationshipId +
+                                                           " for sheet '" + sheet.name + "'");
+            if (!typeIs(target->type, "worksheet")) continue;  // chart and dialog sheets
+            if (target->target.empty())
+                throw WorkbookError(relationshipsPart,
+                                    "sheet '" + sheet.name + "' points outside the package");
+            sheet.part = target->target;
+            worksheets.push_back(std::move(sheet));
+        }
+        sheets_ = std::move(worksheets);
+        for (const auto &sheet : sheets_) names_.push_back(sheet.name);
+
+        if (options_.dateSystem == DateSystem::System1900) uses1904_ = false;
+        if (options_.dateSystem == DateSystem::System1904) uses1904_ = true;
+
+        Styles styles;
+        if (const Relationship *part = findRelationship(parts, "styles"))
+            styles = readStyles(*archive_, part->target, limits);
+        if (const Relationship *part = findRelationship(parts, "sharedStrings"))
+            strings_ = readSharedStrings(*archive_, part->target, limits);
+        cells_ = std::make_unique<CellText>(std::move(styles), options_,
+                                            uses1904_ ? kDates1904 : kDates1900);
+    }
+};
+
+RowStream::RowStream(std::unique_ptr<SheetParser> parser) : parser_(std::move(parser)) {}
+RowStream::RowStream(RowStream &&) noexcept = default;
+RowStream &RowStream::operator=(RowStream &&) noexcept = default;
+RowStream::~RowStream() = default;
+
+bool RowStream::next(Row &row) { return parser_ && parser_->next(row); }
+
+Workbook::Workbook(std::unique_ptr<WorkbookState> state) : state_(std::move(state)) {}
+
+Workbook::Workbook(const std::string &path, WorkbookOptions options)
+    : state_(std::make_unique<WorkbookState>(Archive::openFile(path, options.limits), options)) {}
+
+Workbook Workbook::fromBytes(std::string bytes, WorkbookOptions options) {
+    auto archive = Archive::openBytes(std::move(bytes), options.limits);
+    return Workbook(std::make_unique<WorkbookState>(std::move(archive), std::move(options)));
+}
+
+Workbook::Workbook(Workbook &&) noexcept = default;
+Workbook &Workbook::operator=(Workbook &&) noexcept = default;
+Workbook::~Workbook() = default;
+
+const std::vector<std::string> &Workbook::sheetNames() const { return state_->names_; }
+
+std::optional<std::size_t> Workbook::sheetIndex(std::string_view name) const {
+    const auto &names = state_->names_;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return i;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (equalsIgnoringCase(names[i], name)) return i;
+    return std::nullopt;
+}
+
+bool Workbook::uses1904() const { return state_->uses1904_; }
+
+void Workbook::onFormatNotice(std::function<void(const FormatNotice &)> handler) {
+    state_->cells_->onNotice(std::move(handler));
+}
+
+RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &range) {
+    if (index >= state_->sheets_.size())
+        throw WorkbookError("", "no sheet " + std::to_string(index + 1) + " (the workbook has " +
+                                    std::to_string(state_->sheets_.size()) + ")");
+    const SheetEntry &sheet = state_->sheets_[index];
+    auto member = state_->archive_->open(sheet.part, state_->options_.limits.maxMemberSize);
+    return RowStream(std::make_unique<SheetParser>(std::move(member), sheet.name, *state_->cells_,
+                                                   state_->strings_, state_->options_.limits,
+                                                   range));
+}
+
+}  // namespace qtx::sheet
