@@ -137,6 +137,30 @@ const BadInputRow kBadInput[] = {
     {{"items", "0", "[Red"}, "", "0 end\n", "qtxfmt items: bad format code '[Red': unclosed '[' at 1\n"},
     {{"text", "0.0\"", "abc"}, "", "", "qtxfmt text: bad format code '0.0\"': unclosed quote at 4\n"},
     {{"datetime", "--type", "week", "1"}, "", "", "qtxfmt datetime: unknown --type 'week' (datetime, date, time)\n"},
+    // dates the calendar does not have are bad values, never the next day
+    {{"number", "yyyy-mm-dd", "2024-02-30", "2023-02-29", "2024-04-31", "2024-02-29", "2024-13-01"}, "", "2024-02-29\n",
+     "qtxfmt number: no such date: '2024-02-30'\nqtxfmt number: no such date: '2023-02-29'\n"
+     "qtxfmt number: no such date: '2024-04-31'\nqtxfmt number: no such date: '2024-13-01'\n"},
+    {{"number", "yyyy-mm-dd"}, "2100-02-29\n2000-02-29\n", "2000-02-29\n", "qtxfmt number: no such date: '2100-02-29'\n"},
+    {{"number", "--date-system", "1904", "yyyy-mm-dd", "1900-02-29"}, "", "",
+     "qtxfmt number: no such date: '1900-02-29'\n"},
+    {{"datetime", "2023-02-29T10:00"}, "", "", "qtxfmt datetime: no such date: '2023-02-29T10:00'\n"},
+    {{"descriptor", "--type", "date", "2024-06-31"}, "", "", "qtxfmt descriptor: no such date: '2024-06-31'\n"},
+    {{"calendar", "--to", "iso", "2024-02-30", "1900-02-29", "2024-02-29"}, "", "2024-02-29\n",
+     "qtxfmt calendar: bad value for --to iso: '2024-02-30'\nqtxfmt calendar: bad value for --to iso: '1900-02-29'\n"},
+    // a fraction of a second is digits, not a number with an exponent
+    {{"calendar", "--to", "iso", "13:30:15.5e3", "13:30:15.", "13:30:15.25"}, "", "13:30:15Z\n",
+     "qtxfmt calendar: bad value for --to iso: '13:30:15.5e3'\nqtxfmt calendar: bad value for --to iso: '13:30:15.'\n"},
+    // the 32-bit second count holds the days from 1900-01-01 to 2036-02-05, a day's start
+    {{"calendar", "--to", "seconds", "2036-02-05", "2036-02-06", "1899-12-31", "2200-01-01", "2024-03-01T10:00"}, "",
+     "4294944000\n",
+     "qtxfmt calendar: bad value for --to seconds: '2036-02-06'\nqtxfmt calendar: bad value for --to seconds: '1899-12-31'\n"
+     "qtxfmt calendar: bad value for --to seconds: '2200-01-01'\n"
+     "qtxfmt calendar: bad value for --to seconds: '2024-03-01T10:00'\n"},
+    // the date pieces are checked whatever the descriptor's type
+    {{"descriptor", "--type", "fixed", "--weekday", "bogus", "1"}, "", "", "qtxfmt descriptor: bad --weekday 'bogus' (see --help)\n"},
+    {{"descriptor", "--order", "day,day", "1"}, "", "",
+     "qtxfmt descriptor: bad --order 'day,day' (pieces weekday, day, month, year, time, each once)\n"},
 };
 // clang-format on
 
@@ -253,6 +277,32 @@ const OptionRow kOptionRows[] = {
     {{"descriptor", "--type", "boolean", "1", "0"}, "TRUE\nFALSE\n"},
 };
 // clang-format on
+
+// Each row: a calendar edge and what the command prints for it.
+// clang-format off
+const OptionRow kCalendarRows[] = {
+    // the weekday of a 1900 serial is the weekday of its date, also after the leap day
+    {{"calendar", "--date-system", "1900", "--to", "weekday", "45352", "59", "60", "61", "1"},
+     "Friday\nWednesday\nWednesday\nThursday\nMonday\n"},
+    {{"calendar", "--date-system", "1900", "45352", "60"}, "2024-03-01 Friday\n1900-02-28 Wednesday\n"},
+    {{"calendar", "--date-system", "1900", "--to", "julian", "59", "61"}, "1900-02-16\n1900-02-17\n"},
+    {{"calendar", "--to", "julian", "2415079", "2415080"}, "1900-02-16\n1900-02-17\n"},
+    {{"calendar", "--date-system", "1904", "--to", "weekday", "0"}, "Friday\n"},
+    // the 1900 date system's 29 February 1900 is its serial 60, shown as 28 February
+    {{"number", "0", "1900-02-28", "1900-02-29", "1900-03-01"}, "59\n60\n61\n"},
+    {{"number", "yyyy-mm-dd", "1900-02-29"}, "1900-02-28\n"},
+    {{"calendar", "--to", "seconds", "1900-01-01", "1900-02-29", "1900-03-01"}, "86400\n5184000\n5270400\n"},
+    // blanks around a date are not a time
+    {{"calendar", "--to", "iso", " 2024-03-01", "2024-03-01 ", " 13:30"}, "2024-03-01\n2024-03-01\n13:30:00Z\n"},
+    // the digits asked for, not the whole buffer
+    {{"decode", "--kind", "digits", "--count", "3", "3.14159", "-0.05"}, "314 1 +\n500 -1 -\n"},
+    {{"decode", "--kind", "digits", "--count", "20", "3.14159"}, "31415900000000000000 1 +\n"},
+};
+// clang-format on
+
+TEST(Cli, CalendarEdges) {
+    for (const auto &row : kCalendarRows) expectPrints(row.args, row.out);
+}
 
 TEST(Cli, SharedOptionsReachTheLibrary) {
     for (const auto &row : kOptionRows) expectPrints(row.args, row.out);

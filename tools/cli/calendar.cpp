@@ -1,6 +1,7 @@
 // qtxfmt calendar [--to WHAT] [VALUE...]: the calendar arithmetic and ISO writers.
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "commands.h"
 #include "output.h"
@@ -19,7 +20,8 @@ constexpr const char *kHelp =
     "  --to date          day number -> Gregorian date and weekday (default)\n"
     "  --to julian        day number -> date in the Julian calendar\n"
     "  --to weekday       day number -> weekday\n"
-    "  --to seconds       YYYY-MM-DD -> seconds since 1899-12-31 in the 1900 date system\n"
+    "  --to seconds       YYYY-MM-DD (1900-01-01 to 2036-02-05) -> seconds since 1899-12-31\n"
+    "                     in the 1900 date system (which has a 1900-02-29)\n"
     "  --to time          seconds -> H:MM:SS of the day; --to total-time: hours not reduced\n"
     "  --to day-seconds   date-time value -> seconds of its time of day and hundredths\n"
     "  --to iso           YYYY-MM-DD, YYYY-MM-DDTHH:MM:SS or HH:MM:SS -> ISO 8601 text (zone of "
@@ -77,7 +79,7 @@ class CalendarCommand {
         else if (what == "zone")
             ok = toZone(text, result);
         if (!ok) {
-            reportError("calendar", "bad value for --to " + what + ": '" + std::string(text) + "'");
+            reportError("calendar", "bad value for --to " + what + ": " + quoted(text));
             return false;
         }
         out.write(result);
@@ -108,11 +110,19 @@ class CalendarCommand {
         return true;
     }
 
+    // The Julian day number of a day number: in the 1900 date system the
+    // serials after its 29 February 1900 are one day further on.
+    uint32_t julianDay(uint32_t number) const {
+        constexpr uint32_t kFebruary28th1900 = 2415079;
+        const bool leapDayStep = serial_ && (session_.dates().flags & 1) != 0;
+        return leapDayStep && number > kFebruary28th1900 ? number - 1 : number;
+    }
+
     bool toJulian(std::string_view text, std::string &result) const {
         uint32_t number = 0;
         if (!dayNumber(text, number)) return false;
         int32_t day = 0, month = 0, year = 0;
-        FMTj2j(number, &day, &month, &year);
+        FMTj2j(julianDay(number), &day, &month, &year);
         result = month == 0 ? "no date" : dateText(year, month, day);
         return true;
     }
@@ -120,13 +130,19 @@ class CalendarCommand {
     bool toWeekday(std::string_view text, std::string &result) const {
         uint32_t number = 0;
         if (!dayNumber(text, number)) return false;
-        result = weekdayName(FMTweekday(number));
+        result = weekdayName(FMTweekday(julianDay(number)));
         return true;
     }
 
+    // The second count is of a day's start, from 1900-01-01 to the last day
+    // whose start fits its 32 bits.
     static bool toSeconds(std::string_view text, std::string &result) {
         CivilDateTime when;
-        if (!parseCivil(text, when) || !when.hasDate || when.year > 99999) return false;
+        if (parseCivil(text, Calendar::Spreadsheet1900, when) != CivilRead::Ok || !when.hasDate ||
+            when.hasTime)
+            return false;
+        const auto day = std::make_tuple(when.year, when.month, when.day);
+        if (day < std::make_tuple(1900, 1, 1) || day > std::make_tuple(2036, 2, 5)) return false;
         result = std::to_string(FMTConvertDaysToSeconds(static_cast<int32_t>(when.day),
                                                         static_cast<int32_t>(when.month),
                                                         static_cast<int32_t>(when.year)));
@@ -157,15 +173,14 @@ class CalendarCommand {
 
     static bool toIso(std::string_view text, std::string &result) {
         CivilDateTime when;
-        if (!parseCivil(text, when) || when.year > 99999) return false;
+        if (parseCivil(text, Calendar::Gregorian, when) != CivilRead::Ok) return false;
         const auto seconds = static_cast<uint32_t>(when.secondsOfDay);
         const uint32_t hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60;
         FMTWCHAR iso[64] = {};
         uint32_t length = 0;
-        const bool hasTime = text.size() > 10 || !when.hasDate;
         const auto year = static_cast<uint32_t>(when.year),
                    month = static_cast<uint32_t>(when.month), day = static_cast<uint32_t>(when.day);
-        if (when.hasDate && hasTime)
+        if (when.hasDate && when.hasTime)
             length = FMTISODateTime(iso, year, month, day, hour, minute, second);
         else if (when.hasDate)
             length = FMTISODate(iso, year, month, day);

@@ -82,8 +82,8 @@ int runDateTime(const Args &argv) {
     Output out;
     const bool allGood = forEachValue(args.positionals(), [&](std::string_view text) {
         double value = 0.0;
-        if (!parseValue(session, text, value)) {
-            reportError("datetime", "not a number or date: '" + std::string(text) + "'");
+        if (!parseValue(session, text, value, error)) {
+            reportError("datetime", error);
             return false;
         }
         FMTWCHAR result[kTextRoom + 1] = {};

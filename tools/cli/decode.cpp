@@ -1,4 +1,5 @@
 // qtxfmt decode --kind KIND [VALUE...]: stored value encodings to numbers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -89,9 +90,12 @@ bool decodeDigits(int32_t count, std::string_view text, Output &out) {
         reportError("decode", "no digits for '" + std::string(text) + "'");
         return false;
     }
+    // The buffer holds the significant digits padded with zeros to its end;
+    // the count asked for are shown.
     digits[sizeof digits - 1] = 0;
-    out.write(std::string(digits, strnlen(digits, sizeof digits)) + " " + std::to_string(decpt) +
-              " " + (sign ? "-" : "+"));
+    const std::size_t shown =
+        std::min<std::size_t>(static_cast<std::size_t>(count), strnlen(digits, sizeof digits));
+    out.write(std::string(digits, shown) + " " + std::to_string(decpt) + " " + (sign ? "-" : "+"));
     out.endLine();
     return true;
 }

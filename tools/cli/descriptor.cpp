@@ -81,9 +81,10 @@ int runDescriptor(const Args &argv) {
     }
     DateTimeWords words;
     Session session;
-    const uint32_t pieceType = type == FMTDISP_DOSDATETIME ? FMTDISP_DATETIME : type;
-    if ((isDateType(type) && !datePieces(args, pieceType, words, error)) ||
-        !session.configure(args, error)) {
+    // The pieces are checked whatever the type; only date types use them.
+    const uint32_t pieceType =
+        isDateType(type) && type != FMTDISP_DOSDATETIME ? type : FMTDISP_DATETIME;
+    if (!datePieces(args, pieceType, words, error) || !session.configure(args, error)) {
         reportError("descriptor", error);
         return kExitBadInput;
     }
@@ -102,8 +103,8 @@ int runDescriptor(const Args &argv) {
     Output out;
     const bool allGood = forEachValue(args.positionals(), [&](std::string_view text) {
         double value = 0.0;
-        if (!parseValue(session, text, value)) {
-            reportError("descriptor", "not a number: '" + std::string(text) + "'");
+        if (!parseValue(session, text, value, error)) {
+            reportError("descriptor", error);
             return false;
         }
         FMTWCHAR result[FMTNUMBER35_ROOM] = {};

@@ -56,8 +56,9 @@ struct NumberCommand {
 
     bool formatValue(std::string_view text) {
         double value = 0.0;
-        if (!parseValue(session, text, value)) {
-            reportError("number", "not a number: '" + std::string(text) + "'");
+        std::string error;
+        if (!parseValue(session, text, value, error)) {
+            reportError("number", error);
             return false;
         }
         FMTWCHAR result[kTextRoom];

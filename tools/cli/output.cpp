@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
 
-} // namespace
+}  // namespace
 
 Output::Output() { buffer_.reserve(kFlushSize + 4096); }
 
@@ -29,8 +29,8 @@ void Output::writeUtf16(const uint16_t *text, std::size_t count) {
 }
 
 void Output::writeColoured(std::string_view text, uint32_t rgb) {
-    write("\x1b[38;2;" + std::to_string((rgb >> 16) & 0xFF) + ";" + std::to_string((rgb >> 8) & 0xFF) + ";" +
-          std::to_string(rgb & 0xFF) + "m");
+    write("\x1b[38;2;" + std::to_string((rgb >> 16) & 0xFF) + ";" +
+          std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "m");
     write(text);
     write("\x1b[0m");
 }
@@ -47,6 +47,8 @@ int Output::finish(int status) {
     return failed_ ? kExitOutputFailed : status;
 }
 
+std::string quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
+
 void reportError(std::string_view command, std::string_view message) {
     std::string line = "qtxfmt";
     if (!command.empty()) line.append(" ").append(command);
@@ -57,4 +59,4 @@ void reportError(std::string_view command, std::string_view message) {
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

@@ -15,7 +15,7 @@
 namespace qtx::cli {
 
 class Output {
-public:
+  public:
     Output();
     ~Output();
     Output(const Output &) = delete;
@@ -31,10 +31,13 @@ public:
     // kExitOutputFailed when any write to standard output failed.
     int finish(int status);
 
-private:
+  private:
     std::string buffer_;
     bool failed_ = false;
 };
+
+// value in single quotes, as an error message shows it.
+std::string quoted(std::string_view value);
 
 // "qtxfmt COMMAND: message" on standard error (flushed at once).
 void reportError(std::string_view command, std::string_view message);
@@ -42,6 +45,6 @@ void reportError(std::string_view command, std::string_view message);
 // True when standard output is a terminal.
 bool outputIsTerminal();
 
-} // namespace qtx::cli
+}  // namespace qtx::cli
 
 #endif

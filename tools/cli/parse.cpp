@@ -1,6 +1,7 @@
 // Value and option parsing; see parse.h.
 #include "parse.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -10,7 +11,8 @@ namespace {
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -25,18 +27,25 @@ bool fixedDigits(std::string_view text, std::size_t at, std::size_t digits, int6
     return true;
 }
 
+bool allDigits(std::string_view text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return !text.empty();
+}
+
 // "HH:MM" or "HH:MM:SS" or "HH:MM:SS.fff".
 bool parseClock(std::string_view text, double &seconds) {
     int64_t hour = 0, minute = 0, second = 0;
-    if (!fixedDigits(text, 0, 2, hour) || text.size() < 5 || text[2] != ':' || !fixedDigits(text, 3, 2, minute))
+    if (!fixedDigits(text, 0, 2, hour) || text.size() < 5 || text[2] != ':' ||
+        !fixedDigits(text, 3, 2, minute))
         return false;
     double fraction = 0.0;
     if (text.size() > 5) {
         if (text[5] != ':' || !fixedDigits(text, 6, 2, second)) return false;
         if (text.size() > 8) {
-            if (text[8] != '.') return false;
-            std::string digits = "0";
-            digits += text.substr(8);
+            // A fraction of a second: digits only (no exponent, no sign).
+            if (text[8] != '.' || !allDigits(text.substr(9))) return false;
+            const std::string digits = "0" + std::string(text.substr(8));
             if (!parseNumber(digits, fraction)) return false;
         }
     }
@@ -45,7 +54,7 @@ bool parseClock(std::string_view text, double &seconds) {
     return seconds <= 86400.0;
 }
 
-} // namespace
+}  // namespace
 
 bool parseNumber(std::string_view text, double &value) {
     text = trimmed(text);
@@ -75,18 +84,38 @@ bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &val
     return value >= low && value <= high;
 }
 
-bool parseCivil(std::string_view text, CivilDateTime &out) {
+CivilRead parseCivil(std::string_view text, Calendar calendar, CivilDateTime &out) {
     text = trimmed(text);
     out = CivilDateTime{};
-    if (text.size() == 5 || (text.size() >= 8 && text[2] == ':')) return parseClock(text, out.secondsOfDay);
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
-    if (!fixedDigits(text, 0, 4, out.year) || !fixedDigits(text, 5, 2, out.month) || !fixedDigits(text, 8, 2, out.day))
-        return false;
-    if (out.month < 1 || out.month > 12 || out.day < 1 || out.day > 31) return false;
+    if (text.size() == 5 || (text.size() >= 8 && text[2] == ':')) {
+        out.hasTime = true;
+        return parseClock(text, out.secondsOfDay) ? CivilRead::Ok : CivilRead::NotCivil;
+    }
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return CivilRead::NotCivil;
+    if (!fixedDigits(text, 0, 4, out.year) || !fixedDigits(text, 5, 2, out.month) ||
+        !fixedDigits(text, 8, 2, out.day))
+        return CivilRead::NotCivil;
     out.hasDate = true;
-    if (text.size() == 10) return true;
-    if (text[10] != 'T' && text[10] != ' ') return false;
-    return parseClock(text.substr(11), out.secondsOfDay);
+    if (text.size() > 10) {
+        out.hasTime = true;
+        if ((text[10] != 'T' && text[10] != ' ') || !parseClock(text.substr(11), out.secondsOfDay))
+            return CivilRead::NotCivil;
+    }
+    if (out.month < 1 || out.month > 12 || out.day < 1) return CivilRead::NoSuchDate;
+    const bool leapDay1900 = calendar == Calendar::Spreadsheet1900 && isLeapDay1900(out);
+    if (out.day > daysInMonth(out.year, out.month) && !leapDay1900) return CivilRead::NoSuchDate;
+    return CivilRead::Ok;
+}
+
+int64_t daysInMonth(int64_t year, int64_t month) {
+    assert(month >= 1 && month <= 12);
+    constexpr int64_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool isLeapDay1900(const CivilDateTime &when) {
+    return when.hasDate && when.year == 1900 && when.month == 2 && when.day == 29;
 }
 
 int64_t julianDayOfCivil(int64_t year, int64_t month, int64_t day) {
@@ -102,10 +131,14 @@ int64_t julianDayOfCivil(int64_t year, int64_t month, int64_t day) {
 double serialOfCivil(const CivilDateTime &when, uint32_t dateBase, uint32_t dateFlags) {
     const double time = when.secondsOfDay / 86400.0;
     if (!when.hasDate) return time;
-    const int64_t day = julianDayOfCivil(when.year, when.month, when.day);
-    // The 1900 system counts a 29 February 1900 that never was.
-    const int64_t leapDay = (dateFlags & 1) && day > 2415079 ? 1 : 0;
-    return static_cast<double>(day - static_cast<int64_t>(dateBase) + leapDay) + time;
+    // The 1900 system counts a 29 February 1900 that never was: its serial
+    // follows 28 February, and every later day is one serial further on.
+    constexpr int64_t kFebruary28th1900 = 2415079;
+    const bool leapDay = isLeapDay1900(when);
+    const int64_t day =
+        leapDay ? kFebruary28th1900 : julianDayOfCivil(when.year, when.month, when.day);
+    const int64_t step = (dateFlags & 1) && (leapDay || day > kFebruary28th1900) ? 1 : 0;
+    return static_cast<double>(day - static_cast<int64_t>(dateBase) + step) + time;
 }
 
 bool parseZone(std::string_view text, int32_t &quarters) {
@@ -115,8 +148,8 @@ bool parseZone(std::string_view text, int32_t &quarters) {
         return true;
     }
     int64_t hours = 0, minutes = 0;
-    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' || !fixedDigits(text, 1, 2, hours) ||
-        !fixedDigits(text, 4, 2, minutes))
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+        !fixedDigits(text, 1, 2, hours) || !fixedDigits(text, 4, 2, minutes))
         return false;
     if (hours > 23 || minutes % 15 != 0 || minutes > 45) return false;
     const int32_t magnitude = static_cast<int32_t>(hours * 4 + minutes / 15);
@@ -126,7 +159,8 @@ bool parseZone(std::string_view text, int32_t &quarters) {
 
 bool parseHexBytes(std::string_view text, std::vector<uint8_t> &bytes) {
     text = trimmed(text);
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
     bytes.clear();
     std::string digits;
     for (char c : text) {
@@ -147,9 +181,10 @@ std::string formatDouble(double value) {
     char text[400];
     const double magnitude = std::fabs(value);
     const bool fixed = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
-    const auto result = fixed ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                              : std::to_chars(text, text + sizeof text, value);
+    const auto result =
+        fixed ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+              : std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

@@ -40,18 +40,36 @@ bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &val
 
 struct CivilDateTime {
     bool hasDate = false;
-    int64_t year = 0, month = 0, day = 0;
-    double secondsOfDay = 0.0;  // 0 .. 86400
+    bool hasTime = false;
+    int64_t year = 0, month = 0, day = 0;  // a day of the calendar read in
+    double secondsOfDay = 0.0;             // 0 .. 86400
+};
+
+// The calendar dates are read in: the Gregorian one, or the one of the 1900
+// date system, which also has a 29 February 1900.
+enum class Calendar { Gregorian, Spreadsheet1900 };
+
+enum class CivilRead {
+    Ok,
+    NotCivil,    // not a date or time at all
+    NoSuchDate,  // a date the calendar does not have, such as 2023-02-29
 };
 
 // "2024-03-01", "2024-03-01T13:30", "2024-03-01 13:30:15", "13:30", "13:30:15.5".
-bool parseCivil(std::string_view text, CivilDateTime &out);
+CivilRead parseCivil(std::string_view text, Calendar calendar, CivilDateTime &out);
+
+// The days of a month (1..12) of a year in the Gregorian calendar.
+int64_t daysInMonth(int64_t year, int64_t month);
+
+// True for 29 February 1900, the day only the 1900 date system counts.
+bool isLeapDay1900(const CivilDateTime &when);
 
 // The Julian day number of a proleptic Gregorian date.
 int64_t julianDayOfCivil(int64_t year, int64_t month, int64_t day);
 
 // The serial value of a date and time in the date system of dateBase (the
-// Julian day of serial 0) and dateFlags (bit 0: the 1900 system's leap day).
+// Julian day of serial 0) and dateFlags (bit 0: the 1900 system's leap day,
+// which also reads 29 February 1900 as serial 60).
 double serialOfCivil(const CivilDateTime &when, uint32_t dateBase, uint32_t dateFlags);
 
 // "+01:00", "-05:30", "Z": quarter hours east of UTC (minutes a multiple of 15).

@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output.h"
 #include "qtxut_host.h"
 
 namespace qtx::cli {
 
 const char *const kSessionHelp =
-    "  --locale NAME       en-US (default), en-GB, de-DE, fr-FR, ja-JP: separators, currency, words\n"
-    "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb 1900),\n"
+    "  --locale NAME       en-US (default), en-GB, de-DE, fr-FR, ja-JP: separators, currency, "
+    "words\n"
+    "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb "
+    "1900),\n"
     "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
     "  --tz +HH:MM         time zone that dates and times are shown in (default: $QTXUT_TIMEZONE\n"
     "                      in quarter hours, else UTC)\n"
@@ -27,9 +30,12 @@ bool Session::configure(const Arguments &args, std::string &error) {
         return false;
     }
     if (const auto system = args.value("date-system")) {
-        if (*system == "1900") dates_ = DateSystem{2415020, 1};
-        else if (*system == "1904") dates_ = DateSystem{2416481, 0};
-        else if (*system == "jdn") dates_ = DateSystem{0, 0};
+        if (*system == "1900")
+            dates_ = DateSystem{2415020, 1};
+        else if (*system == "1904")
+            dates_ = DateSystem{2416481, 0};
+        else if (*system == "jdn")
+            dates_ = DateSystem{0, 0};
         else {
             error = "unknown date system '" + *system + "' (1900, 1904, jdn)";
             return false;
@@ -47,20 +53,33 @@ bool Session::configure(const Arguments &args, std::string &error) {
     return true;
 }
 
+Calendar Session::calendar() const {
+    return dates_.flags & 1 ? Calendar::Spreadsheet1900 : Calendar::Gregorian;
+}
+
 double Session::serialOf(const CivilDateTime &when) const {
     return serialOfCivil(when, dates_.base, dates_.flags);
 }
 
-bool parseValue(const Session &session, std::string_view text, double &value) {
+bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
     CivilDateTime when;
-    if (parseCivil(text, when)) {
-        value = session.serialOf(when);
-        return true;
+    switch (parseCivil(text, session.calendar(), when)) {
+        case CivilRead::Ok:
+            value = session.serialOf(when);
+            return true;
+        case CivilRead::NoSuchDate:
+            error = "no such date: " + quoted(text);
+            return false;
+        case CivilRead::NotCivil:
+            break;
     }
-    return parseNumber(text, value);
+    if (parseNumber(text, value)) return true;
+    error = "not a number: " + quoted(text);
+    return false;
 }
 
-bool forEachValue(const std::vector<std::string> &values, const std::function<bool(std::string_view)> &handle) {
+bool forEachValue(const std::vector<std::string> &values,
+                  const std::function<bool(std::string_view)> &handle) {
     bool allGood = true;
     if (!values.empty()) {
         for (const auto &value : values) allGood = handle(value) && allGood;
@@ -71,11 +90,12 @@ bool forEachValue(const std::vector<std::string> &values, const std::function<bo
     ssize_t length = 0;
     while ((length = getline(&line, &capacity, stdin)) >= 0) {
         std::string_view value(line, static_cast<std::size_t>(length));
-        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+            value.remove_suffix(1);
         allGood = handle(value) && allGood;
     }
     std::free(line);
     return allGood;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

@@ -21,17 +21,18 @@
 namespace qtx::cli {
 
 // The options every formatting subcommand takes.
-#define QTX_CLI_SESSION_OPTIONS {"locale", true}, {"date-system", true}, {"tz", true}, {"iso", false}
+#define QTX_CLI_SESSION_OPTIONS \
+    {"locale", true}, {"date-system", true}, {"tz", true}, { "iso", false }
 
 extern const char *const kSessionHelp;
 
 struct DateSystem {
-    uint32_t base = 2415020; // 1900: serial 1 is 1 January 1900, with the spreadsheet leap day
+    uint32_t base = 2415020;  // 1900: serial 1 is 1 January 1900, with the spreadsheet leap day
     uint32_t flags = 1;
 };
 
 class Session {
-public:
+  public:
     Session();
     ~Session();
     Session(const Session &) = delete;
@@ -42,22 +43,26 @@ public:
 
     DAHANDLE options() const { return options_; }
     const DateSystem &dates() const { return dates_; }
-    // The serial value of a date and time in this date system.
+    // The calendar of this date system's dates (1900 has a 29 February 1900).
+    Calendar calendar() const;
+    // The serial value of a date and time of calendar() in this date system.
     double serialOf(const CivilDateTime &when) const;
 
-private:
+  private:
     DAHANDLE options_;
     DateSystem dates_;
 };
 
-// A number, or an ISO date or time taken as its serial value.
-bool parseValue(const Session &session, std::string_view text, double &value);
+// A number, or an ISO date or time taken as its serial value; false with the
+// one-line message of a bad value ("not a number: 'x'", "no such date: ...").
+bool parseValue(const Session &session, std::string_view text, double &value, std::string &error);
 
 // Calls handle(value) for each of values, or for each line of standard input
 // when values is empty. handle returns false for a bad value; the result is
 // false when any value was bad.
-bool forEachValue(const std::vector<std::string> &values, const std::function<bool(std::string_view)> &handle);
+bool forEachValue(const std::vector<std::string> &values,
+                  const std::function<bool(std::string_view)> &handle);
 
-} // namespace qtx::cli
+}  // namespace qtx::cli
 
 #endif
