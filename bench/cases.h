@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qtxch_store.h"
@@ -16,13 +17,26 @@
 namespace qtx::bench {
 
 struct Case {
-    std::string group;  // what is formatted, e.g. "#,##0.00 cached"
+    Case(std::string group_, std::string impl_, std::function<std::size_t(std::size_t)> call_,
+         std::string inputs_ = {})
+        : group(std::move(group_)),
+          impl(std::move(impl_)),
+          call(std::move(call_)),
+          inputs(std::move(inputs_)) {}
+
+    std::string group;  // what is formatted, e.g. "#,##0.00"
     std::string impl;   // who formats it: "qtxfmt" or the peer's name
     // Formats input `index` of the case's table (cycling); returns the
     // characters written, which the caller keeps from being optimised away.
     std::function<std::size_t(std::size_t)> call;
+    // The input set it formats ("typical", "full precision"), or empty for
+    // the cases with one set of their own (dates, counters, scales).
+    std::string inputs;
 
-    std::string name() const { return group + " | " + impl; }
+    // "GROUP [INPUTS] | IMPL": the members of one comparison share the part
+    // before " | ".
+    std::string comparison() const { return inputs.empty() ? group : group + " [" + inputs + "]"; }
+    std::string name() const { return comparison() + " | " + impl; }
 };
 
 // The store, cache and options our cases share, with the formats compiled
@@ -47,10 +61,17 @@ World &world();
 void addOwnCases(std::vector<Case> &cases);
 void addPeerCases(std::vector<Case> &cases);
 
+// The scale cases: one formatter against itself as the slots of a format
+// grow (shortcut and output pass), as conditions are added, and with and
+// without the cache. The first member of each group is its base.
+void addScaleCases(std::vector<Case> &cases);
+
+// Every case: ours, the peers', the scales; the members of one comparison
+// are grouped in this order with ours (or the scale's base) first.
 std::vector<Case> allCases();
 
-// Registers the scale benchmarks (slots, conditions, threads) with Google
-// Benchmark; they measure one formatter against itself.
-void registerScaleBenchmarks();
+// Registers the thread scale with Google Benchmark: calls per second of
+// threads sharing one cache and one store.
+void registerThreadBenchmarks();
 
 }  // namespace qtx::bench

@@ -1,12 +1,18 @@
-// qtxfmt_bench: Google Benchmark over our cases, the peers' and the scale
-// benchmarks; or, with --count, one case run a fixed number of times so that
-// callgrind can count its instructions per call.
+// qtxfmt_bench: our cases, the peers' and the scales, in four modes.
 //
-//   qtxfmt_bench [benchmark options]
+//   qtxfmt_bench [benchmark options]       Google Benchmark over every case
+//                                          and the thread scale
 //   qtxfmt_bench --list                    the case names, one a line
 //   qtxfmt_bench --count NAME [--calls N]  warm up, then N calls of case NAME
+//                                          (for callgrind)
+//   qtxfmt_bench --rounds [N] [--block B]  interleaved time ratios of every
+//                                          comparison (bench/rounds.h)
+//   qtxfmt_bench --values SET N            N numbers of the input set SET
+//                                          ("typical", "full precision"), one
+//                                          a line, shortest round-trip form
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +20,8 @@
 #include <vector>
 
 #include "cases.h"
+#include "inputs.h"
+#include "rounds.h"
 
 namespace {
 
@@ -29,7 +37,7 @@ std::vector<Case> &cases() {
 // The calls callgrind counts (--toggle-collect=qtxbench_measured_calls):
 // kept out of line and unmangled so that its name is known.
 extern "C" __attribute__((noinline)) std::size_t qtxbench_measured_calls(const Case &c,
-                                                                          std::size_t calls) {
+                                                                         std::size_t calls) {
     std::size_t sink = 0;
     for (std::size_t i = 0; i < calls; ++i) sink += c.call(i);
     return sink;
@@ -54,6 +62,34 @@ int countCalls(const std::string &name, std::size_t calls) {
     return 2;
 }
 
+int printValues(const std::string &set, std::size_t count) {
+    if (set != "typical" && set != "full precision") {
+        std::fprintf(stderr, "qtxfmt_bench: no input set '%s'\n", set.c_str());
+        return 2;
+    }
+    for (double v : qtx::bench::drawNumbers(set, count)) {
+        char text[32];
+        const auto r = std::to_chars(text, text + sizeof text, v);
+        std::fwrite(text, 1, static_cast<std::size_t>(r.ptr - text), stdout);
+        std::fputc('\n', stdout);
+    }
+    return 0;
+}
+
+int timeRounds(int argc, char **argv) {
+    qtx::bench::RoundSettings settings;
+    if (argc >= 3 && argv[2][0] != '-') settings.rounds = std::strtoull(argv[2], nullptr, 10);
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--block") == 0)
+            settings.block = std::strtoull(argv[i + 1], nullptr, 10);
+    if (settings.rounds == 0 || settings.block == 0) {
+        std::fprintf(stderr, "qtxfmt_bench: --rounds N --block B need N, B >= 1\n");
+        return 2;
+    }
+    qtx::bench::timeInRounds(cases(), settings, stdout);
+    return 0;
+}
+
 void registerCases() {
     for (const Case &c : cases()) {
         benchmark::RegisterBenchmark(c.name().c_str(), [&c](benchmark::State &state) {
@@ -62,7 +98,7 @@ void registerCases() {
             state.SetItemsProcessed(state.iterations());
         });
     }
-    qtx::bench::registerScaleBenchmarks();
+    qtx::bench::registerThreadBenchmarks();
 }
 
 }  // namespace
@@ -78,6 +114,9 @@ int main(int argc, char **argv) {
             calls = std::strtoull(argv[4], nullptr, 10);
         return countCalls(argv[2], calls);
     }
+    if (argc >= 4 && std::strcmp(argv[1], "--values") == 0)
+        return printValues(argv[2], std::strtoull(argv[3], nullptr, 10));
+    if (argc >= 2 && std::strcmp(argv[1], "--rounds") == 0) return timeRounds(argc, argv);
     registerCases();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

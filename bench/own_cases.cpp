@@ -30,8 +30,7 @@ std::size_t formatNumber(const World &w, NumberBuffers &b, uint32_t formatId, do
     uint32_t attribute = 0;
     uint32_t userValue = 0;
     return FMTFormatNumber(nullptr, w.store, b.text, kTextRoom, formatId, value, kBase1900,
-                           kDateFlags1900, 0, &attribute, &userValue, cache, b.work, 0,
-                           w.options);
+                           kDateFlags1900, 0, &attribute, &userValue, cache, b.work, 0, w.options);
 }
 
 Case numberCase(std::string group, uint32_t formatId, const std::vector<double> &inputs,
@@ -44,6 +43,11 @@ Case numberCase(std::string group, uint32_t formatId, const std::vector<double> 
                 }};
 }
 
+Case withInputs(Case c, const NumberInputSet &set) {
+    c.inputs = set.name;
+    return c;
+}
+
 // A format of 20 items (a colour, two texts, 16 codes and the end item),
 // compiled afresh on every call.
 constexpr const char *kTwentyItemFormat = "[Blue]\"Total: \"#,##0.0000000000\" kg\"";
@@ -51,9 +55,9 @@ constexpr const char *kTwentyItemFormat = "[Blue]\"Total: \"#,##0.0000000000\" k
 Case dateTimeCase(std::string group, uint32_t displayType, uint32_t flags, uint32_t layout) {
     auto text = std::make_shared<std::array<FMTWCHAR, 80>>();
     return Case{std::move(group), "qtxfmt", [text, displayType, flags, layout](std::size_t i) {
-                    FMTFormatDateTime(nullptr, text->data(), cycled(dateInputs(), i),
-                                      displayType, flags, layout, kBase1900, kDateFlags1900,
-                                      1.0, world().options);
+                    FMTFormatDateTime(nullptr, text->data(), cycled(dateInputs(), i), displayType,
+                                      flags, layout, kBase1900, kDateFlags1900, 1.0,
+                                      world().options);
                     return static_cast<std::size_t>((*text)[0]);
                 }};
 }
@@ -65,7 +69,7 @@ constexpr uint32_t layoutOf(uint32_t weekday, uint32_t month, uint32_t day, uint
 }
 
 // FMTFormatNumber35 with a fixed descriptor of 2 places, stored once.
-Case number35Case() {
+Case number35Case(const std::vector<double> &inputs) {
     struct Buffers {
         FMTWCHAR text[FMTNUMBER35_ROOM];
         uint8_t work[512];
@@ -74,11 +78,11 @@ Case number35Case() {
     const World *w = &world();
     const FMTItem descriptor{0, FMTDISP_FIXED << 16 | 2u, 0, 0};
     const uint32_t id = CHStoreAddItem(w->store, &descriptor, FMT_NO_ITEM);
-    return Case{"FMTFormatNumber35 fixed 2", "qtxfmt", [w, buffers, id](std::size_t i) {
+    return Case{"FMTFormatNumber35 fixed 2", "qtxfmt", [w, buffers, id, &inputs](std::size_t i) {
                     uint32_t attribute = 0;
                     return static_cast<std::size_t>(FMTFormatNumber35(
-                        nullptr, w->store, buffers->text, 0, id, cycled(numberInputs(), i), 0,
-                        kBase1900, kDateFlags1900, 0, &attribute, buffers->work, w->options));
+                        nullptr, w->store, buffers->text, 0, id, cycled(inputs, i), 0, kBase1900,
+                        kDateFlags1900, 0, &attribute, buffers->work, w->options));
                 }};
 }
 
@@ -92,12 +96,12 @@ Case romanCase() {
                 }};
 }
 
-Case ecvtCase() {
+Case ecvtCase(const std::vector<double> &inputs) {
     auto digits = std::make_shared<std::array<char, 32>>();
-    return Case{"ecvt 15 digits", "qtxfmt", [digits](std::size_t i) {
+    return Case{"ecvt 15 digits", "qtxfmt", [digits, &inputs](std::size_t i) {
                     int32_t decpt = 0;
                     int32_t sign = 0;
-                    FMTecvt(digits->data(), 32, cycled(numberInputs(), i), 15, &decpt, &sign);
+                    FMTecvt(digits->data(), 32, cycled(inputs, i), 15, &decpt, &sign);
                     return static_cast<std::size_t>(decpt + sign);
                 }};
 }
@@ -106,25 +110,31 @@ Case ecvtCase() {
 
 void addOwnCases(std::vector<Case> &cases) {
     World &w = world();
-    const auto &numbers = numberInputs();
-    cases.push_back(numberCase("0.00", w.compile("0.00"), numbers));
-    cases.push_back(numberCase("#,##0.00", w.compile("#,##0.00"), numbers));
-    cases.push_back(numberCase("0.00E+00", w.compile("0.00E+00"), numbers));
-    cases.push_back(numberCase("General", FMT_NO_ITEM, numbers));
+    const uint32_t fixed2 = w.compile("0.00");
+    const uint32_t grouped2 = w.compile("#,##0.00");
+    const uint32_t scientific2 = w.compile("0.00E+00");
+    const uint32_t fraction = w.compile("# ?\?/?\?");
+    const uint32_t twoSections = w.compile("#,##0.00;(#,##0.00)");
+    const uint32_t twenty = w.compile(kTwentyItemFormat);
+    for (const NumberInputSet &set : numberInputSets()) {
+        const auto &numbers = *set.values;
+        cases.push_back(withInputs(numberCase("0.00", fixed2, numbers), set));
+        cases.push_back(withInputs(numberCase("#,##0.00", grouped2, numbers), set));
+        cases.push_back(withInputs(numberCase("0.00E+00", scientific2, numbers), set));
+        cases.push_back(withInputs(numberCase("General", FMT_NO_ITEM, numbers), set));
+        cases.push_back(withInputs(numberCase("# ?\?/?\?", fraction, numbers), set));
+        cases.push_back(withInputs(numberCase("#,##0.00;(#,##0.00)", twoSections, numbers), set));
+        cases.push_back(withInputs(number35Case(numbers), set));
+        cases.push_back(withInputs(ecvtCase(numbers), set));
+    }
     cases.push_back(
         numberCase("yyyy-mm-dd hh:mm:ss", w.compile("yyyy-mm-dd hh:mm:ss"), dateInputs()));
-    cases.push_back(numberCase("# ?\?/?\?", w.compile("# ?\?/?\?"), numbers));
-    cases.push_back(
-        numberCase("#,##0.00;(#,##0.00)", w.compile("#,##0.00;(#,##0.00)"), numbers));
-    cases.push_back(
-        numberCase("compile 20 items, uncached", w.compile(kTwentyItemFormat), numbers, false));
-    cases.push_back(number35Case());
+    cases.push_back(numberCase("compile 20 items, uncached", twenty, numberInputs(), false));
     cases.push_back(dateTimeCase(
         "FMTFormatDateTime date and time", FMTDISP_DATETIME,
         FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_SEP_DASH | FMTDT_TIME_HMS,
         layoutOf(0, 2, 3, 1, 4)));
     cases.push_back(romanCase());
-    cases.push_back(ecvtCase());
 }
 
 }  // namespace qtx::bench

@@ -1,20 +1,25 @@
-// How the cost of one call grows: with the slots of the format, with the
-// conditions it compares, and with the threads that share one cache and one
+// How the cost of one call grows: with the slots of the format (on the
+// shortcut and on the output pass), with the conditions it compares, with
+// and without the cache, and with the threads that share one cache and one
 // store (each thread its own text and work text).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cases.h"
+#include "format/driver.h"
 #include "inputs.h"
 
 namespace qtx::bench {
 
 namespace {
+
+using format::NumberPath;
 
 constexpr uint32_t kTextRoom = 256;
 
@@ -23,18 +28,23 @@ struct NumberBuffers {
     FMTWCHAR work[kTextRoom];
 };
 
-std::size_t formatCached(NumberBuffers &b, uint32_t formatId, double value) {
+std::size_t formatOn(NumberPath path, NumberBuffers &b, uint32_t formatId, double value,
+                     UTCACHE cache) {
     World &w = world();
-    return FMTFormatNumber(nullptr, w.store, b.text, kTextRoom, formatId, value, 0, 0, 0,
-                           nullptr, nullptr, w.cache, b.work, 0, w.options);
+    return format::formatNumberOn(path, nullptr, w.store, b.text, kTextRoom, formatId, value, 0, 0,
+                                  0, nullptr, nullptr, cache, b.work, 0, w.options);
 }
 
-void runCached(benchmark::State &state, uint32_t formatId) {
-    NumberBuffers buffers;
-    std::size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(formatCached(buffers, formatId, cycled(numberInputs(), i++)));
-    state.SetItemsProcessed(state.iterations());
+// One member of a scale group: `formatId` on `path` over the full-precision
+// inputs, cached unless `cache` is false.
+Case scaleCase(std::string group, std::string impl, uint32_t formatId,
+               NumberPath path = NumberPath::Shortcuts, bool cached = true) {
+    auto buffers = std::make_shared<NumberBuffers>();
+    UTCACHE cache = cached ? world().cache : nullptr;
+    return Case{std::move(group), std::move(impl), [buffers, formatId, path, cache](std::size_t i) {
+                    return formatOn(path, *buffers, formatId, cycled(fullPrecisionInputs(), i),
+                                    cache);
+                }};
 }
 
 // "0.00" and literal text up to `slots` slots: each literal character takes one.
@@ -66,8 +76,7 @@ uint32_t formatOfConditions(int count) {
     items.push_back(item(FMTITEM_END));
     items.push_back(item(FMTITEM_SECTION, FMT_SECTION_KIND, kSectionKey));
     items.push_back(item(FMTITEM_CODE, FC_DIGIT_ZERO));
-    const uint32_t first =
-        CHStoreAddRun(store, items.data(), static_cast<uint32_t>(items.size()));
+    const uint32_t first = CHStoreAddRun(store, items.data(), static_cast<uint32_t>(items.size()));
     if (first == FMT_NO_ITEM) {
         std::fprintf(stderr, "qtxfmt_bench: condition run not stored\n");
         std::abort();
@@ -75,26 +84,45 @@ uint32_t formatOfConditions(int count) {
     return first;
 }
 
+constexpr int kSlotScale[] = {4, 32, 240, 256};
+
 }  // namespace
 
-void registerScaleBenchmarks() {
-    for (int slots : {4, 32, 256}) {
-        const uint32_t id = formatOfSlots(slots);
-        benchmark::RegisterBenchmark(("scale slots " + std::to_string(slots)).c_str(),
-                                     [id](benchmark::State &s) { runCached(s, id); });
+void addScaleCases(std::vector<Case> &cases) {
+    std::vector<uint32_t> slotFormats;
+    for (int slots : kSlotScale) slotFormats.push_back(formatOfSlots(slots));
+    for (NumberPath path : {NumberPath::Shortcuts, NumberPath::GenericPass}) {
+        const char *name = path == NumberPath::Shortcuts ? "shortcut " : "generic ";
+        for (std::size_t k = 0; k < slotFormats.size(); ++k)
+            cases.push_back(scaleCase("scale: slots", name + std::to_string(kSlotScale[k]),
+                                      slotFormats[k], path));
     }
-    for (int conditions : {0, 1, 3}) {
-        const uint32_t id = formatOfConditions(conditions);
-        benchmark::RegisterBenchmark(("scale conditions " + std::to_string(conditions)).c_str(),
-                                     [id](benchmark::State &s) { runCached(s, id); });
-    }
+    for (int conditions : {0, 1, 3})
+        cases.push_back(scaleCase("scale: conditions", std::to_string(conditions),
+                                  formatOfConditions(conditions)));
+    const uint32_t grouped = world().compile("#,##0.00");
+    cases.push_back(scaleCase("scale: cache", "hit", grouped));
+    cases.push_back(scaleCase("scale: cache", "none (compiled every call)", grouped,
+                              NumberPath::Shortcuts, false));
+}
+
+void registerThreadBenchmarks() {
     const uint32_t grouped = world().compile("#,##0.00");
     benchmark::RegisterBenchmark("scale threads #,##0.00",
-                                 [grouped](benchmark::State &s) { runCached(s, grouped); })
+                                 [grouped](benchmark::State &state) {
+                                     NumberBuffers buffers;
+                                     std::size_t i = 0;
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(formatOn(
+                                             NumberPath::Shortcuts, buffers, grouped,
+                                             cycled(fullPrecisionInputs(), i++), world().cache));
+                                     state.SetItemsProcessed(state.iterations());
+                                 })
         ->Threads(1)
         ->Threads(2)
         ->Threads(4)
         ->Threads(8)
+        ->Threads(14)
         ->UseRealTime();
 }
 

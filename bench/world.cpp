@@ -7,8 +7,7 @@
 
 namespace qtx::bench {
 
-World::World()
-    : store(CHStoreCreate()), cache(UTCacheCreate()), options(DAOptionsCreate()) {
+World::World() : store(CHStoreCreate()), cache(UTCacheCreate()), options(DAOptionsCreate()) {
     if (store == nullptr || cache == nullptr || options == nullptr) {
         std::fprintf(stderr, "qtxfmt_bench: no memory for the host stand-ins\n");
         std::abort();
@@ -40,6 +39,7 @@ std::vector<Case> allCases() {
     std::vector<Case> cases;
     addOwnCases(cases);
     addPeerCases(cases);
+    addScaleCases(cases);
     return cases;
 }
 
