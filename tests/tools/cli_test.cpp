@@ -86,6 +86,14 @@ TEST(Cli, FormatsEachValueOnItsOwnLine) {
     EXPECT_EQ(run.err, "");
 }
 
+// What the stored format cannot hold, the command applies: the section's
+// thousands scale (chosen on the value as written) and the one-digit exponent.
+TEST(Cli, ScalesAndShortExponentsReachTheLibrary) {
+    EXPECT_EQ(qtxfmt({"number", "[>=1000000]0.0,,\"M\";0.0,\"K\"", "2500000", "1500"}).out,
+              "2.5M\n1.5K\n");
+    EXPECT_EQ(qtxfmt({"number", "0.0E+0", "12345"}).out, "1.2E+4\n");
+}
+
 TEST(Cli, NegativeValuesArePlainArgumentsAndDashDashEndsTheOptions) {
     EXPECT_EQ(qtxfmt({"number", "0.00", "-1.5", "-.25", "-2e3"}).out, "-1.50\n-0.25\n-2000.00\n");
     // -inf is the library's word for an undefined number
@@ -115,7 +123,7 @@ const BadInputRow kBadInput[] = {
     {{"number", "0.00\"kg", "1"}, "", "", "qtxfmt number: bad format code '0.00\"kg': unclosed quote at 5\n"},
     {{"number", "hh:mm:ss.0", "1"}, "", "",
      "qtxfmt number: bad format code 'hh:mm:ss.0': unsupported: fractional seconds at 9\n"},
-    {{"number", "#,##0,", "1"}, "", "", "qtxfmt number: bad format code '#,##0,': unsupported: scaling by ',' at 6\n"},
+    {{"number", "0.0s", "1"}, "", "", "qtxfmt number: bad format code '0.0s': unsupported: digits in a date or time format at 1\n"},
     {{"number"}, "", "", "qtxfmt number: missing FORMAT (see qtxfmt number --help)\n"},
     {{"number", "--locale", "xx-YY", "0", "1"}, "", "",
      "qtxfmt number: unknown locale 'xx-YY' (en-US, en-GB, de-DE, fr-FR, ja-JP)\n"},

@@ -47,7 +47,7 @@ constexpr ItemRow kItemRows[] = {
     {"General", "General end"},
     {"gEnErAl", "General end"},
     {"\"Total: \"General", "'Total: ' General end"},
-    {"@", "@ end"},
+    {"@", "General end s1: @ end"},  // numbers show as General
     // literal text, merged with its neighbours
     {"\"kg\" 0", "'kg ' 0 end"},
     {"0\" m\"\"/s\"", "0 ' m/s' end"},
@@ -75,23 +75,26 @@ constexpr ItemRow kItemRows[] = {
     {"[Color17]0", "attr(17) 0 end"},
     {"0[Blue]", "attr(5) 0 end"},
     // implicit sections
-    {"#,##0.00;(#,##0.00)", "if<0->s2,magnitude , # # # 0 . 0 0 end s2: '(' , # # # 0 . 0 0 ')' end"},
+    {"#,##0.00;(#,##0.00)",
+     "if<0->s2,magnitude , # # # 0 . 0 0 end s2: '(' , # # # 0 . 0 0 ')' end"},
     {"0;-0;\"zero\"", "if<0->s2,magnitude if=0->s3,magnitude 0 end s2: '-' 0 end s3: 'zero' end"},
     {"[Blue]0;[Red]0", "if<0->s2,magnitude attr(5) 0 end s2: attr(3) 0 end"},
     {"0;;", "if<0->s2,magnitude if=0->s3,magnitude 0 end s2: blank end s3: blank end"},
     {";", "if<0->s2,magnitude blank end s2: blank end"},
     {"", "end"},
-    {"0;-0;0;\"text \"@", "if<0->s2,magnitude if=0->s3,magnitude 0 end s2: '-' 0 end s3: 0 end s4: 'text ' @ end"},
+    {"0;-0;0;\"text \"@",
+     "if<0->s2,magnitude if=0->s3,magnitude 0 end s2: '-' 0 end s3: 0 end s4: 'text ' @ end"},
     {"[$-409]mmmm d, yyyy;@", "month_name ' ' day ', ' year_4 end s2: @ end"},
-    {"0.00;-0.00;\"[\"@\"]\"", "if<0->s2,magnitude 0 . 0 0 end s2: '-' 0 . 0 0 end s3: '[' @ ']' end"},
-    {"0;0 @", "if<0->s2,magnitude 0 end s2: 0 ' ' @ end"}, // digits make it a number section
+    {"0.00;-0.00;\"[\"@\"]\"",
+     "if<0->s2,magnitude 0 . 0 0 end s2: '-' 0 . 0 0 end s3: '[' @ ']' end"},
+    {"0;0 @", "if<0->s2,magnitude 0 end s2: 0 ' ' @ end"},  // digits make it a number section
     // conditions: sign kept, the rest to the first section without one
     {"[<100]0;0.0", "if<100->s1 0 . 0 end s1: 0 end"},
-    {"[>=5]0;[<0]-0;0.0", "if>=5->s1 if<0->s2 0 . 0 end s1: 0 end s2: '-' 0 end"},
-    {"[=0]\"none\"", "if=0->s1 'none' end s1: 'none' end"},
-    {"[<>1]0;[<=-1.5]0.0", "if<>1->s1 if<=-1.5->s2 0 end s1: 0 end s2: 0 . 0 end"},
+    {"[>=5]0;[<0]-0;0.0", "if>=5->s1 if<0->s2,magnitude 0 . 0 end s1: 0 end s2: '-' 0 end"},
+    {"[=0]\"none\"", "if=0->s1 General end s1: 'none' end"},  // other values: General
+    {"[<>1]0;[<=-1.5]0.0", "if<>1->s1 if<=-1.5->s2,magnitude '######' end s1: 0 end s2: 0 . 0 end"},
     {"[>1e3]0;0", "if>1000->s1 0 end s1: 0 end"},
-    {"0;[Red][<-10]0", "if<-10->s2 0 end s2: attr(3) 0 end"},
+    {"0;[Red][<-10]0", "if<-10->s2,magnitude 0 end s2: attr(3) 0 end"},
     // fractions, with or without "# "
     {"# ?/?", "?/? end"},
     {"?/?", "?/? end"},
@@ -106,7 +109,8 @@ constexpr ItemRow kItemRows[] = {
     {"[Red]# ?/?", "attr(3) ?/? end"},
     // dates
     {"d dd ddd dddd", "day ' ' day_2 ' ' day_name_short ' ' day_name end"},
-    {"m mm mmm mmmm mmmmm", "month ' ' month_2 ' ' month_name_short ' ' month_name ' ' month_initial end"},
+    {"m mm mmm mmmm mmmmm",
+     "month ' ' month_2 ' ' month_name_short ' ' month_name ' ' month_initial end"},
     {"yy yyyy", "year_2 ' ' year_4 end"},
     {"dd/mm/yyyy", "day_2 date_separator month_2 date_separator year_4 end"},
     {"d-mmm-yy", "day '-' month_name_short '-' year_2 end"},
@@ -120,7 +124,8 @@ constexpr ItemRow kItemRows[] = {
     {"mm:ss", "minute_2 time_separator second_2 end"},
     {"s", "second_2 end"},
     {"h\"h\" m\"m\"", "hour24 hour 'h ' minute 'm' end"},
-    {"yyyy-mm-dd hh:mm", "hour24 year_4 '-' month_2 '-' day_2 ' ' hour_2 time_separator minute_2 end"},
+    {"yyyy-mm-dd hh:mm",
+     "hour24 year_4 '-' month_2 '-' day_2 ' ' hour_2 time_separator minute_2 end"},
     {"m/d h:m", "hour24 month date_separator day ' ' hour time_separator minute end"},
     {"hh/mm", "hour24 hour_2 literal_char chr(/) minute_2 end"},
     {"mm:dd", "month_2 ':' day_2 end"},
@@ -141,7 +146,8 @@ constexpr ItemRow kItemRows[] = {
 };
 
 TEST(NotationItems, EachSpellingGivesItsItems) {
-    for (const auto &row : kItemRows) EXPECT_EQ(itemsOf(row.code), row.items) << "format: " << row.code;
+    for (const auto &row : kItemRows)
+        EXPECT_EQ(itemsOf(row.code), row.items) << "format: " << row.code;
 }
 
 struct ErrorRow {
@@ -155,10 +161,6 @@ constexpr ErrorRow kErrorRows[] = {
     {"€0\"", "unclosed quote at 3"},
     {"hh:mm:ss.0", "unsupported: fractional seconds at 9"},
     {"hh:mm:ss.00", "unsupported: fractional seconds at 9"},
-    {"#,##0,", "unsupported: scaling by ',' at 6"},
-    {"0,\"K\"", "unsupported: scaling by ',' at 2"},
-    {",0", "unsupported: ',' outside the digit placeholders at 1"},
-    {"0.0,0", "unsupported: ',' after the decimal point at 4"},
     {"[s]", "unsupported: elapsed seconds [s] at 1"},
     {"h:[ss]", "unsupported: elapsed seconds [ss] at 3"},
     {"B1dd", "unsupported: calendar 'B1' at 1"},
@@ -171,15 +173,18 @@ constexpr ErrorRow kErrorRows[] = {
     {"0\\", "'\\' needs a character after it at 2"},
     {"0_", "'_' needs a character after it at 2"},
     {"x0", "unexpected 'x': put literal text in quotes at 1"},
-    {"10", "unexpected '10': put literal text in quotes at 1"},
     {"0.0.0", "unsupported: second decimal point at 4"},
     {"0E+", "exponent needs digit placeholders after it at 2"},
     {"E+0", "exponent needs a digit placeholder before it at 1"},
     {"0E+0.0", "unsupported: decimal point in the exponent at 5"},
-    {"# ?/3", "unsupported fraction '# \?/3': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or one of the denominators 2, 4, "
-              "8, 16, 10, 100 at 1"},
-    {"0 ?/?", "unsupported fraction '0 \?/\?': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or one of the denominators 2, 4, "
-              "8, 16, 10, 100 at 1"},
+    {"# ?/3",
+     "unsupported fraction '# \?/3': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or one of the "
+     "denominators 2, 4, "
+     "8, 16, 10, 100 at 1"},
+    {"0 ?/?",
+     "unsupported fraction '0 \?/\?': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or one of the "
+     "denominators 2, 4, "
+     "8, 16, 10, 100 at 1"},
     {"# ?/? %", "unsupported: a fraction holds only its placeholders (# ?/?) at 1"},
     {"[Color57]0", "unsupported: colour [Color57] (Color1 to Color56) at 1"},
     {"[Red][Blue]0", "a section holds one colour at 6"},
@@ -201,7 +206,7 @@ constexpr ErrorRow kErrorRows[] = {
     {"hhh", "unsupported: 'hhh' (h or hh) at 1"},
     {"yyyy 0", "unsupported: digits in a date or time format at 6"},
     {"d %", "unsupported: '%' in a date or time format at 3"},
-    {"0;0;0;0", "the text section holds only literal text and '@' at 7"},
+    {"0;0;0;0", "the text section holds only literal text, '@' and General at 7"},
     {"0;0;0;[<1]@", "the text section cannot hold a condition at 7"},
     {"\t0", "unexpected control character at 1"},
     {"\xff", "invalid UTF-8 at 1"},
@@ -211,7 +216,8 @@ constexpr ErrorRow kErrorRows[] = {
 };
 
 TEST(NotationItems, RefusedCodesNameTheProblemAndItsPosition) {
-    for (const auto &row : kErrorRows) EXPECT_EQ(itemsOf(row.code), std::string("error: ") + row.error) << "format: " << row.code;
+    for (const auto &row : kErrorRows)
+        EXPECT_EQ(itemsOf(row.code), std::string("error: ") + row.error) << "format: " << row.code;
 }
 
 uint32_t recordCount(CHHANDLE store, uint32_t section) {
@@ -223,11 +229,13 @@ uint32_t recordCount(CHHANDLE store, uint32_t section) {
 TEST(NotationItems, ARefusedCodeWritesNothing) {
     Store store;
     ASSERT_TRUE(compileNotation(store.handle, "0;0;0;@").ok);
-    const uint32_t before[] = {recordCount(store.handle, FMTSECT_ITEMS), recordCount(store.handle, FMTSECT_TEXT),
-                               recordCount(store.handle, FMTSECT_TAGS), recordCount(store.handle, FMTSECT_VALUES)};
+    const uint32_t before[] = {
+        recordCount(store.handle, FMTSECT_ITEMS), recordCount(store.handle, FMTSECT_TEXT),
+        recordCount(store.handle, FMTSECT_TAGS), recordCount(store.handle, FMTSECT_VALUES)};
     EXPECT_FALSE(compileNotation(store.handle, "[<5]\"ab\"0;[>1]0;0;\"x\"@;0").ok);
-    const uint32_t after[] = {recordCount(store.handle, FMTSECT_ITEMS), recordCount(store.handle, FMTSECT_TEXT),
-                              recordCount(store.handle, FMTSECT_TAGS), recordCount(store.handle, FMTSECT_VALUES)};
+    const uint32_t after[] = {
+        recordCount(store.handle, FMTSECT_ITEMS), recordCount(store.handle, FMTSECT_TEXT),
+        recordCount(store.handle, FMTSECT_TAGS), recordCount(store.handle, FMTSECT_VALUES)};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(before[k], after[k]) << "section index " << k;
 }
 
@@ -253,7 +261,8 @@ TEST(NotationItems, TheTextSectionIsRegisteredUnderTheFormatId) {
 }
 
 TEST(NotationItems, ASectionOfMoreThan256SlotsIsRefused) {
-    EXPECT_EQ(itemsOf("\"" + std::string(255, 'x') + "\"0"), "'" + std::string(255, 'x') + "' 0 end");
+    EXPECT_EQ(itemsOf("\"" + std::string(255, 'x') + "\"0"),
+              "'" + std::string(255, 'x') + "' 0 end");
     EXPECT_EQ(itemsOf("0;\"" + std::string(256, 'x') + "\"0"),
               "error: section too long: 257 characters and codes (at most 256) at 3");
 }
@@ -262,13 +271,15 @@ TEST(NotationItems, ASectionOfMoreThan256SlotsIsRefused) {
 // position inside the text, and the run it gives can be walked to its end.
 TEST(NotationItems, AnyBytesGiveAFormatOrAnError) {
     std::mt19937 random(12345);
-    const std::string alphabet = "0#?.,%E+-e@\"\\_*[]$;<>=/:dmyhsAMPGeneral Red Color1 h]x\xc3\xa9\xff";
+    const std::string alphabet =
+        "0#?.,%E+-e@\"\\_*[]$;<>=/:dmyhsAMPGeneral Red Color1 h]x\xc3\xa9\xff";
     Store store;
     for (int round = 0; round < 20000; ++round) {
         const std::size_t length = random() % 24;
         std::string code;
         for (std::size_t k = 0; k < length; ++k) {
-            code += round % 4 == 0 ? static_cast<char>(random() & 0xFF) : alphabet[random() % alphabet.size()];
+            code += round % 4 == 0 ? static_cast<char>(random() & 0xFF)
+                                   : alphabet[random() % alphabet.size()];
         }
         const auto result = compileNotation(store.handle, code);
         if (result.ok) {
@@ -281,4 +292,4 @@ TEST(NotationItems, AnyBytesGiveAFormatOrAnError) {
     }
 }
 
-} // namespace
+}  // namespace

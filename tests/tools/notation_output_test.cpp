@@ -33,18 +33,23 @@ class Formatter {
     }
 
     // The text of value under code, or "error: ..." when the code does not compile.
+    // Through the whole contract: the run, the value and the flags the compiled format asks for.
     std::string number(const std::string &code, double value, uint32_t *attribute = nullptr) {
         const auto compiled = compileNotation(store_, code);
         if (!compiled.ok) return "error: " + compiled.error.describe();
-        return numberWith(compiled.format.formatId, value, attribute);
+        const auto &format = compiled.format;
+        return numberWith(qtx::notation::formatIdForValue(format, value),
+                          qtx::notation::valueForFormat(format, value), attribute,
+                          format.numberFlags);
     }
 
-    std::string numberWith(uint32_t formatId, double value, uint32_t *attribute = nullptr) {
+    std::string numberWith(uint32_t formatId, double value, uint32_t *attribute = nullptr,
+                           uint32_t numberFlags = 0) {
         FMTWCHAR text[256], work[256];
         uint32_t attributeOut = 0, userValue = 0;
         const uint32_t length =
-            FMTFormatNumber(nullptr, store_, text, 256, formatId, value, kBase1900, kLeapDay1900, 0,
-                            &attributeOut, &userValue, cache_, work, 0, options_);
+            FMTFormatNumber(nullptr, store_, text, 256, formatId, value, kBase1900, kLeapDay1900,
+                            numberFlags, &attributeOut, &userValue, cache_, work, 0, options_);
         if (attribute) *attribute = attributeOut;
         std::string out;
         qtx::notation::utf16ToUtf8(text, length < 256 ? length : 255, out);
@@ -180,16 +185,40 @@ constexpr OutputRow kNumberRows[] = {
     {"[<100]\"small \"0;\"big \"0", 500, "big 500"},
     {"[<100]\"small \"0;\"big \"0", -5, "-small 5"},
     {"[>=5]0;[<0]0;0.0", 7, "7"},
-    {"[>=5]0;[<0]0;0.0", -3, "-3"},
+    {"[>=5]0;[<0]0;0.0", -3, "3"},  // only negatives meet [<0]: the magnitude
     {"[>=5]0;[<0]0;0.0", 2, "2.0"},
     {"[=0]\"none\"", 0, "none"},
-    {"[=0]\"none\"", 3, "none"},
+    {"[=0]\"none\"", 3, "3"},  // no condition holds: General
     {"[<>1]0;0.0", 1, "1.0"},
     {"[<>1]0;0.0", 2, "2"},
-    {"[<=-1.5]0.0;0", -2, "-2.0"},
-    {"[<=-1.5]0.0;0", -1, "-1"},
+    {"[<=-1.5]0.0;0", -2, "2.0"},  // only negatives meet the condition: the magnitude
+    {"[<=-1.5]0.0;0", -1, "1"},    // the rest, after a single <=: the magnitude too
     {"[>1e3]0;0.0", 1001, "1001"},
     {"[>1e3]0;0.0", 999, "999.0"},
+    // scaling commas: a comma after the last digit placeholder divides by 1000
+    {"#,##0,", 1234567, "1,235"},
+    {"0.0,,\"M\"", 2500000, "2.5M"},
+    {"0,", 3000000, "3000"},
+    {"0.000,", 1, "0.001"},
+    {"0.0,,", 1e6 * 0.3, "0.3"},  // scaled in the decimal digits: no binary noise
+    {"#,##0,;(#,##0,)", -1500, "(2)"},
+    {"0,\"K\";0", 1500, "2K"},
+    {"0,;0,,", -2500000, "3"},  // each section its own scale
+    // the scale applies after the section is chosen on the value as written
+    {"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", 1500000, "1.5M"},
+    {"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", 1500, "1.5K"},
+    {"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", 15, "15"},
+    {"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", -1500, "-1500"},
+    {"[<-1000]0,\"K\";0", -5000, "5K"},  // only negatives meet it: the scaled magnitude
+    // commas elsewhere: grouping between placeholders, else dropped or literal
+    {"0.0,0", 1.25, "1.25"},
+    {",0", 5, ",5"},
+    {"0 , 0", 12, "1 , 2"},
+    // an exponent of one placeholder shows as few digits as it needs
+    {"0.0E+0", 12345, "1.2E+4"},
+    {"0.0E+0", 1.5e-12, "1.5E-12"},
+    {"0.0E+00", 12345, "1.2E+04"},
+    {"##0.0E+0", 0.05, "50.0E-3"},
     // elapsed time
     {"[h]:mm:ss", 1.5, "36:00:00"},
     {"[hh]:mm", 0.0625, "01:30"},

@@ -43,7 +43,7 @@ struct NumberCommand {
     Session session;
     CHHANDLE store = CHStoreCreate();
     UTCACHE cache = UTCacheCreate();
-    uint32_t formatId = FMT_NO_ITEM;
+    notation::CompiledFormat format;
     bool showAttribute = false;
     bool colour = false;
     Output out;
@@ -66,9 +66,10 @@ struct NumberCommand {
         uint32_t attribute = 0;
         uint32_t userValue = 0;
         const DateSystem &dates = session.dates();
-        const uint32_t length = FMTFormatNumber(nullptr, store, result, kTextRoom, formatId, value,
-                                                dates.base, dates.flags, 0, &attribute, &userValue,
-                                                cache, work, 0, session.options());
+        const uint32_t length = FMTFormatNumber(
+            nullptr, store, result, kTextRoom, notation::formatIdForValue(format, value),
+            notation::valueForFormat(format, value), dates.base, dates.flags, format.numberFlags,
+            &attribute, &userValue, cache, work, 0, session.options());
         writeResult(result, length < kTextRoom ? length : kTextRoom - 1, attribute);
         return true;
     }
@@ -135,7 +136,7 @@ int runNumber(const Args &argv) {
         reportError("number", "bad format code '" + format + "': " + compiled.error.describe());
         return kExitBadInput;
     }
-    command.formatId = compiled.format.formatId;
+    command.format = compiled.format;
     command.showAttribute = args.has("attribute");
     command.colour = colour == Colour::Always || (colour == Colour::Auto && outputIsTerminal());
 

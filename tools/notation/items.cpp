@@ -1,6 +1,7 @@
 // Section tokens -> items; see items.h.
 #include "items.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -13,17 +14,23 @@ namespace {
 using Tokens = std::vector<Token>;
 using Error = std::optional<NotationError>;
 
-Error errorAt(std::size_t position, std::string message) { return NotationError{position, std::move(message)}; }
+Error errorAt(std::size_t position, std::string message) {
+    return NotationError{position, std::move(message)};
+}
 
 bool isPlaceholder(const Token &t) {
-    return t.kind == TokenKind::DigitZero || t.kind == TokenKind::DigitOptional || t.kind == TokenKind::DigitSpace;
+    return t.kind == TokenKind::DigitZero || t.kind == TokenKind::DigitOptional ||
+           t.kind == TokenKind::DigitSpace;
 }
 
 uint32_t placeholderCode(const Token &t) {
     switch (t.kind) {
-    case TokenKind::DigitZero: return FC_DIGIT_ZERO;
-    case TokenKind::DigitOptional: return FC_DIGIT_OPTIONAL;
-    default: return FC_DIGIT_SPACE;
+        case TokenKind::DigitZero:
+            return FC_DIGIT_ZERO;
+        case TokenKind::DigitOptional:
+            return FC_DIGIT_OPTIONAL;
+        default:
+            return FC_DIGIT_SPACE;
     }
 }
 
@@ -31,8 +38,9 @@ bool isDateCode(uint32_t code) { return code == FC_SHORT_DATE || code == FC_LONG
 
 // Tokens that place a date or time part; they make the whole section a date section.
 bool isDateTimeToken(const Token &t) {
-    return t.kind == TokenKind::DateLetter || t.kind == TokenKind::AmPm || t.kind == TokenKind::ElapsedHours ||
-           t.kind == TokenKind::ElapsedMinutes || (t.kind == TokenKind::Code && isDateCode(t.value));
+    return t.kind == TokenKind::DateLetter || t.kind == TokenKind::AmPm ||
+           t.kind == TokenKind::ElapsedHours || t.kind == TokenKind::ElapsedMinutes ||
+           (t.kind == TokenKind::Code && isDateCode(t.value));
 }
 
 std::string spelling(const Token &t) { return std::string(t.count, t.letter); }
@@ -45,90 +53,141 @@ std::string utf8Of(const std::u16string &text) {
 
 // Collects items, merging neighbouring literal text into one text item.
 class ItemList {
-public:
+  public:
     void text(std::u16string_view chars) {
         if (chars.empty()) return;
-        if (items_.empty() || items_.back().kind != PlannedKind::Text) items_.push_back({PlannedKind::Text, {}, 0});
+        if (items_.empty() || items_.back().kind != PlannedKind::Text)
+            items_.push_back({PlannedKind::Text, {}, 0});
         items_.back().text.append(chars);
     }
     void text(char16_t c) { text(std::u16string_view(&c, 1)); }
     void code(uint32_t value) { items_.push_back({PlannedKind::Code, {}, value}); }
     void codeToken(const Token &t) {
         code(t.value);
-        if (t.hasExtra) code(t.extra); // the character item the code reads
+        if (t.hasExtra) code(t.extra);  // the character item the code reads
     }
     std::size_t size() const { return items_.size(); }
     void insertCode(std::size_t index, uint32_t value) {
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), PlannedItem{PlannedKind::Code, {}, value});
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index),
+                      PlannedItem{PlannedKind::Code, {}, value});
     }
     std::vector<PlannedItem> take() { return std::move(items_); }
 
-private:
+  private:
     std::vector<PlannedItem> items_;
 };
 
 // ---- numbers -------------------------------------------------------------
 
-Error numberItems(const Tokens &body, ItemList &out) {
+// What a run of commas means, by where it stands: between two integer
+// placeholders it asks for grouping; right after a digit with no placeholder
+// later in the section it divides the value by 1000 per comma; right after a
+// digit elsewhere (before a literal, after the point) it is dropped; after
+// anything else it is one literal comma.
+enum class CommaRole { Grouping, Scaling, Dropped, Literal };
+
+CommaRole commaRole(const Tokens &body, std::size_t first, std::size_t end, bool inInteger) {
+    const bool afterDigit =
+        first > 0 && (isPlaceholder(body[first - 1]) || body[first - 1].kind == TokenKind::Numeral);
+    if (!afterDigit) return CommaRole::Literal;
+    bool placeholderLater = false;
+    for (std::size_t j = end; j < body.size() && !placeholderLater; ++j)
+        placeholderLater = isPlaceholder(body[j]);
+    if (!placeholderLater) return CommaRole::Scaling;
+    if (inInteger && end < body.size() && isPlaceholder(body[end]) &&
+        isPlaceholder(body[first - 1]))
+        return CommaRole::Grouping;
+    return CommaRole::Dropped;
+}
+
+// The most thousands a section divides by; beyond this every finite value shows as zero anyway.
+constexpr unsigned kMaxScale = 255;
+
+Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
     bool seenPoint = false;
     const Token *exponent = nullptr;
     unsigned exponentDigits = 0;
     bool anyPlaceholder = false;
     bool thousands = false;
-    std::optional<std::size_t> firstInteger; // item index of the first integer placeholder
+    std::optional<std::size_t> firstInteger;  // item index of the first integer placeholder
 
     for (std::size_t k = 0; k < body.size(); ++k) {
         const Token &t = body[k];
         switch (t.kind) {
-        case TokenKind::DigitZero:
-        case TokenKind::DigitOptional:
-        case TokenKind::DigitSpace:
-            if (exponent) ++exponentDigits;
-            else if (!seenPoint && !firstInteger) firstInteger = out.size();
-            anyPlaceholder = true;
-            out.code(placeholderCode(t));
-            break;
-        case TokenKind::Point:
-            if (exponent) return errorAt(t.position, "unsupported: decimal point in the exponent");
-            if (seenPoint) return errorAt(t.position, "unsupported: second decimal point");
-            seenPoint = true;
-            out.code(FC_DECIMAL_POINT);
-            break;
-        case TokenKind::Comma: {
-            // A run of commas between two placeholders asks for grouping;
-            // after the last placeholder it would scale by 1000, which has
-            // no equivalent.
-            std::size_t next = k;
-            while (next < body.size() && body[next].kind == TokenKind::Comma) ++next;
-            const bool afterDigit = k > 0 && isPlaceholder(body[k - 1]);
-            const bool beforeDigit = next < body.size() && isPlaceholder(body[next]);
-            if (afterDigit && !beforeDigit) return errorAt(t.position, "unsupported: scaling by ','");
-            if (!afterDigit) return errorAt(t.position, "unsupported: ',' outside the digit placeholders");
-            if (seenPoint || exponent) return errorAt(t.position, "unsupported: ',' after the decimal point");
-            thousands = true;
-            k = next - 1;
-            break;
-        }
-        case TokenKind::Percent: out.code(FC_PERCENT); break;
-        case TokenKind::Exponent:
-            if (exponent) return errorAt(t.position, "unsupported: second exponent");
-            if (!anyPlaceholder) return errorAt(t.position, "exponent needs a digit placeholder before it");
-            exponent = &t;
-            out.code(FC_EXPONENT);
-            break;
-        case TokenKind::General: out.code(FC_GENERAL); break;
-        case TokenKind::ValueText: out.code(FC_VALUE_TEXT); break;
-        case TokenKind::Literal: out.text(t.text); break;
-        case TokenKind::Slash: out.text(u'/'); break;
-        case TokenKind::Colon: out.text(u':'); break;
-        case TokenKind::Code: out.codeToken(t); break;
-        case TokenKind::Numeral:
-            return errorAt(t.position, "unexpected '" + utf8Of(t.text) + "': put literal text in quotes");
-        default: return errorAt(t.position, "unexpected code in a number format");
+            case TokenKind::DigitZero:
+            case TokenKind::DigitOptional:
+            case TokenKind::DigitSpace:
+                if (exponent)
+                    ++exponentDigits;
+                else if (!seenPoint && !firstInteger)
+                    firstInteger = out.size();
+                anyPlaceholder = true;
+                out.code(placeholderCode(t));
+                break;
+            case TokenKind::Point:
+                if (exponent)
+                    return errorAt(t.position, "unsupported: decimal point in the exponent");
+                if (seenPoint) return errorAt(t.position, "unsupported: second decimal point");
+                seenPoint = true;
+                out.code(FC_DECIMAL_POINT);
+                break;
+            case TokenKind::Comma: {
+                std::size_t end = k;
+                unsigned commas = 0;
+                for (; end < body.size() && body[end].kind == TokenKind::Comma; ++end)
+                    commas = std::min(kMaxScale, commas + std::min(kMaxScale, body[end].count));
+                switch (commaRole(body, k, end, !seenPoint && !exponent)) {
+                    case CommaRole::Grouping:
+                        thousands = true;
+                        break;
+                    case CommaRole::Scaling:
+                        plan.scale = std::min(kMaxScale, plan.scale + commas);
+                        break;
+                    case CommaRole::Dropped:
+                        break;
+                    case CommaRole::Literal:
+                        out.text(u',');
+                        break;
+                }
+                k = end - 1;
+                break;
+            }
+            case TokenKind::Percent:
+                out.code(FC_PERCENT);
+                break;
+            case TokenKind::Exponent:
+                if (exponent) return errorAt(t.position, "unsupported: second exponent");
+                if (!anyPlaceholder)
+                    return errorAt(t.position, "exponent needs a digit placeholder before it");
+                exponent = &t;
+                out.code(FC_EXPONENT);
+                break;
+            case TokenKind::General:
+                out.code(FC_GENERAL);
+                break;
+            case TokenKind::ValueText:
+                out.code(FC_VALUE_TEXT);
+                break;
+            case TokenKind::Literal:
+            case TokenKind::Numeral:
+                out.text(t.text);
+                break;
+            case TokenKind::Slash:
+                out.text(u'/');
+                break;
+            case TokenKind::Colon:
+                out.text(u':');
+                break;
+            case TokenKind::Code:
+                out.codeToken(t);
+                break;
+            default:
+                return errorAt(t.position, "unexpected code in a number format");
         }
     }
     if (exponent && exponentDigits == 0)
         return errorAt(exponent->position, "exponent needs digit placeholders after it");
+    plan.shortExponent = exponent && exponentDigits == 1;
     if (thousands && firstInteger) out.insertCode(*firstInteger, FC_THOUSANDS);
     return std::nullopt;
 }
@@ -156,7 +215,8 @@ bool isFractionSection(const Tokens &body) {
     for (std::size_t k = 0; k < body.size(); ++k) {
         if (body[k].kind != TokenKind::Slash) continue;
         const bool before = k > 0 && isPlaceholder(body[k - 1]);
-        const bool after = k + 1 < body.size() && (isPlaceholder(body[k + 1]) || body[k + 1].kind == TokenKind::Numeral);
+        const bool after = k + 1 < body.size() &&
+                           (isPlaceholder(body[k + 1]) || body[k + 1].kind == TokenKind::Numeral);
         if (before || after) return true;
     }
     return false;
@@ -168,13 +228,24 @@ std::string fractionSpelling(const Tokens &body) {
     std::string out;
     for (const Token &t : body) {
         switch (t.kind) {
-        case TokenKind::DigitZero: out += '0'; break;
-        case TokenKind::DigitOptional: out += '#'; break;
-        case TokenKind::DigitSpace: out += '?'; break;
-        case TokenKind::Slash: out += '/'; break;
-        case TokenKind::Numeral:
-        case TokenKind::Literal: out += utf8Of(t.text); break;
-        default: return {};
+            case TokenKind::DigitZero:
+                out += '0';
+                break;
+            case TokenKind::DigitOptional:
+                out += '#';
+                break;
+            case TokenKind::DigitSpace:
+                out += '?';
+                break;
+            case TokenKind::Slash:
+                out += '/';
+                break;
+            case TokenKind::Numeral:
+            case TokenKind::Literal:
+                out += utf8Of(t.text);
+                break;
+            default:
+                return {};
         }
     }
     return out;
@@ -183,22 +254,24 @@ std::string fractionSpelling(const Tokens &body) {
 Error fractionItems(const Tokens &body, ItemList &out) {
     const std::string written = fractionSpelling(body);
     if (written.empty())
-        return errorAt(body.front().position, "unsupported: a fraction holds only its placeholders (# ?/?)");
+        return errorAt(body.front().position,
+                       "unsupported: a fraction holds only its placeholders (# ?/?)");
     for (const auto &fraction : kFractions) {
         if (written == fraction.text || written == "# " + std::string(fraction.text)) {
-            out.code(fraction.code); // the fraction code alone decides the text
+            out.code(fraction.code);  // the fraction code alone decides the text
             return std::nullopt;
         }
     }
-    return errorAt(body.front().position,
-                   "unsupported fraction '" + written +
-                       "': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or one of the denominators 2, 4, 8, 16, 10, 100");
+    return errorAt(body.front().position, "unsupported fraction '" + written +
+                                              "': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or "
+                                              "one of the denominators 2, 4, 8, 16, 10, 100");
 }
 
 // ---- dates and times -------------------------------------------------------
 
 bool isHourToken(const Token &t) {
-    return (t.kind == TokenKind::DateLetter && t.letter == 'h') || t.kind == TokenKind::ElapsedHours;
+    return (t.kind == TokenKind::DateLetter && t.letter == 'h') ||
+           t.kind == TokenKind::ElapsedHours;
 }
 
 // An 'm' or 'mm' is a minute right after an hour code or right before a
@@ -233,8 +306,10 @@ DateShape dateShape(const Tokens &body) {
         if (t.kind == TokenKind::ElapsedMinutes) shape.hasTime = true;
         if (t.kind == TokenKind::Code && isDateCode(t.value)) shape.hasDate = true;
         if (t.kind != TokenKind::DateLetter) continue;
-        if (t.letter == 's' || (t.letter == 'm' && isMinute(body, k))) shape.hasTime = true;
-        else if (t.letter != 'h') shape.hasDate = true;
+        if (t.letter == 's' || (t.letter == 'm' && isMinute(body, k)))
+            shape.hasTime = true;
+        else if (t.letter != 'h')
+            shape.hasDate = true;
     }
     return shape;
 }
@@ -249,13 +324,19 @@ Error dateLetterItem(const Tokens &body, std::size_t k, ItemList &out) {
         return errorAt(t.position, "unsupported: '" + spelling(t) + "'" + hint);
     };
     switch (t.letter) {
-    case 'd': return pick({FC_DAY, FC_DAY_2, FC_DAY_NAME_SHORT, FC_DAY_NAME}, " (d to dddd)");
-    case 'y': return pick({0, FC_YEAR_2, 0, FC_YEAR_4}, " (write yy or yyyy)");
-    case 'h': return pick({FC_HOUR, FC_HOUR_2}, " (h or hh)");
-    case 's': return pick({FC_SECOND_2, FC_SECOND_2}, " (s or ss)");
-    default:
-        if (isMinute(body, k)) return pick({FC_MINUTE, FC_MINUTE_2}, "");
-        return pick({FC_MONTH, FC_MONTH_2, FC_MONTH_NAME_SHORT, FC_MONTH_NAME, FC_MONTH_INITIAL}, " (m to mmmmm)");
+        case 'd':
+            return pick({FC_DAY, FC_DAY_2, FC_DAY_NAME_SHORT, FC_DAY_NAME}, " (d to dddd)");
+        case 'y':
+            return pick({0, FC_YEAR_2, 0, FC_YEAR_4}, " (write yy or yyyy)");
+        case 'h':
+            return pick({FC_HOUR, FC_HOUR_2}, " (h or hh)");
+        case 's':
+            return pick({FC_SECOND_2, FC_SECOND_2}, " (s or ss)");
+        default:
+            if (isMinute(body, k)) return pick({FC_MINUTE, FC_MINUTE_2}, "");
+            return pick(
+                {FC_MONTH, FC_MONTH_2, FC_MONTH_NAME_SHORT, FC_MONTH_NAME, FC_MONTH_INITIAL},
+                " (m to mmmmm)");
     }
 }
 
@@ -266,43 +347,63 @@ Error dateItems(const Tokens &body, ItemList &out) {
     for (std::size_t k = 0; k < body.size(); ++k) {
         const Token &t = body[k];
         switch (t.kind) {
-        case TokenKind::DateLetter:
-            if (Error e = dateLetterItem(body, k, out)) return e;
-            break;
-        case TokenKind::AmPm: out.code(FC_AMPM); break;
-        case TokenKind::ElapsedHours:
-            out.code(FC_ELAPSED);
-            out.code(t.count == 1 ? FC_HOUR : FC_HOUR_2);
-            break;
-        case TokenKind::ElapsedMinutes: out.code(FC_ELAPSED_MINUTES); break;
-        case TokenKind::Slash:
-            if (shape.hasDate) out.code(FC_DATE_SEPARATOR);
-            else out.text(u'/');
-            break;
-        case TokenKind::Colon:
-            if (shape.hasTime) out.code(FC_TIME_SEPARATOR);
-            else out.text(u':');
-            break;
-        case TokenKind::Point: {
-            const bool afterSeconds = k > 0 && body[k - 1].kind == TokenKind::DateLetter && body[k - 1].letter == 's';
-            if (afterSeconds && k + 1 < body.size() && body[k + 1].kind == TokenKind::DigitZero)
-                return errorAt(t.position, "unsupported: fractional seconds");
-            out.text(u'.');
-            break;
-        }
-        case TokenKind::Comma: out.text(u','); break;
-        case TokenKind::Literal: out.text(t.text); break;
-        case TokenKind::Code: out.codeToken(t); break;
-        case TokenKind::DigitZero:
-        case TokenKind::DigitOptional:
-        case TokenKind::DigitSpace:
-        case TokenKind::Numeral:
-            return errorAt(t.position, "unsupported: digits in a date or time format");
-        case TokenKind::Percent: return errorAt(t.position, "unsupported: '%' in a date or time format");
-        case TokenKind::Exponent: return errorAt(t.position, "unsupported: exponent in a date or time format");
-        case TokenKind::General: return errorAt(t.position, "unsupported: General in a date or time format");
-        case TokenKind::ValueText: return errorAt(t.position, "unsupported: '@' in a date or time format");
-        default: return errorAt(t.position, "unexpected code in a date or time format");
+            case TokenKind::DateLetter:
+                if (Error e = dateLetterItem(body, k, out)) return e;
+                break;
+            case TokenKind::AmPm:
+                out.code(FC_AMPM);
+                break;
+            case TokenKind::ElapsedHours:
+                out.code(FC_ELAPSED);
+                out.code(t.count == 1 ? FC_HOUR : FC_HOUR_2);
+                break;
+            case TokenKind::ElapsedMinutes:
+                out.code(FC_ELAPSED_MINUTES);
+                break;
+            case TokenKind::Slash:
+                if (shape.hasDate)
+                    out.code(FC_DATE_SEPARATOR);
+                else
+                    out.text(u'/');
+                break;
+            case TokenKind::Colon:
+                if (shape.hasTime)
+                    out.code(FC_TIME_SEPARATOR);
+                else
+                    out.text(u':');
+                break;
+            case TokenKind::Point: {
+                const bool afterSeconds =
+                    k > 0 && body[k - 1].kind == TokenKind::DateLetter && body[k - 1].letter == 's';
+                if (afterSeconds && k + 1 < body.size() && body[k + 1].kind == TokenKind::DigitZero)
+                    return errorAt(t.position, "unsupported: fractional seconds");
+                out.text(u'.');
+                break;
+            }
+            case TokenKind::Comma:
+                out.text(std::u16string(t.count, u','));
+                break;
+            case TokenKind::Literal:
+                out.text(t.text);
+                break;
+            case TokenKind::Code:
+                out.codeToken(t);
+                break;
+            case TokenKind::DigitZero:
+            case TokenKind::DigitOptional:
+            case TokenKind::DigitSpace:
+            case TokenKind::Numeral:
+                return errorAt(t.position, "unsupported: digits in a date or time format");
+            case TokenKind::Percent:
+                return errorAt(t.position, "unsupported: '%' in a date or time format");
+            case TokenKind::Exponent:
+                return errorAt(t.position, "unsupported: exponent in a date or time format");
+            case TokenKind::General:
+                return errorAt(t.position, "unsupported: General in a date or time format");
+            case TokenKind::ValueText:
+                return errorAt(t.position, "unsupported: '@' in a date or time format");
+            default:
+                return errorAt(t.position, "unexpected code in a date or time format");
         }
     }
     return std::nullopt;
@@ -313,13 +414,33 @@ Error dateItems(const Tokens &body, ItemList &out) {
 Error textItems(const Tokens &body, ItemList &out) {
     for (const Token &t : body) {
         switch (t.kind) {
-        case TokenKind::Literal: out.text(t.text); break;
-        case TokenKind::ValueText: out.code(FC_VALUE_TEXT); break;
-        case TokenKind::Slash: out.text(u'/'); break;
-        case TokenKind::Colon: out.text(u':'); break;
-        case TokenKind::Comma: out.text(u','); break;
-        case TokenKind::Point: out.text(u'.'); break;
-        default: return errorAt(t.position, "the text section holds only literal text and '@'");
+            case TokenKind::Literal:
+                out.text(t.text);
+                break;
+            case TokenKind::ValueText:
+                out.code(FC_VALUE_TEXT);
+                break;
+            case TokenKind::Slash:
+                out.text(u'/');
+                break;
+            case TokenKind::Colon:
+                out.text(u':');
+                break;
+            case TokenKind::Comma:
+                out.text(std::u16string(t.count, u','));
+                break;
+            case TokenKind::Point:
+                out.text(u'.');
+                break;
+            case TokenKind::Numeral:
+                out.text(t.text);
+                break;
+            case TokenKind::General:
+                out.code(FC_VALUE_TEXT);
+                break;  // the text as it is
+            default:
+                return errorAt(t.position,
+                               "the text section holds only literal text, '@' and General");
         }
     }
     return std::nullopt;
@@ -348,13 +469,15 @@ std::vector<PlannedItem> protectLoneSlash(std::vector<PlannedItem> items) {
 std::size_t slotCount(const std::vector<PlannedItem> &items) {
     std::size_t slots = 0;
     for (const auto &item : items) {
-        if (item.kind == PlannedKind::Text) slots += item.text.size();
-        else if (item.kind == PlannedKind::Code) slots += 1;
+        if (item.kind == PlannedKind::Text)
+            slots += item.text.size();
+        else if (item.kind == PlannedKind::Code)
+            slots += 1;
     }
     return slots;
 }
 
-} // namespace
+}  // namespace
 
 bool SectionPlan::hasBody() const {
     for (const auto &item : items)
@@ -362,19 +485,20 @@ bool SectionPlan::hasBody() const {
     return false;
 }
 
-std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position, SectionRole role,
-                                          SectionPlan &plan) {
+std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
+                                          SectionRole role, SectionPlan &plan) {
     plan = SectionPlan{};
     plan.position = position;
     Tokens body;
     std::optional<uint32_t> colour;
     for (const Token &t : tokens) {
-        if (t.kind == TokenKind::Fill) continue; // no cell width to fill
+        if (t.kind == TokenKind::Fill) continue;  // no cell width to fill
         if (t.kind == TokenKind::Attribute) {
             if (colour) return errorAt(t.position, "a section holds one colour");
             colour = t.value;
         } else if (t.kind == TokenKind::Condition) {
-            if (role == SectionRole::Text) return errorAt(t.position, "the text section cannot hold a condition");
+            if (role == SectionRole::Text)
+                return errorAt(t.position, "the text section cannot hold a condition");
             if (plan.condition) return errorAt(t.position, "a section holds one condition");
             plan.condition = SectionCondition{t.comparison, t.operand};
         } else {
@@ -387,19 +511,24 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
     Error error;
     bool anyDateTime = false;
     for (const Token &t : body) anyDateTime = anyDateTime || isDateTimeToken(t);
-    if (role == SectionRole::Text) error = textItems(body, list);
-    else if (anyDateTime) error = dateItems(body, list);
-    else if (isFractionSection(body)) error = fractionItems(body, list);
-    else error = numberItems(body, list);
+    if (role == SectionRole::Text)
+        error = textItems(body, list);
+    else if (anyDateTime)
+        error = dateItems(body, list);
+    else if (isFractionSection(body))
+        error = fractionItems(body, list);
+    else
+        error = numberItems(body, list, plan);
     if (error) return error;
 
     std::vector<PlannedItem> items = protectLoneSlash(list.take());
     if (colour) items.insert(items.begin(), PlannedItem{PlannedKind::Attribute, {}, *colour});
     const std::size_t slots = slotCount(items);
     if (slots > kMaxSlots)
-        return errorAt(position, "section too long: " + std::to_string(slots) + " characters and codes (at most 256)");
+        return errorAt(position, "section too long: " + std::to_string(slots) +
+                                     " characters and codes (at most 256)");
     plan.items = std::move(items);
     return std::nullopt;
 }
 
-} // namespace qtx::notation
+}  // namespace qtx::notation

@@ -26,8 +26,8 @@ enum class PlannedKind { Text, Code, Attribute };
 
 struct PlannedItem {
     PlannedKind kind = PlannedKind::Code;
-    std::u16string text; // Text
-    uint32_t value = 0;  // Code: the code; Attribute: the palette index
+    std::u16string text;  // Text
+    uint32_t value = 0;   // Code: the code; Attribute: the palette index
 };
 
 struct SectionCondition {
@@ -38,10 +38,15 @@ struct SectionCondition {
 enum class SectionRole { Number, Text };
 
 struct SectionPlan {
-    std::size_t position = 0; // where the section's text starts
+    std::size_t position = 0;  // where the section's text starts
     std::vector<PlannedItem> items;
     std::optional<SectionCondition> condition;
-    bool hasValueText = false; // holds '@'
+    bool hasValueText = false;  // holds '@'
+    // What the stored format cannot hold: how many times the value is divided
+    // by 1000 (scaling commas), and whether the exponent has one placeholder
+    // (a one-digit exponent, the short-exponent flag of FMTFormatNumber).
+    unsigned scale = 0;
+    bool shortExponent = false;
 
     bool hasBody() const;
 };
@@ -50,6 +55,6 @@ struct SectionPlan {
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
                                           SectionRole role, SectionPlan &plan);
 
-} // namespace qtx::notation
+}  // namespace qtx::notation
 
 #endif

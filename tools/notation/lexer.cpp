@@ -57,7 +57,7 @@ constexpr std::array<OperatorSpelling, 6> kOperators{{{U"<>", Comparison::NotEqu
                                                       {U"=", Comparison::Equal}}};
 
 class Lexer {
-public:
+  public:
     explicit Lexer(const std::u32string &text) : text_(text) {}
 
     LexResult run() {
@@ -66,7 +66,7 @@ public:
         return std::move(result_);
     }
 
-private:
+  private:
     const std::u32string &text_;
     std::size_t i_ = 0;
     LexResult result_;
@@ -103,22 +103,38 @@ private:
         const char32_t c = text_[i_];
         const std::size_t pos = position();
         switch (c) {
-        case '"': return quoted();
-        case '\\': return escaped(pos, [&](char32_t next) { emitLiteral(pos, {&next, 1}); });
-        case '_': return escaped(pos, [&](char32_t) { emitLiteral(pos, U" "); });
-        case '*': return escaped(pos, [&](char32_t) { emit(TokenKind::Fill, pos); });
-        case '[': return bracket();
-        case '0': return single(TokenKind::DigitZero);
-        case '#': return single(TokenKind::DigitOptional);
-        case '?': return single(TokenKind::DigitSpace);
-        case '.': return single(TokenKind::Point);
-        case ',': return single(TokenKind::Comma);
-        case '%': return single(TokenKind::Percent);
-        case '@': return single(TokenKind::ValueText);
-        case '/': return single(TokenKind::Slash);
-        case ':': return single(TokenKind::Colon);
-        case ';': return single(TokenKind::SectionBreak);
-        default: break;
+            case '"':
+                return quoted();
+            case '\\':
+                return escaped(pos, [&](char32_t next) { emitLiteral(pos, {&next, 1}); });
+            case '_':
+                return escaped(pos, [&](char32_t) { emitLiteral(pos, U" "); });
+            case '*':
+                return escaped(pos, [&](char32_t) { emit(TokenKind::Fill, pos); });
+            case '[':
+                return bracket();
+            case '0':
+                return single(TokenKind::DigitZero);
+            case '#':
+                return single(TokenKind::DigitOptional);
+            case '?':
+                return single(TokenKind::DigitSpace);
+            case '.':
+                return single(TokenKind::Point);
+            case ',':
+                return commas();
+            case '%':
+                return single(TokenKind::Percent);
+            case '@':
+                return single(TokenKind::ValueText);
+            case '/':
+                return single(TokenKind::Slash);
+            case ':':
+                return single(TokenKind::Colon);
+            case ';':
+                return single(TokenKind::SectionBreak);
+            default:
+                break;
         }
         if (kPlainLiterals.find(c) != std::u32string_view::npos) {
             emitLiteral(pos, {&c, 1});
@@ -128,7 +144,7 @@ private:
         } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             fail(pos, "unexpected control character");
         } else if (c >= 0x80) {
-            emitLiteral(pos, {&c, 1}); // letters and symbols beyond ASCII are literal text
+            emitLiteral(pos, {&c, 1});  // letters and symbols beyond ASCII are literal text
             ++i_;
         } else {
             letters();
@@ -150,15 +166,27 @@ private:
     }
 
     // \c, _c and *c: a marker and the character it applies to.
-    template <typename Emit> void escaped(std::size_t pos, Emit emitFor) {
-        if (i_ + 1 >= text_.size()) return fail(pos, shown(text_[i_]) + " needs a character after it");
+    template <typename Emit>
+    void escaped(std::size_t pos, Emit emitFor) {
+        if (i_ + 1 >= text_.size())
+            return fail(pos, shown(text_[i_]) + " needs a character after it");
         emitFor(text_[i_ + 1]);
         i_ += 2;
     }
 
+    // A run of commas is one token: what it means depends on its neighbours only.
+    void commas() {
+        Token &token = emit(TokenKind::Comma, position());
+        while (i_ < text_.size() && text_[i_] == ',') {
+            ++token.count;
+            ++i_;
+        }
+    }
+
     void numeral() {
         Token &token = emit(TokenKind::Numeral, position());
-        while (i_ < text_.size() && isAsciiDigit(text_[i_])) token.text.push_back(static_cast<char16_t>(text_[i_++]));
+        while (i_ < text_.size() && isAsciiDigit(text_[i_]))
+            token.text.push_back(static_cast<char16_t>(text_[i_++]));
     }
 
     void letters() {
@@ -176,23 +204,31 @@ private:
             return;
         }
         switch (lower) {
-        case 'd': case 'm': case 'y': case 'h': case 's': return dateLetters(lower);
-        case 'e':
-            if (at(i_ + 1) == '+' || at(i_ + 1) == '-') {
-                emit(TokenKind::Exponent, pos);
-                i_ += 2;
-                return;
-            }
-            return fail(pos, c == 'e' ? "unsupported: era year 'e'" : "unsupported: 'E' without '+' or '-'");
-        case 'g': return fail(pos, "unsupported: era " + shown(c));
-        case 'b':
-            if (at(i_ + 1) == '1' || at(i_ + 1) == '2') {
-                std::string spelling = "'B";
-                appendUtf8(spelling, at(i_ + 1));
-                return fail(pos, "unsupported: calendar " + spelling + "'");
-            }
-            break;
-        default: break;
+            case 'd':
+            case 'm':
+            case 'y':
+            case 'h':
+            case 's':
+                return dateLetters(lower);
+            case 'e':
+                if (at(i_ + 1) == '+' || at(i_ + 1) == '-') {
+                    emit(TokenKind::Exponent, pos);
+                    i_ += 2;
+                    return;
+                }
+                return fail(pos, c == 'e' ? "unsupported: era year 'e'"
+                                          : "unsupported: 'E' without '+' or '-'");
+            case 'g':
+                return fail(pos, "unsupported: era " + shown(c));
+            case 'b':
+                if (at(i_ + 1) == '1' || at(i_ + 1) == '2') {
+                    std::string spelling = "'B";
+                    appendUtf8(spelling, at(i_ + 1));
+                    return fail(pos, "unsupported: calendar " + spelling + "'");
+                }
+                break;
+            default:
+                break;
         }
         fail(pos, "unexpected " + shown(c) + ": put literal text in quotes");
     }
@@ -210,7 +246,8 @@ private:
         const std::size_t pos = position();
         const std::size_t close = text_.find(']', i_ + 1);
         if (close == std::u32string::npos) return fail(pos, "unclosed '['");
-        const std::u32string_view content = std::u32string_view(text_).substr(i_ + 1, close - i_ - 1);
+        const std::u32string_view content =
+            std::u32string_view(text_).substr(i_ + 1, close - i_ - 1);
         i_ = close + 1;
         bracketContent(pos, content);
     }
@@ -218,16 +255,20 @@ private:
     void bracketContent(std::size_t pos, std::u32string_view content) {
         if (content.empty()) return fail(pos, "empty '[]'");
         if (content[0] == '$') return currencyOrLocale(pos, content.substr(1));
-        if (content[0] == '<' || content[0] == '>' || content[0] == '=') return condition(pos, content);
+        if (content[0] == '<' || content[0] == '>' || content[0] == '=')
+            return condition(pos, content);
         const std::string lower = lowerUtf8(content);
         if (const uint32_t index = paletteIndexOfName(lower)) {
             emit(TokenKind::Attribute, pos).value = index;
             return;
         }
         if (lower.rfind("color", 0) == 0) return colourNumber(pos, lower.substr(5));
-        if (lower.find_first_not_of('h') == std::string::npos) return elapsed(pos, TokenKind::ElapsedHours, lower);
-        if (lower.find_first_not_of('m') == std::string::npos) return elapsed(pos, TokenKind::ElapsedMinutes, lower);
-        if (lower.find_first_not_of('s') == std::string::npos) return fail(pos, "unsupported: elapsed seconds [" + lower + "]");
+        if (lower.find_first_not_of('h') == std::string::npos)
+            return elapsed(pos, TokenKind::ElapsedHours, lower);
+        if (lower.find_first_not_of('m') == std::string::npos)
+            return elapsed(pos, TokenKind::ElapsedMinutes, lower);
+        if (lower.find_first_not_of('s') == std::string::npos)
+            return fail(pos, "unsupported: elapsed seconds [" + lower + "]");
         for (const auto &keyword : kKeywordCodes) {
             if (keyword.lower == lower) {
                 emit(TokenKind::Code, pos).value = keyword.code;
@@ -244,9 +285,10 @@ private:
 
     void colourNumber(std::size_t pos, const std::string &digits) {
         unsigned number = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || number < 1 ||
-            number > kPaletteSize)
+        const auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+            number < 1 || number > kPaletteSize)
             return fail(pos, "unsupported: colour [Color" + digits + "] (Color1 to Color56)");
         emit(TokenKind::Attribute, pos).value = number;
     }
@@ -258,7 +300,8 @@ private:
 
     // [Repeat:c]: c is one character the repeat code can hold (8 bits).
     void repeat(std::size_t pos, std::u32string_view chars) {
-        if (chars.size() != 1 || chars[0] > 0xFF) return fail(pos, "[Repeat:c] needs one character up to U+00FF");
+        if (chars.size() != 1 || chars[0] > 0xFF)
+            return fail(pos, "[Repeat:c] needs one character up to U+00FF");
         Token &token = emit(TokenKind::Code, pos);
         token.value = FC_REPEAT_CHAR;
         token.extra = chars[0];
@@ -269,7 +312,8 @@ private:
     void currencyOrLocale(std::size_t pos, std::u32string_view rest) {
         const std::size_t dash = rest.find('-');
         const std::u32string_view symbol = rest.substr(0, dash);
-        const std::u32string_view locale = dash == std::u32string_view::npos ? U"" : rest.substr(dash + 1);
+        const std::u32string_view locale =
+            dash == std::u32string_view::npos ? U"" : rest.substr(dash + 1);
         const std::string lowerLocale = lowerUtf8(locale);
         bool longDate = false;
         if (lowerLocale == "x-sysdate") {
@@ -278,11 +322,15 @@ private:
             return fail(pos, "unsupported: system long time [$-x-systime]");
         } else if (!locale.empty()) {
             unsigned long id = 0;
-            const auto [end, ec] = std::from_chars(lowerLocale.data(), lowerLocale.data() + lowerLocale.size(), id, 16);
-            if (ec != std::errc() || end != lowerLocale.data() + lowerLocale.size() || lowerLocale.size() > 8)
+            const auto [end, ec] = std::from_chars(lowerLocale.data(),
+                                                   lowerLocale.data() + lowerLocale.size(), id, 16);
+            if (ec != std::errc() || end != lowerLocale.data() + lowerLocale.size() ||
+                lowerLocale.size() > 8)
                 return fail(pos, "bad locale id in [$...]: " + lowerLocale);
             if (id == 0xF400) return fail(pos, "unsupported: system long time [$-F400]");
-            if (id > 0xFFFF) return fail(pos, "unsupported: calendar or digit system in [$-" + lowerLocale + "]");
+            if (id > 0xFFFF)
+                return fail(pos,
+                            "unsupported: calendar or digit system in [$-" + lowerLocale + "]");
             longDate = id == 0xF800;
         }
         if (!symbol.empty()) emitLiteral(pos, symbol);
@@ -300,8 +348,10 @@ private:
             }
             if (!number.empty() && number[0] == '+') number.erase(0, 1);
             double operand = 0.0;
-            const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), operand);
-            if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !std::isfinite(operand))
+            const auto [end, ec] =
+                std::from_chars(number.data(), number.data() + number.size(), operand);
+            if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
+                !std::isfinite(operand))
                 return fail(pos, "bad number in condition");
             Token &token = emit(TokenKind::Condition, pos);
             token.comparison = op.comparison;
@@ -311,8 +361,8 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 LexResult tokenize(const std::u32string &text) { return Lexer(text).run(); }
 
-} // namespace qtx::notation
+}  // namespace qtx::notation

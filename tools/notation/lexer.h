@@ -20,44 +20,51 @@
 namespace qtx::notation {
 
 enum class TokenKind {
-    Literal,        // text: quoted text, \c, _c (a space), plain literal characters
-    DigitZero,      // 0
-    DigitOptional,  // #
-    DigitSpace,     // ?
-    Numeral,        // unquoted digits 1-9..., text holds them (a fraction denominator)
-    Point,          // .
-    Comma,          // ,
-    Percent,        // %
-    Exponent,       // E+ E- e+ e-
-    General,        // General, any case
-    ValueText,      // @
-    DateLetter,     // d m y h s: letter (lower case) and count
-    AmPm,           // AM/PM or A/P, any case
-    Slash,          // /
-    Colon,          // :
-    SectionBreak,   // ;
-    Attribute,      // [Red] .. [Color56]: value
-    Condition,      // [<100] ...: op and operand
-    Code,           // an engine code: code, and extra (character of [Repeat:c]) when hasExtra
-    ElapsedHours,   // [h] [hh]: count
-    ElapsedMinutes, // [m] [mm]
-    Fill,           // *c: no item
+    Literal,         // text: quoted text, \c, _c (a space), plain literal characters
+    DigitZero,       // 0
+    DigitOptional,   // #
+    DigitSpace,      // ?
+    Numeral,         // unquoted digits 1-9..., text holds them (a fraction denominator)
+    Point,           // .
+    Comma,           // a run of commas: count
+    Percent,         // %
+    Exponent,        // E+ E- e+ e-
+    General,         // General, any case
+    ValueText,       // @
+    DateLetter,      // d m y h s: letter (lower case) and count
+    AmPm,            // AM/PM or A/P, any case
+    Slash,           // /
+    Colon,           // :
+    SectionBreak,    // ;
+    Attribute,       // [Red] .. [Color56]: value
+    Condition,       // [<100] ...: op and operand
+    Code,            // an engine code: code, and extra (character of [Repeat:c]) when hasExtra
+    ElapsedHours,    // [h] [hh]: count
+    ElapsedMinutes,  // [m] [mm]
+    Fill,            // *c: no item
 };
 
 // Condition operators as the condition item stores them (FMTCOND_*).
-enum class Comparison : uint32_t { Less = 1, Greater = 2, Equal = 3, LessEqual = 4, GreaterEqual = 5, NotEqual = 6 };
+enum class Comparison : uint32_t {
+    Less = 1,
+    Greater = 2,
+    Equal = 3,
+    LessEqual = 4,
+    GreaterEqual = 5,
+    NotEqual = 6
+};
 
 struct Token {
     TokenKind kind = TokenKind::Literal;
-    std::size_t position = 0; // character position, from 1
-    std::u16string text;      // Literal, Numeral
-    char letter = 0;          // DateLetter
-    unsigned count = 0;       // DateLetter, ElapsedHours, ElapsedMinutes
-    uint32_t value = 0;       // Attribute: palette index; Code: the format code
-    uint32_t extra = 0;       // Code: the character item that follows (when hasExtra)
+    std::size_t position = 0;  // character position, from 1
+    std::u16string text;       // Literal, Numeral
+    char letter = 0;           // DateLetter
+    unsigned count = 0;        // DateLetter, ElapsedHours, ElapsedMinutes, Comma
+    uint32_t value = 0;        // Attribute: palette index; Code: the format code
+    uint32_t extra = 0;        // Code: the character item that follows (when hasExtra)
     bool hasExtra = false;
-    Comparison comparison = Comparison::Less; // Condition
-    double operand = 0.0;                     // Condition
+    Comparison comparison = Comparison::Less;  // Condition
+    double operand = 0.0;                      // Condition
 };
 
 struct LexResult {
@@ -67,6 +74,6 @@ struct LexResult {
 
 LexResult tokenize(const std::u32string &text);
 
-} // namespace qtx::notation
+}  // namespace qtx::notation
 
 #endif
