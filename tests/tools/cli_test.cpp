@@ -123,7 +123,7 @@ const BadInputRow kBadInput[] = {
     {{"number", "0.00\"kg", "1"}, "", "", "qtxfmt number: bad format code '0.00\"kg': unclosed quote at 5\n"},
     {{"number", "hh:mm:ss.0", "1"}, "", "",
      "qtxfmt number: bad format code 'hh:mm:ss.0': unsupported: fractional seconds at 9\n"},
-    {{"number", "0.0s", "1"}, "", "", "qtxfmt number: bad format code '0.0s': unsupported: digits in a date or time format at 1\n"},
+    {{"number", "0.0s", "1"}, "", "", "qtxfmt number: bad format code '0.0s': unsupported: digit placeholders in a date or time format at 1\n"},
     {{"number"}, "", "", "qtxfmt number: missing FORMAT (see qtxfmt number --help)\n"},
     {{"number", "--locale", "xx-YY", "0", "1"}, "", "",
      "qtxfmt number: unknown locale 'xx-YY' (en-US, en-GB, de-DE, fr-FR, ja-JP)\n"},

@@ -43,8 +43,6 @@ bool isDateTimeToken(const Token &t) {
            (t.kind == TokenKind::Code && isDateCode(t.value));
 }
 
-std::string spelling(const Token &t) { return std::string(t.count, t.letter); }
-
 std::string utf8Of(const std::u16string &text) {
     std::string out;
     utf16ToUtf8(reinterpret_cast<const uint16_t *>(text.data()), text.size(), out);
@@ -170,6 +168,7 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
                 break;
             case TokenKind::Literal:
             case TokenKind::Numeral:
+            case TokenKind::Era:
                 out.text(t.text);
                 break;
             case TokenKind::Slash:
@@ -274,10 +273,16 @@ bool isHourToken(const Token &t) {
            t.kind == TokenKind::ElapsedHours;
 }
 
-// An 'm' or 'mm' is a minute right after an hour code or right before a
-// seconds code (literals and separators between them do not count).
+bool isSecondsToken(const Token &t) { return t.kind == TokenKind::DateLetter && t.letter == 's'; }
+
+// An 'm' or 'mm' is a minute after an hour code or right before a seconds
+// code ("h:mm", "h\"h\" m", "mm:ss"; literals and separators between them do
+// not count), and right after a seconds code or a ':' that follows one ("s:m").
 bool isMinute(const Tokens &body, std::size_t k) {
     if (body[k].count > 2) return false;
+    std::size_t before = k;
+    while (before > 0 && body[before - 1].kind == TokenKind::Colon) --before;
+    if (before > 0 && isSecondsToken(body[before - 1])) return true;
     for (std::size_t j = k; j-- > 0;) {
         if (!isDateTimeToken(body[j])) continue;
         if (isHourToken(body[j])) return true;
@@ -285,7 +290,7 @@ bool isMinute(const Tokens &body, std::size_t k) {
     }
     for (std::size_t j = k + 1; j < body.size(); ++j) {
         if (!isDateTimeToken(body[j])) continue;
-        return body[j].kind == TokenKind::DateLetter && body[j].letter == 's';
+        return isSecondsToken(body[j]);
     }
     return false;
 }
@@ -314,30 +319,48 @@ DateShape dateShape(const Tokens &body) {
     return shape;
 }
 
-Error dateLetterItem(const Tokens &body, std::size_t k, ItemList &out) {
+// The codes of a date letter by the length of its run, as spreadsheets read
+// them: a run longer than the table uses its last code ("yyyyy" is "yyyy",
+// "hhh" is "hh", "mmmmmm" is "mmmm"); seconds have one code, since the
+// library writes seconds with two digits.
+struct LetterCodes {
+    char letter;
+    std::array<uint32_t, 5> codes;  // by run length 1.., 0 past the end
+};
+constexpr std::array<LetterCodes, 6> kLetterCodes{{
+    {'d', {FC_DAY, FC_DAY_2, FC_DAY_NAME_SHORT, FC_DAY_NAME, 0}},
+    {'y', {FC_YEAR_2, FC_YEAR_2, FC_YEAR_4, FC_YEAR_4, 0}},
+    {'h', {FC_HOUR, FC_HOUR_2, 0, 0, 0}},
+    {'s', {FC_SECOND_2, 0, 0, 0, 0}},
+    {'a',
+     {FC_DAY_NAME_SHORT, FC_DAY_NAME_SHORT, FC_DAY_NAME_SHORT, FC_DAY_NAME,
+      0}},  // from "aaa"; "a", "aa" are literals
+    {'m', {FC_MONTH, FC_MONTH_2, FC_MONTH_NAME_SHORT, FC_MONTH_NAME, FC_MONTH_INITIAL}},
+}};
+constexpr std::array<uint32_t, 2> kMinuteCodes{FC_MINUTE, FC_MINUTE_2};
+
+// Every table starts with a code, so the walk back ends there at the latest.
+uint32_t runCode(const uint32_t *codes, std::size_t size, unsigned count) {
+    std::size_t index = std::min<std::size_t>(count < 1 ? 0 : count - 1, size - 1);
+    while (index > 0 && codes[index] == 0) --index;
+    return codes[index];
+}
+
+// "mmmmmm" and longer are the full month name, not the initial.
+uint32_t monthCode(unsigned count) {
+    return count > 5 ? FC_MONTH_NAME : runCode(kLetterCodes[5].codes.data(), 5, count);
+}
+
+void dateLetterItem(const Tokens &body, std::size_t k, ItemList &out) {
     const Token &t = body[k];
-    const auto pick = [&](std::initializer_list<uint32_t> codes, const char *hint) -> Error {
-        if (t.count >= 1 && t.count <= codes.size() && codes.begin()[t.count - 1] != 0) {
-            out.code(codes.begin()[t.count - 1]);
-            return std::nullopt;
-        }
-        return errorAt(t.position, "unsupported: '" + spelling(t) + "'" + hint);
-    };
-    switch (t.letter) {
-        case 'd':
-            return pick({FC_DAY, FC_DAY_2, FC_DAY_NAME_SHORT, FC_DAY_NAME}, " (d to dddd)");
-        case 'y':
-            return pick({0, FC_YEAR_2, 0, FC_YEAR_4}, " (write yy or yyyy)");
-        case 'h':
-            return pick({FC_HOUR, FC_HOUR_2}, " (h or hh)");
-        case 's':
-            return pick({FC_SECOND_2, FC_SECOND_2}, " (s or ss)");
-        default:
-            if (isMinute(body, k)) return pick({FC_MINUTE, FC_MINUTE_2}, "");
-            return pick(
-                {FC_MONTH, FC_MONTH_2, FC_MONTH_NAME_SHORT, FC_MONTH_NAME, FC_MONTH_INITIAL},
-                " (m to mmmmm)");
+    if (t.letter == 'm') {
+        out.code(isMinute(body, k) ? runCode(kMinuteCodes.data(), kMinuteCodes.size(), t.count)
+                                   : monthCode(t.count));
+        return;
     }
+    for (const auto &entry : kLetterCodes)
+        if (entry.letter == t.letter)
+            return out.code(runCode(entry.codes.data(), entry.codes.size(), t.count));
 }
 
 Error dateItems(const Tokens &body, ItemList &out) {
@@ -348,7 +371,7 @@ Error dateItems(const Tokens &body, ItemList &out) {
         const Token &t = body[k];
         switch (t.kind) {
             case TokenKind::DateLetter:
-                if (Error e = dateLetterItem(body, k, out)) return e;
+                dateLetterItem(body, k, out);
                 break;
             case TokenKind::AmPm:
                 out.code(FC_AMPM);
@@ -392,8 +415,11 @@ Error dateItems(const Tokens &body, ItemList &out) {
             case TokenKind::DigitZero:
             case TokenKind::DigitOptional:
             case TokenKind::DigitSpace:
+                return errorAt(t.position,
+                               "unsupported: digit placeholders in a date or time format");
             case TokenKind::Numeral:
-                return errorAt(t.position, "unsupported: digits in a date or time format");
+                out.text(t.text);
+                break;
             case TokenKind::Percent:
                 return errorAt(t.position, "unsupported: '%' in a date or time format");
             case TokenKind::Exponent:
@@ -433,6 +459,7 @@ Error textItems(const Tokens &body, ItemList &out) {
                 out.text(u'.');
                 break;
             case TokenKind::Numeral:
+            case TokenKind::Era:
                 out.text(t.text);
                 break;
             case TokenKind::General:
@@ -510,7 +537,18 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
     ItemList list;
     Error error;
     bool anyDateTime = false;
-    for (const Token &t : body) anyDateTime = anyDateTime || isDateTimeToken(t);
+    bool anyPlaceholder = false;
+    const Token *era = nullptr;
+    for (const Token &t : body) {
+        anyDateTime = anyDateTime || isDateTimeToken(t);
+        anyPlaceholder = anyPlaceholder || isPlaceholder(t) || t.kind == TokenKind::General;
+        if (t.kind == TokenKind::Era && !era) era = &t;
+    }
+    // 'e' and 'g' are era codes, which have no equivalent, unless digits
+    // make the section a number ("0 kg").
+    if (era && role == SectionRole::Number && (anyDateTime || !anyPlaceholder))
+        return errorAt(era->position,
+                       era->letter == 'e' ? "unsupported: era year 'e'" : "unsupported: era 'g'");
     if (role == SectionRole::Text)
         error = textItems(body, list);
     else if (anyDateTime)

@@ -210,16 +210,18 @@ class Lexer {
             case 'h':
             case 's':
                 return dateLetters(lower);
+            case 'a':
+                return weekdayOrLiteral();
             case 'e':
                 if (at(i_ + 1) == '+' || at(i_ + 1) == '-') {
                     emit(TokenKind::Exponent, pos);
                     i_ += 2;
                     return;
                 }
-                return fail(pos, c == 'e' ? "unsupported: era year 'e'"
-                                          : "unsupported: 'E' without '+' or '-'");
+                if (c == 'E') return fail(pos, "unsupported: 'E' without '+' or '-'");
+                return era(pos, c);
             case 'g':
-                return fail(pos, "unsupported: era " + shown(c));
+                return era(pos, c);
             case 'b':
                 if (at(i_ + 1) == '1' || at(i_ + 1) == '2') {
                     std::string spelling = "'B";
@@ -230,7 +232,28 @@ class Lexer {
             default:
                 break;
         }
-        fail(pos, "unexpected " + shown(c) + ": put literal text in quotes");
+        // Any other character stands for itself, as spreadsheets read it.
+        emitLiteral(pos, {&c, 1});
+        ++i_;
+    }
+
+    void era(std::size_t pos, char32_t c) {
+        Token &token = emit(TokenKind::Era, pos);
+        token.letter = static_cast<char>(lowerAscii(c));
+        appendUtf16(token.text, c);
+        ++i_;
+    }
+
+    // "aaa" and longer name the weekday; "a" and "aa" are literal letters.
+    void weekdayOrLiteral() {
+        std::size_t end = i_;
+        while (end < text_.size() && lowerAscii(text_[end]) == 'a') ++end;
+        if (end - i_ < 3) {
+            emitLiteral(position(), std::u32string_view(text_).substr(i_, end - i_));
+            i_ = end;
+            return;
+        }
+        dateLetters('a');
     }
 
     void dateLetters(char32_t lower) {

@@ -20,21 +20,23 @@
 namespace qtx::notation {
 
 enum class TokenKind {
-    Literal,         // text: quoted text, \c, _c (a space), plain literal characters
-    DigitZero,       // 0
-    DigitOptional,   // #
-    DigitSpace,      // ?
-    Numeral,         // unquoted digits 1-9..., text holds them (a fraction denominator)
-    Point,           // .
-    Comma,           // a run of commas: count
-    Percent,         // %
-    Exponent,        // E+ E- e+ e-
-    General,         // General, any case
-    ValueText,       // @
-    DateLetter,      // d m y h s: letter (lower case) and count
-    AmPm,            // AM/PM or A/P, any case
-    Slash,           // /
-    Colon,           // :
+    Literal,        // text: quoted text, \c, _c (a space), plain literal characters
+    DigitZero,      // 0
+    DigitOptional,  // #
+    DigitSpace,     // ?
+    Numeral,        // unquoted digits 1-9..., text holds them (a fraction denominator)
+    Point,          // .
+    Comma,          // a run of commas: count
+    Percent,        // %
+    Exponent,       // E+ E- e+ e-
+    General,        // General, any case
+    ValueText,      // @
+    DateLetter,     // d m y h s: letter (lower case) and count
+    Era,    // e or g: an era code in a date section, a literal letter beside digit placeholders
+            // (text)
+    AmPm,   // AM/PM or A/P, any case
+    Slash,  // /
+    Colon,  // :
     SectionBreak,    // ;
     Attribute,       // [Red] .. [Color56]: value
     Condition,       // [<100] ...: op and operand

@@ -33,7 +33,7 @@ constexpr std::array<uint32_t, kPaletteSize> kRgb{
     0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
     0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
-} // namespace
+}  // namespace
 
 uint32_t paletteIndexOfName(std::string_view lowerName) {
     for (const auto &colour : kNames)
@@ -53,4 +53,4 @@ std::string paletteName(uint32_t index) {
     return "Color" + std::to_string(index);
 }
 
-} // namespace qtx::notation
+}  // namespace qtx::notation

@@ -25,6 +25,6 @@ uint32_t paletteRgb(uint32_t index);
 // "Red" for the eight named colours, "Color17" for the others, "" outside 1..56.
 std::string paletteName(uint32_t index);
 
-} // namespace qtx::notation
+}  // namespace qtx::notation
 
 #endif

@@ -108,6 +108,7 @@ bool isTextToken(const Token &t) {
         case TokenKind::Fill:
         case TokenKind::Attribute:
         case TokenKind::Numeral:
+        case TokenKind::Era:
             return true;
         default:
             return false;

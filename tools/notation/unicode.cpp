@@ -18,7 +18,7 @@ std::size_t sequenceLength(unsigned char lead) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 bool decodeUtf8(std::string_view utf8, std::u32string &out, std::size_t &badIndex) {
     out.clear();
@@ -88,9 +88,9 @@ void utf16ToUtf8(const uint16_t *text, std::size_t count, std::string &out) {
             appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else {
-            appendUtf8(out, unit); // a lone surrogate becomes U+FFFD
+            appendUtf8(out, unit);  // a lone surrogate becomes U+FFFD
         }
     }
 }
 
-} // namespace qtx::notation
+}  // namespace qtx::notation

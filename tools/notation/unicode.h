@@ -24,6 +24,6 @@ void appendUtf8(std::string &out, char32_t cp);
 // UTF-16 (as the library writes it) to UTF-8; a lone surrogate becomes U+FFFD.
 void utf16ToUtf8(const uint16_t *text, std::size_t count, std::string &out);
 
-} // namespace qtx::notation
+}  // namespace qtx::notation
 
 #endif
