@@ -260,9 +260,8 @@ void SheetParser::showCell(std::string &out) {
             return cells_.text(style_, strings_.at(index), site, out);
         }
         case CellType::InlineString:
-            unescapeStoredText(value_);
-            return cells_.text(style_, value_, site, out);
         case CellType::FormulaString:
+            unescapeStoredText(value_);
             return cells_.text(style_, value_, site, out);
         case CellType::Boolean:
             if (value_ != "0" && value_ != "1")

@@ -1,7 +1,9 @@
-// The workbook reader through its API: parts, cell types, layout, limits and
-// the faults of damaged or hostile workbooks.
+// The workbook reader through its API: parts, cell types, layout, options,
+// limits and the faults of damaged or hostile workbooks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 
 namespace {
 
+using qtx::sheet::CellRange;
+using qtx::sheet::FormatNotice;
 using qtx::sheet::Row;
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
@@ -18,10 +22,9 @@ std::string bookPath(const std::string &name) {
     return std::string(QTXFMT_SHEET_DATA) + "/" + name;
 }
 
-// Every row of a sheet, cells joined with '|'.
-std::vector<std::string> readRows(
-    Workbook &book, std::size_t sheet,
-    const std::optional<qtx::sheet::CellRange> &range = std::nullopt) {
+// Every row of a sheet as "NUMBER:cell|cell|...".
+std::vector<std::string> readRows(Workbook &book, std::size_t sheet,
+                                  const std::optional<CellRange> &range = std::nullopt) {
     std::vector<std::string> lines;
     auto rows = book.rows(sheet, range);
     Row row;
@@ -33,10 +36,193 @@ std::vector<std::string> readRows(
     return lines;
 }
 
-TEST(Reader, MinimalWorkbookGivesItsSheetAndCells) {
-    Workbook book(bookPath("minimal.xlsx"));
-    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"Sheet1"});
-    EXPECT_EQ(readRows(book, 0), std::vector<std::string>{"1:one|1.5"});
+std::vector<std::string> readRows(const std::string &file, std::size_t sheet = 0,
+                                  WorkbookOptions options = {}) {
+    Workbook book(bookPath(file), std::move(options));
+    return readRows(book, sheet);
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(Reader, CellsOfEveryTypeArePlacedByTheirReferences) {
+    // Inline strings with runs, references left out (counted on), a gap row,
+    // prefixed element names, a formula string with an escaped carriage
+    // return, a dated cell and a boolean; the dimension A1:E3 makes rows five
+    // cells wide.
+    EXPECT_EQ(readRows("hand-written.xlsx"),
+              (Lines{"1:inline|2|||f\rx", "2:||||", "3:|two|45352.5|TRUE|"}));
+    EXPECT_EQ(readRows("minimal.xlsx"), Lines{"1:one|1.5"});
+}
+
+TEST(Reader, SheetsAreNamedInWorkbookOrderAndFoundByNameOrCase) {
+    Workbook book(bookPath("types.xlsx"));
+    EXPECT_EQ(book.sheetNames(), (Lines{"Types", "Empty", "Ledger"}));
+    EXPECT_EQ(book.sheetIndex("Ledger"), 2u);
+    EXPECT_EQ(book.sheetIndex("ledger"), 2u);
+    EXPECT_EQ(book.sheetIndex("Nothing"), std::nullopt);
+    EXPECT_EQ(readRows(book, 1), Lines{});
+    EXPECT_EQ(readRows(book, 2),
+              (Lines{"1:Date|Item|Amount", "2:1 Mar 2024|Rent|(950.00)",
+                     "3:2 Mar 2024|Salary|3,200.50", "4:3 Mar 2024|Books|(42.25)"}));
+    EXPECT_THROW(book.rows(3), WorkbookError);
+}
+
+TEST(Reader, EmptyRowsAndSkippedColumnsKeepTheirPlaces) {
+    const Lines rows = readRows("types.xlsx");
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[3], "4:errors|#DIV/0!|#N/A|#VALUE!|||");
+    EXPECT_EQ(rows[4], "5:||||||");
+    EXPECT_EQ(rows[5], "6:after a gap|||skips B and C|||");
+    EXPECT_EQ(rows[8], "9:last|42|||||");
+}
+
+TEST(Reader, ARangeGivesItsRowsAndColumnsOnly) {
+    Workbook book(bookPath("types.xlsx"));
+    struct Case {
+        const char *range;
+        Lines rows;
+    } cases[] = {
+        {"B2:C3", {"2:1|-2.5", "3:TRUE|FALSE"}},
+        {"c3:b2", {"2:1|-2.5", "3:TRUE|FALSE"}},
+        {"D6", {"6:skips B and C"}},
+        {"A5:B6", {"5:|", "6:after a gap|"}},
+        {"A20:C30", {}},
+        {"H1:H9", {}},
+    };
+    for (const auto &c : cases) {
+        const auto range = qtx::sheet::parseRange(c.range);
+        ASSERT_TRUE(range) << c.range;
+        EXPECT_EQ(readRows(book, 0, range), c.rows) << c.range;
+    }
+    for (const char *bad : {"", "A", "1", "A0", "XFE1", "A1048577", "A1:", "A1:B2:C3", "$A$1"})
+        EXPECT_FALSE(qtx::sheet::parseRange(bad)) << bad;
+    EXPECT_EQ(qtx::sheet::cellName(1048575, 16383), "XFD1048576");
+}
+
+TEST(Reader, DatesCountFromTheWorkbooksOwnSystemUnlessOverridden) {
+    EXPECT_EQ(readRows("dates1904.xlsx"), (Lines{"1:1904-01-02 00:00", "2:2024-03-01 13:30"}));
+    WorkbookOptions from1900;
+    from1900.dateSystem = qtx::sheet::DateSystem::System1900;
+    Workbook book(bookPath("dates1904.xlsx"), from1900);
+    EXPECT_FALSE(book.uses1904());
+    EXPECT_EQ(readRows(book, 0), (Lines{"1:1900-01-01 00:00", "2:2020-02-29 13:30"}));
+    EXPECT_EQ(readRows("isodates.xlsx"), Lines{"1:2024-03-01 13:30|1 Mar 1900"});
+}
+
+TEST(Reader, LocaleAndIsoOptionsReachEveryCell) {
+    WorkbookOptions german;
+    german.locale = "de-DE";
+    EXPECT_EQ(readRows("types.xlsx", 2, german)[2], "3:2 Mär 2024|Salary|3.200,50");
+    WorkbookOptions iso;
+    iso.iso = true;
+    EXPECT_EQ(readRows("types.xlsx", 2, iso)[1].substr(0, 12), "2:2024-03-01");
+    WorkbookOptions unknown;
+    unknown.locale = "xx-YY";
+    EXPECT_THROW(Workbook(bookPath("types.xlsx"), unknown), WorkbookError);
+    // The words are process-wide: back to English for the other tests.
+    Workbook english(bookPath("minimal.xlsx"));
+}
+
+TEST(Reader, ARefusedCodeIsReportedOnceWithItsFirstCellAndShownAsGeneral) {
+    Workbook book(bookPath("refused-code.xlsx"));
+    std::vector<FormatNotice> notices;
+    book.onFormatNotice([&](const FormatNotice &notice) { notices.push_back(notice); });
+    // The text section of 0.0;-0.0;0;"Ref: "@ applies to text cells only.
+    EXPECT_EQ(readRows(book, 0), Lines{"1:0.5|0.25|Ref: one|7.0"});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].sheet, "Sheet1");
+    EXPECT_EQ(notices[0].cell, "A1");
+    EXPECT_EQ(notices[0].code, "mm:ss.0");
+    EXPECT_EQ(notices[0].reason, "fractional seconds");
+}
+
+TEST(Reader, BytesReadLikeTheFile) {
+    std::ifstream file(bookPath("types.xlsx"), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    Workbook book = Workbook::fromBytes(bytes.str());
+    EXPECT_EQ(readRows(book, 0), readRows("types.xlsx"));
+    EXPECT_THROW(Workbook::fromBytes("PK\3\4 not really"), WorkbookError);
+}
+
+// Each damaged or hostile workbook: the part named and what the message says.
+struct Fault {
+    const char *file;
+    const char *part;
+    const char *message;
+};
+
+constexpr Fault kFaults[] = {
+    {"notzip.xlsx", "", "not a workbook (not a ZIP file"},
+    {"no-relationships.xlsx", "_rels/.rels", "no office document relationship"},
+    {"missing-sheet.xlsx", "xl/worksheets/sheet1.xml", "missing part"},
+    {"doctype.xlsx", "xl/worksheets/sheet1.xml", "document type declarations are not allowed"},
+    {"external-entity.xlsx", "xl/sharedStrings.xml", "document type declarations are not allowed"},
+    {"bomb.xlsx", "xl/worksheets/sheet1.xml", "more than the compression ratio limit of 1000"},
+    {"bad-reference.xlsx", "xl/worksheets/sheet1.xml", "bad cell reference 'XFE2'"},
+    {"wide.xlsx", "xl/worksheets/sheet1.xml", "past the column limit of 16384"},
+    {"shared-string-range.xlsx", "xl/worksheets/sheet1.xml",
+     "cell A2: shared string 7 out of range (2 strings)"},
+    {"truncated-xml.xlsx", "xl/worksheets/sheet1.xml", "malformed XML at line 1"},
+    {"rows-out-of-order.xlsx", "xl/worksheets/sheet1.xml", "row 3 after row 5"},
+    {"bad-number.xlsx", "xl/worksheets/sheet1.xml", "cell A2: not a number '12abc'"},
+};
+
+TEST(Reader, EachFaultIsAnErrorNamingItsPart) {
+    for (const auto &fault : kFaults) {
+        try {
+            Workbook book(bookPath(fault.file));
+            readRows(book, 0);
+            ADD_FAILURE() << fault.file << " was read without an error";
+        } catch (const WorkbookError &error) {
+            EXPECT_EQ(error.part(), fault.part) << fault.file;
+            EXPECT_NE(error.message().find(fault.message), std::string::npos)
+                << fault.file << ": " << error.what();
+        }
+    }
+}
+
+TEST(Reader, RowsHandedOutBeforeAFaultStayAsTheyWere) {
+    Workbook book(bookPath("bad-number.xlsx"));
+    auto rows = book.rows(0);
+    Row row;
+    ASSERT_TRUE(rows.next(row));
+    EXPECT_EQ(row.cells, (Lines{"one", "1.5"}));
+    EXPECT_THROW(rows.next(row), WorkbookError);
+    EXPECT_EQ(row.cells, (Lines{"one", "1.5"}));
+}
+
+TEST(Reader, EveryLimitIsEnforcedAndNamed) {
+    struct Case {
+        const char *file;
+        void (*tighten)(qtx::sheet::Limits &);
+        const char *message;
+    } cases[] = {
+        {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxSharedStrings = 1; },
+         "shared string limit"},
+        {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxSharedStringBytes = 4; },
+         "shared string limit"},
+        {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxMemberSize = 100; }, "part size limit"},
+        {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxCellText = 2; }, "cell text limit"},
+        {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxColumns = 1; }, "column limit of 1"},
+        {"types.xlsx", [](qtx::sheet::Limits &l) { l.maxRows = 8; }, "row limit of 8"},
+        {"types.xlsx", [](qtx::sheet::Limits &l) { l.maxSheets = 2; }, "sheet limit"},
+        {"types.xlsx", [](qtx::sheet::Limits &l) { l.maxStyles = 2; }, "style limit"},
+        {"formats.xlsx", [](qtx::sheet::Limits &l) { l.maxNumberFormats = 3; },
+         "number format limit"},
+        {"types.xlsx", [](qtx::sheet::Limits &l) { l.maxMembers = 3; }, "member limit"},
+    };
+    for (const auto &c : cases) {
+        WorkbookOptions options;
+        c.tighten(options.limits);
+        try {
+            Workbook book(bookPath(c.file), options);
+            readRows(book, 0);
+            ADD_FAILURE() << c.message << ": no error";
+        } catch (const WorkbookError &error) {
+            EXPECT_NE(error.message().find(c.message), std::string::npos) << error.what();
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// qtxfmt sheet: what it prints, its exit status and its one-line reports,
+// run in the folder of the committed workbooks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef QTXFMT_CLI_PATH
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string shellQuoted(const std::string &arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string slurp(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A fresh folder under /tmp, removed with its files at the end of the scope.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char name[] = "/tmp/qtxfmt_sheet_XXXXXX";
+        if (mkdtemp(name)) path = name;
+    }
+    ~ScratchFolder() {
+        if (!path.empty()) std::system(("rm -rf " + shellQuoted(path)).c_str());
+    }
+};
+
+CommandRun sheet(const std::vector<std::string> &args) {
+    ScratchFolder scratch;
+    std::string command =
+        "cd " + shellQuoted(QTXFMT_SHEET_DATA) + " && " + shellQuoted(QTXFMT_CLI_PATH) + " sheet";
+    for (const auto &arg : args) command += " " + shellQuoted(arg);
+    command += " </dev/null >" + scratch.path + "/out 2>" + scratch.path + "/err";
+    CommandRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(scratch.path + "/out");
+    run.err = slurp(scratch.path + "/err");
+    return run;
+}
+
+TEST(SheetCommand, PrintsTheSheetAsAskedFor) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *out;
+    } cases[] = {
+        {{"minimal.xlsx"}, "one,1.5\n"},
+        {{"--sheets", "types.xlsx"}, "Types\nEmpty\nLedger\n"},
+        {{"--sheet", "Ledger", "--range", "B1:C3", "types.xlsx"},
+         "Item,Amount\nRent,(950.00)\nSalary,\"3,200.50\"\n"},
+        {{"--sheet", "3", "--tsv", "--range", "B3:C3", "types.xlsx"}, "Salary\t3,200.50\n"},
+        {{"--json", "--range", "A1:C2", "types.xlsx"},
+         "[\"text\",\"plain\",\"with, comma\"]\n[\"numbers\",\"1\",\"-2.5\"]\n"},
+        {{"--locale", "de-DE", "--sheet", "ledger", "--range", "C3", "types.xlsx"},
+         "\"3.200,50\"\n"},
+        {{"--date-system", "1900", "dates1904.xlsx"}, "1900-01-01 00:00\n2020-02-29 13:30\n"},
+        {{"--iso", "--tz", "+01:00", "--range", "A1", "isodates.xlsx"},
+         "2024-03-01T14:30:00+01:00\n"},
+        {{"--sheet", "Empty", "types.xlsx"}, ""},
+    };
+    for (const auto &c : cases) {
+        const CommandRun run = sheet(c.args);
+        EXPECT_EQ(run.status, 0) << c.args.front() << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.front();
+        EXPECT_EQ(run.err, "") << c.args.front();
+    }
+}
+
+TEST(SheetCommand, BadInputIsOneLineNamingFileAndPartAfterTheRowsBeforeIt) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *out;
+        const char *err;
+    } cases[] = {
+        {{"bad-number.xlsx"},
+         "one,1.5\n",
+         "qtxfmt sheet: bad-number.xlsx: xl/worksheets/sheet1.xml: cell A2: not a number "
+         "'12abc'\n"},
+        {{"bomb.xlsx"},
+         "",
+         "qtxfmt sheet: bomb.xlsx: xl/worksheets/sheet1.xml: expands 67109083 bytes from 65418, "
+         "more than the compression ratio limit of 1000\n"},
+        {{"doctype.xlsx"},
+         "",
+         "qtxfmt sheet: doctype.xlsx: xl/worksheets/sheet1.xml: document type declarations are not "
+         "allowed\n"},
+        {{"notzip.xlsx"},
+         "",
+         "qtxfmt sheet: notzip.xlsx: not a workbook (not a ZIP file: Not a zip archive)\n"},
+        {{"nothing-here.xlsx"}, "", nullptr},
+        {{"--sheet", "Nope", "types.xlsx"}, "", "qtxfmt sheet: types.xlsx: no sheet 'Nope'\n"},
+        {{"--sheet", "4", "types.xlsx"}, "", "qtxfmt sheet: types.xlsx: no sheet '4'\n"},
+        {{"--range", "A0", "types.xlsx"}, "", nullptr},
+        {{"--date-system", "jdn", "types.xlsx"}, "", nullptr},
+        {{"--tsv", "--json", "types.xlsx"}, "", nullptr},
+        {{"types.xlsx", "minimal.xlsx"}, "", nullptr},
+        {{"--strict", "refused-code.xlsx"},
+         "0.5,0.25,Ref: one,7.0\n",
+         "qtxfmt sheet: refused-code.xlsx: Sheet1!A1: format \"mm:ss.0\" not supported "
+         "(fractional seconds), shown as General\n"},
+    };
+    for (const auto &c : cases) {
+        const CommandRun run = sheet(c.args);
+        EXPECT_EQ(run.status, 2) << c.args.front();
+        EXPECT_EQ(run.out, c.out) << c.args.front();
+        if (c.err) {
+            EXPECT_EQ(run.err, c.err) << c.args.front();
+        }
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST(SheetCommand, ARefusedCodeIsReportedButDoesNotFailWithoutStrict) {
+    const CommandRun run = sheet({"refused-code.xlsx"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0.5,0.25,Ref: one,7.0\n");
+    EXPECT_NE(run.err.find("Sheet1!A1: format \"mm:ss.0\" not supported"), std::string::npos);
+}
+
+TEST(SheetCommand, AllSheetsGoToFilesWhoseNamesStayInTheFolder) {
+    ScratchFolder out;
+    const CommandRun run = sheet({"--all", "--outdir", out.path, "sheet-names.xlsx"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Sheet names "../up", ".." and "a\b".
+    for (const char *name : {"_.._up.csv", "_...csv", "a_b.csv"})
+        EXPECT_EQ(slurp(out.path + "/" + name), "one,1.5\n") << name;
+    const CommandRun types = sheet({"--all", "--json", "--outdir", out.path, "types.xlsx"});
+    EXPECT_EQ(types.status, 0) << types.err;
+    EXPECT_EQ(slurp(out.path + "/Ledger.json").substr(0, 24), "[\"Date\",\"Item\",\"Amount\"]");
+    struct stat info;
+    EXPECT_EQ(stat((out.path + "/Empty.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+}
+
+TEST(SheetCommand, TheReadmeShowsWhatItPrintsForTheShippedWorkbook) {
+    const CommandRun run = sheet({"readme.xlsx"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string readme = slurp(QTXFMT_README_PATH);
+    const std::string command = "qtxfmt sheet tests/sheet/workbooks/readme.xlsx\n";
+    const std::size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "README: the Spreadsheets example is missing";
+    const std::size_t block = readme.find("prints\n\n```\n", at) + 12;
+    EXPECT_EQ(readme.substr(block, run.out.size()), run.out);
+}
+
+#endif
+
+}  // namespace
