@@ -214,11 +214,35 @@ constexpr OutputRow kNumberRows[] = {
     {"0.0,0", 1.25, "1.25"},
     {",0", 5, ",5"},
     {"0 , 0", 12, "1 , 2"},
+    // conditions that only negative numbers meet show the magnitude
+    {"[<-4]\"n\"0", -5, "n5"},
+    {"[=-2]\"n\"0;0", -2, "n2"},
+    {"[<=0]\"n\"0", -3, "-n3"},  // zero meets it too: the sign stays
+    {"[>-10]\"n\"0", -3, "-n3"},
+    // values no condition takes: the section without one, General, or ######
+    {"[>=10]\"big \"0;\"rest \"0", -3, "-rest 3"},  // after a single >=: the sign
+    {"[=7]\"seven\";\"other \"0", -3, "-other 3"},
+    {"[<-10]\"low\"", 5, "5"},
+    {"[<-10]\"low\"", -5, "5"},  // after a single <: the magnitude, as General
+    {"[>10]\"high\"", -5, "-5"},
+    {"[>10]\"high\";[<-10]\"low\"", 5, "######"},
+    {"[>10]\"high\";[<-10]\"low\";\"mid \"0", -5, "-mid 5"},
+    // a section without digits writes the sign for them; a negative date shows ######
+    {"\"n/a\"", -1, "-n/a"},
+    {"\"n/a\"", 1, "n/a"},
+    {"x;\"neg\"", -1, "neg"},
+    {"d mmm yyyy", -1, "######"},
+    {"[h]:mm", -0.5, "######"},
+    {"d;\"before\"", -1, "before"},
+    // only a text section: numbers show as General
+    {"@@", -1.5, "-1.5"},
+    {"\"bar \"@", 2, "2"},
     // an exponent of one placeholder shows as few digits as it needs
     {"0.0E+0", 12345, "1.2E+4"},
     {"0.0E+0", 1.5e-12, "1.5E-12"},
     {"0.0E+00", 12345, "1.2E+04"},
     {"##0.0E+0", 0.05, "50.0E-3"},
+    {"0 E+ 0", 1e7, "1 E+0 7"},  // a literal between: the library's two digits
     // elapsed time
     {"[h]:mm:ss", 1.5, "36:00:00"},
     {"[hh]:mm", 0.0625, "01:30"},
@@ -264,9 +288,16 @@ struct TextRow {
 // Each row: a format code, a text value, and what FMTFormatText gives with
 // the code's text section.
 constexpr TextRow kTextRows[] = {
-    {"\"<\"@\">\"", u"abc", "<abc>"},       {"0.00;-0.00;0;\"Name: \"@", u"Ada", "Name: Ada"},
-    {"0;0;0;@\" and \"@", u"x", "x and x"}, {"0;0;0;\"fixed\"", u"ignored", "fixed"},
-    {"mmmm d, yyyy;@", u"2024", "2024"},    {"0.00;\"(\"@\")\"", u"n/a", "(n/a)"},
+    {"\"<\"@\">\"", u"abc", "<abc>"},
+    {"0.00;-0.00;0;\"Name: \"@", u"Ada", "Name: Ada"},
+    {"0;0;0;@\" and \"@", u"x", "x and x"},
+    {"0;0;0;\"fixed\"", u"ignored", "fixed"},
+    {"mmmm d, yyyy;@", u"2024", "2024"},
+    {"@@", u"ab", "abab"},
+    {"@ \"foo\"", u"x", "x foo"},
+    {"0;0;0;General", u"as is", "as is"},
+    {"0;0;0;General\"!\"", u"as is", "as is!"},
+    {"0.00;\"(\"@\")\"", u"n/a", "(n/a)"},
 };
 
 TEST(NotationOutput, TheTextSectionWrapsTextValues) {

@@ -105,6 +105,7 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
     bool seenPoint = false;
     const Token *exponent = nullptr;
     unsigned exponentDigits = 0;
+    bool shortExponentSpelled = false;  // the placeholder right after E+ or E-
     bool anyPlaceholder = false;
     bool thousands = false;
     std::optional<std::size_t> firstInteger;  // item index of the first integer placeholder
@@ -158,6 +159,7 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
                 if (!anyPlaceholder)
                     return errorAt(t.position, "exponent needs a digit placeholder before it");
                 exponent = &t;
+                shortExponentSpelled = k + 1 < body.size() && isPlaceholder(body[k + 1]);
                 out.code(FC_EXPONENT);
                 break;
             case TokenKind::General:
@@ -186,7 +188,7 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
     }
     if (exponent && exponentDigits == 0)
         return errorAt(exponent->position, "exponent needs digit placeholders after it");
-    plan.shortExponent = exponent && exponentDigits == 1;
+    plan.shortExponent = exponent && exponentDigits == 1 && shortExponentSpelled;
     if (thousands && firstInteger) out.insertCode(*firstInteger, FC_THOUSANDS);
     return std::nullopt;
 }
@@ -549,14 +551,19 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
     if (era && role == SectionRole::Number && (anyDateTime || !anyPlaceholder))
         return errorAt(era->position,
                        era->letter == 'e' ? "unsupported: era year 'e'" : "unsupported: era 'g'");
-    if (role == SectionRole::Text)
+    if (role == SectionRole::Text) {
+        plan.kind = SectionKind::Text;
         error = textItems(body, list);
-    else if (anyDateTime)
+    } else if (anyDateTime) {
+        plan.kind = SectionKind::DateTime;
         error = dateItems(body, list);
-    else if (isFractionSection(body))
+    } else if (isFractionSection(body)) {
+        plan.kind = SectionKind::Fraction;
         error = fractionItems(body, list);
-    else
+    } else {
+        plan.writesSign = anyPlaceholder || plan.hasValueText;
         error = numberItems(body, list, plan);
+    }
     if (error) return error;
 
     std::vector<PlannedItem> items = protectLoneSlash(list.take());

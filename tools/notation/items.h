@@ -37,14 +37,22 @@ struct SectionCondition {
 
 enum class SectionRole { Number, Text };
 
+// How the library reads the section: digits and literals, a date or time, a fraction, text.
+enum class SectionKind { Number, DateTime, Fraction, Text };
+
 struct SectionPlan {
     std::size_t position = 0;  // where the section's text starts
     std::vector<PlannedItem> items;
     std::optional<SectionCondition> condition;
     bool hasValueText = false;  // holds '@'
+    SectionKind kind = SectionKind::Number;
+    // The library writes a value's minus sign only beside digit placeholders,
+    // General or '@'; a section without them needs the sign written for it.
+    bool writesSign = false;
     // What the stored format cannot hold: how many times the value is divided
-    // by 1000 (scaling commas), and whether the exponent has one placeholder
-    // (a one-digit exponent, the short-exponent flag of FMTFormatNumber).
+    // by 1000 (scaling commas), and whether the exponent has one placeholder,
+    // right after its sign (a one-digit exponent, the short-exponent flag of
+    // FMTFormatNumber).
     unsigned scale = 0;
     bool shortExponent = false;
 

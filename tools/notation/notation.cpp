@@ -59,33 +59,23 @@ class RunWriter {
         chain_.push_back(itemOf(FMTITEM_SECTION, FMT_SECTION_KIND, sectionKey(body)));
     }
 
-    // The items of one body and its end item: a section of the plan, General or the overflow text.
-    void body(const FormatPlan &plan, std::size_t index) {
+    // The items of one body and its end item: a section of the plan (after
+    // its guard), a section after a minus sign, General or the overflow text.
+    bool body(const FormatPlan &plan, std::size_t index) {
         if (index == kGeneralBody) {
             chain_.push_back(itemOf(FMTITEM_CODE, FC_GENERAL));
         } else if (index == kOverflowBody) {
             text(kOverflowText);
+        } else if (index >= kMinusBody) {
+            text(u"-");
+            sectionItems(plan, index - kMinusBody);
         } else {
-            const SectionPlan &section = plan.sections[index];
-            for (const PlannedItem &item : section.items) {
-                switch (item.kind) {
-                    case PlannedKind::Text:
-                        text(item.text);
-                        break;
-                    case PlannedKind::Code:
-                        chain_.push_back(itemOf(FMTITEM_CODE, item.value));
-                        break;
-                    case PlannedKind::Attribute:
-                        chain_.push_back(itemOf(FMTITEM_ATTRIBUTE, 0, item.value));
-                        break;
-                }
-            }
-            // An empty section of a sectioned format shows nothing, where an empty run would show
-            // General.
-            const bool sectioned = plan.sections.size() > 1 && !(plan.text && index == *plan.text);
-            if (sectioned && !section.hasBody()) chain_.push_back(itemOf(FMTITEM_CODE, kBlankCode));
+            if (const auto guard = sectionGuard(plan, index))
+                if (!condition(*guard)) return false;
+            sectionItems(plan, index);
         }
         chain_.push_back(itemOf(FMTITEM_END));
+        return true;
     }
 
     // Writes the chain; ids_[k] is then the id of item k. False when the store refused an item.
@@ -109,6 +99,26 @@ class RunWriter {
     }
 
   private:
+    void sectionItems(const FormatPlan &plan, std::size_t index) {
+        const SectionPlan &section = plan.sections[index];
+        for (const PlannedItem &item : section.items) {
+            switch (item.kind) {
+                case PlannedKind::Text:
+                    text(item.text);
+                    break;
+                case PlannedKind::Code:
+                    chain_.push_back(itemOf(FMTITEM_CODE, item.value));
+                    break;
+                case PlannedKind::Attribute:
+                    chain_.push_back(itemOf(FMTITEM_ATTRIBUTE, 0, item.value));
+                    break;
+            }
+        }
+        // An empty section of a sectioned format shows nothing, where an empty run shows General.
+        const bool sectioned = plan.sections.size() > 1 && !(plan.text && index == *plan.text);
+        if (sectioned && !section.hasBody()) chain_.push_back(itemOf(FMTITEM_CODE, kBlankCode));
+    }
+
     struct Mark {
         std::size_t body;
         std::size_t chainIndex;
@@ -158,18 +168,19 @@ void describeFormat(const FormatPlan &plan, const RunWriter &writer, CompiledFor
 
 NotationResult writePlan(CHHANDLE store, const FormatPlan &plan) {
     RunWriter writer(store);
+    bool stored = true;
     for (const ConditionPlan &condition : plan.conditions)
-        if (!writer.condition(condition))
-            return failure(0, "the chunk store refused a condition operand");
-    writer.body(plan, plan.fallback);
+        stored = stored && writer.condition(condition);
+    stored = stored && writer.body(plan, plan.fallback);
     for (std::size_t index : plan.targets) {
         writer.sectionStart(index);
-        writer.body(plan, index);
+        stored = stored && writer.body(plan, index);
     }
     if (plan.text) {
         writer.sectionStart(*plan.text);
-        writer.body(plan, *plan.text);
+        stored = stored && writer.body(plan, *plan.text);
     }
+    if (!stored) return failure(0, "the chunk store refused a condition operand");
     if (!writer.write()) return failure(0, "the chunk store refused an item");
 
     NotationResult result;

@@ -128,7 +128,45 @@ bool isTextSection(const std::vector<RawSection> &raw, std::size_t index) {
     return valueText;
 }
 
+// True when some negative number meets the comparison.
+bool meetsNegatives(Comparison comparison, double operand) {
+    switch (comparison) {
+        case Comparison::Equal:
+        case Comparison::Greater:
+        case Comparison::GreaterEqual:
+            return operand < 0.0;
+        default:
+            return true;
+    }
+}
+
+// True when negative values can reach body with their sign: through a route
+// that keeps it, or as the values left over when no route takes negatives
+// as their magnitude.
+bool receivesNegatives(const FormatPlan &plan, std::size_t body) {
+    bool negativesTaken = false;  // a route takes every negative value left
+    for (const ConditionPlan &route : plan.conditions) {
+        if (route.target == body && route.keepSign &&
+            meetsNegatives(route.comparison, route.operand))
+            return true;
+        negativesTaken =
+            negativesTaken || (route.comparison == Comparison::Less && route.operand == 0.0);
+    }
+    return body == plan.fallback && !negativesTaken;
+}
+
 }  // namespace
+
+std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t body) {
+    if (body >= plan.numberSections || !receivesNegatives(plan, body)) return std::nullopt;
+    const SectionPlan &section = plan.sections[body];
+    if (!section.hasBody()) return std::nullopt;  // shows nothing whatever the value
+    if (section.kind == SectionKind::DateTime)
+        return ConditionPlan{Comparison::Less, 0.0, kOverflowBody, true};
+    if (section.kind == SectionKind::Number && !section.writesSign)
+        return ConditionPlan{Comparison::Less, 0.0, kMinusBody + body, false};
+    return std::nullopt;
+}
 
 std::optional<NotationError> planFormat(const std::vector<Token> &tokens, FormatPlan &plan) {
     plan = FormatPlan{};
@@ -156,6 +194,9 @@ std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Format
     // the scaled value with (conditions compare the value as written).
     for (std::size_t i = 0; i < plan.numberSections; ++i)
         if (plan.sections[i].scale != 0) addTarget(plan, i);
+
+    for (std::size_t i = 0; i < plan.numberSections; ++i)
+        if (const auto guard = sectionGuard(plan, i)) addTarget(plan, guard->target);
 
     if (hasText) plan.text = raw.size() - 1;
     return std::nullopt;

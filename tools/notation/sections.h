@@ -15,6 +15,10 @@
  * single condition of the kinds <, <= or <>, and the value with its sign
  * after =, > or >= and after two conditions.
  *
+ * A date or time section shows ###### for a negative value, as spreadsheets
+ * do, and a section without digit placeholders writes the minus sign of a
+ * negative value before its text ("\"n/a\"" shows -n/a).
+ *
  * The run laid out for that: the routes at its head, each a condition item
  * followed by its operand, then the body of the section that takes the
  * remaining values and an end item; then, for every section a route leads
@@ -38,6 +42,8 @@ constexpr std::size_t kMaxSections = 4;
 // Bodies that are not sections of the text: General and the overflow text.
 constexpr std::size_t kGeneralBody = kMaxSections;
 constexpr std::size_t kOverflowBody = kMaxSections + 1;
+// kMinusBody + i: section i after a literal minus sign.
+constexpr std::size_t kMinusBody = kMaxSections + 2;
 
 struct ConditionPlan {
     Comparison comparison = Comparison::Less;
@@ -58,6 +64,12 @@ struct FormatPlan {
 
 // The key of the section item of body index (from 0).
 constexpr uint32_t sectionKey(std::size_t index) { return static_cast<uint32_t>(index + 1); }
+
+// The condition that starts every copy of a number section's body, if any:
+// a negative value with its sign shows ###### in a date or time section, and
+// a section that writes no sign of its own (only literals, "\"n/a\"") shows
+// a minus sign before its text.
+std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t body);
 
 std::optional<NotationError> planFormat(const std::vector<Token> &tokens, FormatPlan &plan);
 
