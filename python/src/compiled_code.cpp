@@ -35,6 +35,16 @@ std::string zoneText(int32_t quarters) {
     return text;
 }
 
+// Appends 16-bit text as UTF-8; ASCII, the usual case, by a plain copy.
+void appendUtf8Of(const FMTWCHAR *text, uint32_t length, std::string &out) {
+    uint32_t k = 0;
+    while (k < length && text[k] < 0x80) ++k;
+    const std::size_t start = out.size();
+    out.resize(start + k);
+    for (uint32_t j = 0; j < k; ++j) out[start + j] = static_cast<char>(text[j]);
+    if (k < length) notation::utf16ToUtf8(text + k, length - k, out);
+}
+
 }  // namespace
 
 const std::string &zoneAtStart() {
@@ -95,7 +105,7 @@ void CompiledCode::appendNumber(double value, std::string &out, uint32_t &attrib
                                             notation::valueForFormat(compiled_, value), dates.base,
                                             dates.flags, compiled_.numberFlags, &attribute,
                                             &userValue, cache_, work, 0, session_.options());
-    notation::utf16ToUtf8(text, length < kNumberRoom ? length : kNumberRoom - 1, out);
+    appendUtf8Of(text, length < kNumberRoom ? length : kNumberRoom - 1, out);
 }
 
 void CompiledCode::prepareTextStore() {
@@ -127,7 +137,7 @@ bool CompiledCode::appendText(std::string_view utf8, std::string &out) {
     uint32_t length = FMTFormatText(nullptr, textStore_, result.data(), 0, apply ? textTag_ : 0,
                                     valueId, apply ? FMTTEXT_FORMAT : 0);
     if (length > FMTTEXT_ROOM) length = FMTTEXT_ROOM;
-    notation::utf16ToUtf8(result.data(), length, out);
+    appendUtf8Of(result.data(), length, out);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "many_texts.h"
 #include "palette.h"
 #include "settings.h"
 #include "values.h"
@@ -48,28 +49,6 @@ std::string dateSystemOf(py::handle dateSystem) {
         throw py::type_error("date_system must be '1900', '1904' or 'jdn'");
     return py::cast<std::string>(dateSystem);
 }
-
-// Results laid end to end in one UTF-8 text while the GIL is released, made
-// into Python strings once it is held again.
-struct Texts {
-    std::string utf8;
-    std::vector<std::size_t> ends;
-
-    void endOne() { ends.push_back(utf8.size()); }
-
-    py::list toList() const {
-        py::list list(ends.size());
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < ends.size(); ++k) {
-            PyObject *text = PyUnicode_DecodeUTF8(
-                utf8.data() + start, static_cast<Py_ssize_t>(ends[k] - start), "strict");
-            if (!text) throw py::error_already_set();
-            PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(k), text);
-            start = ends[k];
-        }
-        return list;
-    }
-};
 
 void appendValue(CompiledCode &code, const Value &value, std::string &out) {
     uint32_t attribute = 0;
@@ -179,36 +158,33 @@ std::string Format::format(py::handle value) const {
     return out;
 }
 
-py::list Format::formatMany(py::handle values) const {
+py::list Format::formatMany(py::handle values, std::size_t threads) const {
     PyObject *p = values.ptr();
     if (PyUnicode_Check(p) || PyBytes_Check(p) || PyByteArray_Check(p))
         throw py::type_error(
             "format_many takes an iterable of values or an array of numbers, not " +
             std::string(py::str(py::type::handle_of(values).attr("__name__"))));
-    Texts texts;
+    CompiledCode &code = *code_;
+    std::vector<TextPart> parts;
     NumberArray array;
     if (array.open(values)) {
         const std::size_t count = array.size();
-        texts.ends.reserve(count);
-        texts.utf8.reserve(count * 12);
         py::gil_scoped_release release;
-        SettingsScope scope(*code_);
-        uint32_t attribute = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            code_->appendNumber(array.at(k), texts.utf8, attribute);
-            texts.endOne();
-        }
+        SettingsScope scope(code);
+        parts =
+            formatInParts(count, threadsFor(count, threads), [&](std::size_t k, std::string &out) {
+                uint32_t attribute = 0;
+                code.appendNumber(array.at(k), out, attribute);
+            });
     } else {
-        const std::vector<Value> all = valuesOf(*code_, values);
-        texts.ends.reserve(all.size());
+        const std::vector<Value> all = valuesOf(code, values);
         py::gil_scoped_release release;
-        SettingsScope scope(*code_);
-        for (const Value &value : all) {
-            appendValue(*code_, value, texts.utf8);
-            texts.endOne();
-        }
+        SettingsScope scope(code);
+        parts =
+            formatInParts(all.size(), threadsFor(all.size(), threads),
+                          [&](std::size_t k, std::string &out) { appendValue(code, all[k], out); });
     }
-    return texts.toList();
+    return listOf(parts);
 }
 
 py::object Format::colour(py::handle value) const {

@@ -23,7 +23,8 @@ class Format {
            pybind11::object tz);
 
     std::string format(pybind11::handle value) const;
-    pybind11::list formatMany(pybind11::handle values) const;
+    // threads: 0 for as many as suit the count and the machine.
+    pybind11::list formatMany(pybind11::handle values, std::size_t threads) const;
     pybind11::object colour(pybind11::handle value) const;
     std::string items() const { return code_->describe(); }
 

@@ -47,8 +47,10 @@ constexpr const char *kFormatManyDoc = R"doc(The texts of many values, in order.
 
 values is any iterable of values (as format() takes them) or a
 one-dimensional array of numbers through the buffer protocol (a NumPy
-array, array.array, memoryview); the values are formatted with the GIL
-released.
+array, array.array, memoryview). The values are formatted with the GIL
+released, on `threads` threads: None (the default) takes as many as the
+machine has for big inputs (one per 16384 values), 1 formats on the
+calling thread only.
 
 >>> Format("0.0%").format_many(numpy.array([0.25, 1.0]))
 ['25.0%', '100.0%']
@@ -95,7 +97,15 @@ PYBIND11_MODULE(_qtxfmt, module) {
              py::kw_only(), py::arg("locale") = "en-US", py::arg("date_system") = "1900",
              py::arg("iso") = false, py::arg("tz") = py::none())
         .def("format", &Format::format, py::arg("value"), kFormatValueDoc)
-        .def("format_many", &Format::formatMany, py::arg("values"), kFormatManyDoc)
+        .def(
+            "format_many",
+            [](const Format &f, py::handle values, py::object threads) {
+                if (threads.is_none()) return f.formatMany(values, 0);
+                const long count = threads.cast<long>();
+                if (count < 1) throw py::value_error("threads must be at least 1 (or None)");
+                return f.formatMany(values, static_cast<std::size_t>(count));
+            },
+            py::arg("values"), py::kw_only(), py::arg("threads") = py::none(), kFormatManyDoc)
         .def("colour", &Format::colour, py::arg("value"), kColourDoc)
         .def("items", &Format::items, kItemsDoc)
         .def_property_readonly("code", &Format::code, "The format code.")

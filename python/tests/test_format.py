@@ -140,6 +140,8 @@ def test_bad_values_and_options_raise(capfd):
             qtxfmt.Format("0", **options)
     with pytest.raises(TypeError):
         f.format_many("123")
+    with pytest.raises(ValueError):
+        f.format_many([1], threads=0)
     assert capfd.readouterr() == ("", "")
 
 
@@ -169,7 +171,10 @@ def special_floats():
 def test_format_many_on_an_array_equals_a_loop_of_format(code):
     f = qtxfmt.Format(code)
     values = special_floats()
-    assert f.format_many(values) == [f.format(float(v)) for v in values]
+    looped = [f.format(float(v)) for v in values]
+    assert f.format_many(values) == looped
+    for threads in (1, 3, 8):
+        assert f.format_many(values, threads=threads) == looped
     strided = values[::7]
     assert not strided.flags.c_contiguous
     assert f.format_many(strided) == [f.format(float(v)) for v in strided]
@@ -187,6 +192,7 @@ def test_format_many_takes_any_iterable():
     assert f.format_many(iter(mixed)) == expected
     assert f.format_many(np.array(mixed, dtype=object)) == expected
     assert f.format_many(v for v in [1, 2]) == ["1.00", "2.00"]
+    assert f.format_many(mixed * 5000, threads=4) == expected * 5000
     assert f.format_many([]) == []
     with pytest.raises(ValueError, match="one-dimensional"):
         f.format_many(np.zeros((2, 2)))
