@@ -10,15 +10,25 @@ import decimal as _decimal
 import functools as _functools
 from typing import Union as _Union
 
-from ._errors import FormatError, WorkbookError
+from ._errors import FormatError, FormatNotice, WorkbookError
 from ._qtxfmt import Format
+from .workbooks import iter_rows, read_sheet, sheet_names
 
 _Value = _Union[
     int, float, bool, _decimal.Decimal, _datetime.date, _datetime.datetime, _datetime.time, str
 ]
 _Zone = _Union[None, str, _datetime.timedelta, _datetime.tzinfo]
 
-__all__ = ["Format", "FormatError", "WorkbookError", "format"]
+__all__ = [
+    "Format",
+    "FormatError",
+    "FormatNotice",
+    "WorkbookError",
+    "format",
+    "iter_rows",
+    "read_sheet",
+    "sheet_names",
+]
 __version__ = "0.1.0"
 
 

@@ -1,4 +1,6 @@
-"""The exceptions qtxfmt raises."""
+"""The exceptions qtxfmt raises, and the notices it collects."""
+
+from typing import NamedTuple
 
 
 class FormatError(ValueError):
@@ -46,3 +48,19 @@ class WorkbookError(ValueError):
 
     def __reduce__(self):
         return (type(self), (self.message, self.path, self.part))
+
+
+class FormatNotice(NamedTuple):
+    """A format code of a workbook that the formatter does not support: its
+    cells are shown as General. One per code, with the first cell using it.
+
+    >>> notices = []
+    >>> rows = qtxfmt.read_sheet("book.xlsx", notices=notices)
+    >>> notices[0]
+    FormatNotice(sheet='Sheet1', cell='B2', code='mm:ss.0', reason='fractional seconds')
+    """
+
+    sheet: str
+    cell: str
+    code: str
+    reason: str

@@ -4,6 +4,12 @@
 
 #include "compiled_code.h"
 #include "format_object.h"
+#include "option_values.h"
+#ifdef QTXFMT_WITH_SHEET
+#include <pybind11/stl.h>
+
+#include "sheet_rows.h"
+#endif
 
 namespace py = pybind11;
 using qtx::python::CodeError;
@@ -82,7 +88,41 @@ void translateErrors(std::exception_ptr error) {
     } catch (const OptionError &e) {
         PyErr_SetString(PyExc_ValueError, e.what());
     }
+#ifdef QTXFMT_WITH_SHEET
+    catch (const qtx::python::BookError &e) {
+        py::object type = py::module_::import("qtxfmt._errors").attr("WorkbookError");
+        py::object part = e.part.empty() ? py::object(py::none()) : py::object(py::str(e.part));
+        py::object instance = type(e.message, e.path, part);
+        PyErr_SetObject(type.ptr(), instance.ptr());
+    }
+#endif
 }
+
+#ifdef QTXFMT_WITH_SHEET
+void bindWorkbooks(py::module_ &module) {
+    using qtx::python::BookOptions;
+    using qtx::python::SheetRows;
+    py::class_<SheetRows>(module, "_SheetRows")
+        .def(py::init([](const std::string &path, py::object sheet,
+                         std::optional<std::string> range, std::string locale,
+                         py::object dateSystem, bool iso, py::object tz, py::object notices) {
+                 BookOptions options;
+                 options.locale = std::move(locale);
+                 if (!dateSystem.is_none())
+                     options.dateSystem = qtx::python::dateSystemOf(dateSystem);
+                 options.iso = iso;
+                 options.zone = qtx::python::zoneOf(tz);
+                 return new SheetRows(path, std::move(sheet), std::move(range), options,
+                                      std::move(notices));
+             }),
+             py::arg("path"), py::arg("sheet"), py::arg("range"), py::arg("locale"),
+             py::arg("date_system"), py::arg("iso"), py::arg("tz"), py::arg("notices"))
+        .def("next", &SheetRows::next, py::arg("most"))
+        .def("rest", &SheetRows::rest);
+    module.def("_sheet_names", &qtx::python::sheetNamesOf, py::arg("path"));
+    module.attr("has_workbooks") = true;
+}
+#endif
 
 }  // namespace
 
@@ -126,4 +166,9 @@ PYBIND11_MODULE(_qtxfmt, module) {
         .def("__hash__", [](const Format &f) { return py::hash(f.state()); })
         .def(py::pickle([](const Format &f) { return f.state(); },
                         [](const py::tuple &state) { return Format::fromState(state); }));
+#ifdef QTXFMT_WITH_SHEET
+    bindWorkbooks(module);
+#else
+    module.attr("has_workbooks") = false;
+#endif
 }

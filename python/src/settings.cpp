@@ -21,18 +21,21 @@ ProcessSettings &processSettings() {
 
 }  // namespace
 
-SettingsScope::SettingsScope(CompiledCode &code) {
+SettingsScope::SettingsScope(const std::string &key, const std::function<void()> &apply) {
     ProcessSettings &settings = processSettings();
     shared_ = std::shared_lock<std::shared_mutex>(settings.mutex);
-    if (settings.key == code.settingsKey()) return;
+    if (settings.key == key) return;
     shared_.unlock();
     exclusive_ = std::unique_lock<std::shared_mutex>(settings.mutex);
-    if (settings.key != code.settingsKey()) {
+    if (settings.key != key) {
         settings.key.clear();
-        code.applyProcessSettings();
-        settings.key = code.settingsKey();
+        apply();
+        settings.key = key;
     }
 }
+
+SettingsScope::SettingsScope(CompiledCode &code)
+    : SettingsScope(code.settingsKey(), [&code] { code.applyProcessSettings(); }) {}
 
 ExclusiveSettings::ExclusiveSettings() : lock_(processSettings().mutex) {
     processSettings().key.clear();

@@ -9,6 +9,7 @@
 #ifndef QTXFMT_PY_SETTINGS_H
 #define QTXFMT_PY_SETTINGS_H
 
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -19,6 +20,8 @@ class CompiledCode;
 
 class SettingsScope {
   public:
+    // key names the settings; apply() makes them the process's.
+    SettingsScope(const std::string &key, const std::function<void()> &apply);
     explicit SettingsScope(CompiledCode &code);
     SettingsScope(const SettingsScope &) = delete;
     SettingsScope &operator=(const SettingsScope &) = delete;

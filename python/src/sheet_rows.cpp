@@ -1,0 +1,173 @@
+// Workbooks read from Python; see sheet_rows.h.
+#include "sheet_rows.h"
+
+#include "compiled_code.h"
+#include "parse.h"
+#include "qtxut_host.h"
+#include "settings.h"
+
+namespace py = pybind11;
+
+namespace qtx::python {
+
+namespace {
+
+sheet::WorkbookOptions workbookOptions(const BookOptions &options, int32_t zoneQuarters) {
+    sheet::WorkbookOptions out;
+    out.locale = options.locale;
+    if (options.dateSystem == "1900")
+        out.dateSystem = sheet::DateSystem::System1900;
+    else if (options.dateSystem == "1904")
+        out.dateSystem = sheet::DateSystem::System1904;
+    else if (!options.dateSystem.empty())
+        throw py::value_error("unknown date system '" + options.dateSystem +
+                              "' (1900, 1904, or None for the workbook's own)");
+    out.iso = options.iso;
+    out.timezoneQuarters = zoneQuarters;
+    return out;
+}
+
+int32_t quartersOf(const std::string &zone) {
+    int32_t quarters = 0;
+    if (!cli::parseZone(zone, quarters))
+        throw py::value_error("bad time zone '" + zone + "' (+HH:MM, minutes a multiple of 15)");
+    return quarters;
+}
+
+py::list listOfRow(const std::vector<std::string> &cells) {
+    py::list row(cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        PyObject *text = PyUnicode_DecodeUTF8(cells[k].data(),
+                                              static_cast<Py_ssize_t>(cells[k].size()), "replace");
+        if (!text) throw py::error_already_set();
+        PyList_SET_ITEM(row.ptr(), static_cast<Py_ssize_t>(k), text);
+    }
+    return row;
+}
+
+// Opens a workbook: it sets the process's language and zone, so it is done
+// alone, and the settings are those of `key` afterwards.
+std::unique_ptr<sheet::Workbook> openBook(const std::string &path,
+                                          const sheet::WorkbookOptions &options,
+                                          const std::string &key) {
+    py::gil_scoped_release release;
+    ExclusiveSettings settings;
+    try {
+        auto book = std::make_unique<sheet::Workbook>(path, options);
+        settings.settled(key);
+        return book;
+    } catch (const sheet::WorkbookError &error) {
+        throw BookError(error, path);
+    }
+}
+
+}  // namespace
+
+SheetRows::SheetRows(const std::string &path, py::object sheet, std::optional<std::string> range,
+                     const BookOptions &options, py::object notices)
+    : path_(path), locale_(options.locale), notices_(std::move(notices)) {
+    const std::string &zone = options.zone.empty() ? zoneAtStart() : options.zone;
+    zoneQuarters_ = quartersOf(zone);
+    settingsKey_ = options.locale + '\n' + zone;
+    const sheet::WorkbookOptions bookOptions = workbookOptions(options, zoneQuarters_);
+    std::optional<sheet::CellRange> cells;
+    if (range) {
+        cells = sheet::parseRange(*range);
+        if (!cells)
+            throw py::value_error("bad range '" + *range +
+                                  "' (A1:B2 or a single cell, up to XFD1048576)");
+    }
+    book_ = openBook(path_, bookOptions, settingsKey_);
+
+    std::size_t index = 0;
+    const auto &names = book_->sheetNames();
+    if (sheet.is_none()) {
+        if (names.empty()) throw py::value_error(path_ + ": the workbook has no worksheets");
+    } else if (PyUnicode_Check(sheet.ptr())) {
+        const auto found = book_->sheetIndex(sheet.cast<std::string>());
+        if (!found) throw py::value_error(path_ + ": no sheet '" + sheet.cast<std::string>() + "'");
+        index = *found;
+    } else if (PyLong_Check(sheet.ptr()) && !PyBool_Check(sheet.ptr())) {
+        const long wanted = sheet.cast<long>();
+        if (wanted < 0 || static_cast<std::size_t>(wanted) >= names.size())
+            throw py::index_error(path_ + ": no sheet " + std::to_string(wanted) + " (it has " +
+                                  std::to_string(names.size()) + ")");
+        index = static_cast<std::size_t>(wanted);
+    } else {
+        throw py::type_error("sheet must be None, a sheet name or a 0-based index");
+    }
+    if (!notices_.is_none()) {
+        if (!PyList_Check(notices_.ptr())) throw py::type_error("notices must be None or a list");
+        book_->onFormatNotice(
+            [this](const sheet::FormatNotice &notice) { pending_.push_back(notice); });
+    }
+    try {
+        rows_.emplace(book_->rows(index, cells));
+    } catch (const sheet::WorkbookError &error) {
+        throw BookError(error, path_);
+    }
+}
+
+SheetRows::~SheetRows() {
+    // The stream reads from the workbook: it goes first.
+    rows_.reset();
+}
+
+py::list SheetRows::next(std::size_t most) {
+    if (failure_) {
+        const BookError failure = *failure_;
+        failure_.reset();
+        throw failure;
+    }
+    std::vector<std::vector<std::string>> batch;
+    std::optional<BookError> failure;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!ended_) {
+            SettingsScope scope(settingsKey_, [this] {
+                UTSetLanguage(locale_.c_str());
+                UTSetTimezone(zoneQuarters_);
+            });
+            sheet::Row row;
+            try {
+                while (batch.size() < most) {
+                    if (!rows_->next(row)) {
+                        ended_ = true;
+                        break;
+                    }
+                    batch.push_back(std::move(row.cells));
+                }
+            } catch (const sheet::WorkbookError &error) {
+                ended_ = true;
+                failure.emplace(error, path_);
+            }
+        }
+    }
+    flushNotices();
+    if (failure) {
+        if (batch.empty() || most == SIZE_MAX) throw *failure;
+        failure_ = failure;
+    }
+    py::list rows(batch.size());
+    for (std::size_t k = 0; k < batch.size(); ++k)
+        PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(k),
+                        listOfRow(batch[k]).release().ptr());
+    return rows;
+}
+
+void SheetRows::flushNotices() {
+    if (pending_.empty()) return;
+    py::object type = py::module_::import("qtxfmt._errors").attr("FormatNotice");
+    for (const auto &notice : pending_)
+        notices_.attr("append")(type(notice.sheet, notice.cell, notice.code, notice.reason));
+    pending_.clear();
+}
+
+std::vector<std::string> sheetNamesOf(const std::string &path) {
+    const auto book = openBook(path, workbookOptions(BookOptions{}, quartersOf(zoneAtStart())),
+                               "en-US\n" + zoneAtStart());
+    return book->sheetNames();
+}
+
+}  // namespace qtx::python
