@@ -1,0 +1,123 @@
+"""read_sheet, iter_rows and sheet_names against the qtxfmt sheet command on
+the workbook reader's own test workbooks, and their errors."""
+
+import csv
+import io
+import pathlib
+
+import pytest
+
+import qtxfmt
+from conftest import REPOSITORY
+
+WORKBOOKS = REPOSITORY / "tests" / "sheet" / "workbooks"
+GOOD = ["formats", "resaved-formats", "types", "resaved-types", "readme", "dates1904", "isodates",
+        "formulas", "hand-written", "minimal", "sheet-names",
+        "refused-code"]
+
+pytestmark = pytest.mark.skipif(not qtxfmt._qtxfmt.has_workbooks, reason="built without the reader")
+
+
+def book(name):
+    return str(WORKBOOKS / f"{name}.xlsx")
+
+
+def rows_of_csv(lines):
+    # A row of one empty cell is an empty line, which csv reads as no cells.
+    return [row or [""] for row in csv.reader(io.StringIO("".join(line + "\n" for line in lines)))]
+
+
+@pytest.mark.parametrize("name", GOOD)
+def test_read_sheet_gives_the_commands_rows(command, name):
+    names = qtxfmt.sheet_names(book(name))
+    assert names == command("sheet", "--sheets", book(name))
+    for index, sheet in enumerate(names):
+        expected = rows_of_csv(command("sheet", "--sheet", str(index + 1), book(name)))
+        assert qtxfmt.read_sheet(book(name), index) == expected, sheet
+        assert qtxfmt.read_sheet(book(name), sheet) == expected, sheet
+        assert list(qtxfmt.iter_rows(pathlib.Path(book(name)), index)) == expected, sheet
+
+
+@pytest.mark.parametrize("options, args", [
+    ({"locale": "de-DE"}, ["--locale", "de-DE"]),
+    ({"iso": True, "tz": "+01:00"}, ["--iso", "--tz", "+01:00"]),
+    ({"date_system": 1904}, ["--date-system", "1904"]),
+    ({"range": "B2:D9"}, ["--range", "B2:D9"]),
+])
+def test_options_mean_what_the_commands_do(command, options, args):
+    for name in ("formats", "types", "readme"):
+        expected = rows_of_csv(command("sheet", *args, book(name)))
+        assert qtxfmt.read_sheet(book(name), **options) == expected, name
+
+
+def test_iter_rows_streams_a_sheet_longer_than_a_batch(tmp_path):
+    openpyxl = pytest.importorskip("openpyxl")
+    workbook = openpyxl.Workbook()
+    sheet = workbook.active
+    for k in range(1, 2000):
+        sheet.append([k, k / 7, f"row {k}"])
+        sheet.cell(k, 2).number_format = "#,##0.000"
+    path = tmp_path / "long.xlsx"
+    workbook.save(path)
+    rows = list(qtxfmt.iter_rows(path))
+    assert rows == qtxfmt.read_sheet(path)
+    assert len(rows) == 1999 and rows[1499] == ["1500", "214.286", "row 1500"]
+
+
+# workbook, the part named, the rows iter_rows hands out before the fault
+BAD = [
+    ("notzip", None, []),
+    ("no-relationships", "_rels/.rels", None),
+    ("external-entity", "xl/sharedStrings.xml", None),
+    ("bomb", "xl/worksheets/sheet1.xml", []),
+    ("doctype", "xl/worksheets/sheet1.xml", []),
+    ("missing-sheet", "xl/worksheets/sheet1.xml", []),
+    ("bad-number", "xl/worksheets/sheet1.xml", [["one", "1.5"]]),
+    ("bad-reference", "xl/worksheets/sheet1.xml", [["one", "1.5"]]),
+    ("shared-string-range", "xl/worksheets/sheet1.xml", [["one", "1.5"]]),
+    ("truncated-xml", "xl/worksheets/sheet1.xml", [["one", "1.5"]]),
+    ("wide", "xl/worksheets/sheet1.xml", None),
+    ("rows-out-of-order", "xl/worksheets/sheet1.xml", None),
+]
+
+
+@pytest.mark.parametrize("name, part, before", BAD, ids=[b[0] for b in BAD])
+def test_a_bad_workbook_raises_workbook_error_naming_the_part(capfd, name, part, before):
+    with pytest.raises(qtxfmt.WorkbookError) as caught:
+        qtxfmt.read_sheet(book(name))
+    error = caught.value
+    assert isinstance(error, ValueError)
+    assert (error.path, error.part) == (book(name), part)
+    assert error.message and error.message in str(error) and book(name) in str(error)
+    if before is not None:
+        handed = []
+        with pytest.raises(qtxfmt.WorkbookError):
+            for row in qtxfmt.iter_rows(book(name)):
+                handed.append(row)
+        assert handed == before
+    assert capfd.readouterr() == ("", "")
+
+
+def test_sheets_options_and_files_that_are_not_there(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        qtxfmt.read_sheet(tmp_path / "none.xlsx")
+    with pytest.raises(FileNotFoundError):
+        qtxfmt.sheet_names(tmp_path / "none.xlsx")
+    with pytest.raises(ValueError, match="no sheet 'Nope'"):
+        qtxfmt.read_sheet(book("formats"), "Nope")
+    with pytest.raises(IndexError):
+        qtxfmt.read_sheet(book("formats"), 2)
+    for options in [{"range": "A0:B"}, {"locale": "xx-YY"}, {"date_system": "jdn"}, {"tz": "+1"}]:
+        with pytest.raises(ValueError):
+            qtxfmt.read_sheet(book("formats"), **options)
+    with pytest.raises(TypeError):
+        qtxfmt.read_sheet(book("formats"), 1.5)
+
+
+def test_refused_codes_come_back_as_notices_not_output(capfd, command):
+    notices = []
+    rows = qtxfmt.read_sheet(book("refused-code"), notices=notices)
+    assert rows == rows_of_csv(command("sheet", book("refused-code")))
+    assert notices and all(isinstance(n, qtxfmt.FormatNotice) for n in notices)
+    assert all(n.sheet == "Sheet1" and n.code and n.reason for n in notices)
+    assert capfd.readouterr() == ("", "")
