@@ -1,0 +1,265 @@
+"""A folder of workbooks converted to displayed CSV with Dask: one task per
+workbook, each writing NAME-SHEET.csv for every sheet, on a distributed
+client or (client=None) in this process.
+
+>>> from distributed import Client, LocalCluster
+>>> with LocalCluster(n_workers=4, threads_per_worker=1) as cluster, Client(cluster) as client:
+...     summary = qtxfmt.distributed.convert_folder("books/", "csv/", client)
+>>> print(summary)
+36 workbooks: 34 converted (70 sheets, 12,345 cells, 70 files), 2 failed in 3.2 s
+  books/broken.xlsx: WorkbookError: xl/worksheets/sheet1.xml: malformed XML at line 1: unclosed token
+  ...
+
+On a real cluster, the client is Client("tcp://SCHEDULER:8786") (or that
+address as a str), and every worker must see the folders under the same
+paths. From the shell: python3 -m qtxfmt.distributed FOLDER OUTDIR
+[--scheduler ADDRESS | --workers N].
+"""
+
+import argparse
+import csv
+import dataclasses
+import os
+import pathlib
+import sys
+import time
+from typing import List, Optional, Sequence, Union
+
+from . import workbooks
+from ._errors import WorkbookError
+
+PATTERNS = ("*.xlsx", "*.xlsm")
+
+
+@dataclasses.dataclass
+class WorkbookReport:
+    """What converting one workbook gave: the files written, or the error."""
+
+    path: str
+    files: List[str] = dataclasses.field(default_factory=list)
+    sheets: int = 0
+    cells: int = 0  # cells that show some text
+    error: Optional[str] = None  # "WorkbookError: PART: MESSAGE"; None when converted
+
+
+@dataclasses.dataclass
+class Summary:
+    """The run over a folder: one report per workbook, in path order."""
+
+    reports: List[WorkbookReport]
+    seconds: float
+
+    @property
+    def converted(self) -> List[WorkbookReport]:
+        return [r for r in self.reports if r.error is None]
+
+    @property
+    def failed(self) -> List[WorkbookReport]:
+        return [r for r in self.reports if r.error is not None]
+
+    @property
+    def files(self) -> int:
+        return sum(len(r.files) for r in self.reports)
+
+    @property
+    def sheets(self) -> int:
+        return sum(r.sheets for r in self.converted)
+
+    @property
+    def cells(self) -> int:
+        return sum(r.cells for r in self.converted)
+
+    def __str__(self) -> str:
+        lines = [
+            f"{len(self.reports)} workbooks: {len(self.converted)} converted ({self.sheets:,} sheets, "
+            f"{self.cells:,} cells, {self.files:,} files), {len(self.failed)} failed "
+            f"in {self.seconds:.1f} s"
+        ]
+        lines += [f"  {r.path}: {r.error}" for r in self.failed]
+        return "\n".join(lines)
+
+
+def file_name_of(sheet: str) -> str:
+    """A file name for a sheet name that cannot leave the folder: path
+    separators, control characters and a leading dot become '_' (as
+    `qtxfmt sheet --all` names its files).
+
+    >>> file_name_of("../up")
+    '_.._up'
+    """
+    name = "".join("_" if c in "/\\" or ord(c) < 0x20 or ord(c) == 0x7F else c for c in sheet)
+    if not name or name.startswith("."):
+        name = "_" + name
+    return name[:200]
+
+
+def _sheet_files(names: Sequence[str]) -> List[str]:
+    used, files = set(), []
+    for index, sheet in enumerate(names):
+        name = file_name_of(sheet)
+        if name in used:
+            name += f"_{index + 1}"
+        used.add(name)
+        files.append(name)
+    return files
+
+
+def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US",
+                     date_system=None, iso=False, tz=None) -> WorkbookReport:
+    """Writes OUT_DIR/NAME-SHEET.csv for every sheet of one workbook (NAME
+    is the file's stem unless given) and reports what it wrote. A workbook
+    that cannot be read, or a file that cannot be written, is reported
+    with its error and leaves no files behind; nothing is raised.
+
+    >>> convert_workbook("books/ledger.xlsx", "csv/").files
+    ['csv/ledger-Ledger.csv']
+    """
+    path = os.fspath(path)
+    report = WorkbookReport(path=path)
+    name = name or pathlib.Path(path).stem
+    written = []
+    try:
+        sheets = workbooks.sheet_names(path)
+        for index, sheet_file in enumerate(_sheet_files(sheets)):
+            target = os.path.join(os.fspath(out_dir), f"{name}-{sheet_file}.csv")
+            partial = target + ".part"
+            written.append((partial, target))
+            with open(partial, "w", encoding="utf-8", newline="") as out:
+                writer = csv.writer(out, lineterminator="\n")
+                for row in workbooks.iter_rows(path, index, locale=locale, date_system=date_system,
+                                               iso=iso, tz=tz):
+                    writer.writerow(row)
+                    report.cells += sum(1 for cell in row if cell)
+        for partial, target in written:
+            os.replace(partial, target)
+            report.files.append(target)
+        report.sheets = len(sheets)
+    except Exception as error:  # reported, and the other workbooks go on
+        for partial, _ in written:
+            try:
+                os.unlink(partial)
+            except OSError:
+                pass
+        report.files, report.sheets, report.cells = [], 0, 0
+        report.error = _describe(error)
+    return report
+
+
+def _describe(error: BaseException) -> str:
+    if isinstance(error, WorkbookError):  # the report names the file already
+        detail = f"{error.part}: {error.message}" if error.part else error.message
+    else:
+        detail = str(error)
+    return f"{type(error).__name__}: {detail}"
+
+
+def workbooks_in(folder, patterns: Sequence[str] = PATTERNS) -> List[pathlib.Path]:
+    """The workbooks directly in a folder, in name order."""
+    found = {p for pattern in patterns for p in pathlib.Path(folder).glob(pattern) if p.is_file()}
+    return sorted(found)
+
+
+def _names_of(paths: Sequence[pathlib.Path]) -> List[str]:
+    # Stems name the files; workbooks that share one (a.xlsx, a.xlsm) use their whole names.
+    stems = [p.stem for p in paths]
+    return [p.stem if stems.count(p.stem) == 1 else p.name for p in paths]
+
+
+def convert_folder(folder, out_dir, client=None, *, patterns: Sequence[str] = PATTERNS,
+                   locale="en-US", date_system=None, iso=False, tz=None,
+                   progress: Optional[bool] = None) -> Summary:
+    """Converts every workbook in folder to OUT_DIR/NAME-SHEET.csv files, one
+    Dask task per workbook, and sums up what was written and what failed.
+
+    client is a distributed.Client, a scheduler address ("tcp://host:8786"),
+    or None to run the tasks one after another in this process. progress
+    shows Dask's progress bar: None shows it when standard output is a
+    terminal. A workbook that fails (or whose task is lost with its worker)
+    is reported in the summary; the others are converted all the same.
+
+    >>> print(convert_folder("books/", "csv/"))
+    3 workbooks: 3 converted (4 sheets, 120 cells, 4 files), 0 failed in 0.1 s
+    """
+    started = time.perf_counter()
+    paths = workbooks_in(folder, patterns)
+    names = _names_of(paths)
+    os.makedirs(out_dir, exist_ok=True)
+    out_dir = os.fspath(out_dir)
+    options = dict(locale=locale, date_system=date_system, iso=iso, tz=tz)
+    show = sys.stdout.isatty() if progress is None else progress
+    if client is None:
+        reports = _convert_here(paths, names, out_dir, options, show)
+    else:
+        reports = _convert_on(client, paths, names, out_dir, options, show)
+    return Summary(reports=sorted(reports, key=lambda r: r.path),
+                   seconds=time.perf_counter() - started)
+
+
+def _convert_here(paths, names, out_dir, options, show):
+    import dask
+    from dask.diagnostics import ProgressBar
+
+    tasks = [dask.delayed(convert_workbook, pure=False)(str(p), out_dir, n, **options)
+             for p, n in zip(paths, names)]
+    if show:
+        with ProgressBar():
+            return list(dask.compute(*tasks, scheduler="sync"))
+    return list(dask.compute(*tasks, scheduler="sync"))
+
+
+def _convert_on(client, paths, names, out_dir, options, show):
+    import distributed
+
+    own = None
+    if isinstance(client, str):
+        client = own = distributed.Client(client)
+    try:
+        futures = client.map(convert_workbook, [str(p) for p in paths], [out_dir] * len(paths),
+                             names, pure=False, **options)
+        if show:
+            distributed.progress(futures, notebook=False)
+        reports = []
+        for path, future in zip(paths, futures):
+            try:
+                reports.append(future.result())
+            except Exception as error:  # the task itself was lost (a worker died)
+                reports.append(WorkbookReport(path=str(path), error=_describe(error)))
+        return reports
+    finally:
+        if own is not None:
+            own.close()
+
+
+def main(argv: Optional[Sequence[str]] = None) -> int:
+    """The command line: prints the summary; exit status 1 when a workbook failed."""
+    parser = argparse.ArgumentParser(prog="python3 -m qtxfmt.distributed",
+                                     description="Converts a folder of workbooks to displayed CSV with Dask.")
+    parser.add_argument("folder")
+    parser.add_argument("out_dir")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("--scheduler", help="a running scheduler's address, tcp://HOST:8786")
+    where.add_argument("--workers", type=int, default=0,
+                       help="worker processes of a LocalCluster on this machine (default: none, one process)")
+    parser.add_argument("--locale", default="en-US")
+    parser.add_argument("--date-system", default=None)
+    parser.add_argument("--iso", action="store_true")
+    parser.add_argument("--tz", default=None)
+    parser.add_argument("--no-progress", action="store_true")
+    args = parser.parse_args(argv)
+    options = dict(locale=args.locale, date_system=args.date_system, iso=args.iso, tz=args.tz,
+                   progress=False if args.no_progress else None)
+    if args.workers:
+        import distributed
+
+        with distributed.LocalCluster(n_workers=args.workers, threads_per_worker=1,
+                                      host="127.0.0.1", dashboard_address=None) as cluster, \
+                distributed.Client(cluster) as client:
+            summary = convert_folder(args.folder, args.out_dir, client, **options)
+    else:
+        summary = convert_folder(args.folder, args.out_dir, args.scheduler, **options)
+    print(summary)
+    return 1 if summary.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,97 @@
+"""qtxfmt.distributed: a folder of generated workbooks, some bad, converted
+in one process and on a LocalCluster of two worker processes: the same
+files, the bad ones reported, nothing else lost."""
+
+import csv
+import datetime as dt
+import os
+import shutil
+
+import pytest
+
+import qtxfmt
+from conftest import REPOSITORY
+
+openpyxl = pytest.importorskip("openpyxl")
+distributed = pytest.importorskip("distributed")
+from qtxfmt import distributed as qd  # noqa: E402
+
+pytestmark = pytest.mark.skipif(not qtxfmt._qtxfmt.has_workbooks, reason="built without the reader")
+
+GOOD = 32
+CODES = ["#,##0.00;[Red](#,##0.00)", "0.0%", "d mmm yyyy", "h:mm AM/PM", "# ?/?", "General", '"<"@">"']
+
+
+def make_workbook(path, seed):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = f"Data {seed}"
+    sheet.append(["n", "value", "when", "text"])
+    for k in range(1, 4 + seed % 5):
+        sheet.append([k, (seed - 16) * k * 123.456, dt.datetime(2024, 1, 1 + k, k, 30), f"r{k},\"q\""])
+        for column, code in enumerate(CODES[seed % 3:][:4], start=1):
+            sheet.cell(k + 1, column).number_format = code
+    if seed % 4 == 0:
+        extra = book.create_sheet("Notes")
+        extra.append([True, None, "multi\nline"])
+    book.save(path)
+
+
+@pytest.fixture(scope="module")
+def folder(tmp_path_factory):
+    books = tmp_path_factory.mktemp("books")
+    for seed in range(GOOD):
+        make_workbook(books / f"book{seed:02d}.xlsx", seed)
+    (books / "not-a-workbook.xlsx").write_text("just text\n")
+    whole = (books / "book00.xlsx").read_bytes()
+    (books / "cut-short.xlsx").write_bytes(whole[: len(whole) // 2])
+    shutil.copy(REPOSITORY / "tests/sheet/workbooks/truncated-xml.xlsx", books / "truncated.xlsx")
+    shutil.copy(REPOSITORY / "tests/sheet/workbooks/sheet-names.xlsx", books / "names.xlsx")
+    (books / "ignored.txt").write_text("not a workbook name")
+    return books
+
+
+def contents(out_dir):
+    return {name: (out_dir / name).read_bytes() for name in sorted(os.listdir(out_dir))}
+
+
+@pytest.fixture(scope="module")
+def one_process(folder, tmp_path_factory):
+    out_dir = tmp_path_factory.mktemp("csv-here")
+    return qd.convert_folder(folder, out_dir, None, progress=False), out_dir
+
+
+def test_one_process_converts_the_good_and_reports_the_bad(folder, one_process):
+    summary, out_dir = one_process
+    assert len(summary.reports) == GOOD + 4
+    assert len(summary.converted) == GOOD + 1
+    failed = {os.path.basename(r.path): r.error for r in summary.failed}
+    assert sorted(failed) == ["cut-short.xlsx", "not-a-workbook.xlsx", "truncated.xlsx"]
+    assert "xl/worksheets/sheet1.xml" in failed["truncated.xlsx"]
+    assert all(error.startswith("WorkbookError: ") for error in failed.values())
+    files = contents(out_dir)
+    # the sheet names "../up", ".." and "a\b" stay in the folder
+    assert {"names-_.._up.csv", "names-_...csv", "names-a_b.csv"} <= set(files)
+    assert not [name for name in files if name.endswith(".part") or name.startswith("truncated")]
+    assert len(files) == summary.files == GOOD + GOOD // 4 + 3
+    assert summary.cells == sum(r.cells for r in summary.converted) > GOOD * 8
+    for report in summary.converted:
+        for index, path in enumerate(report.files):
+            with open(path, newline="", encoding="utf-8") as written:
+                rows = [row or [""] for row in csv.reader(written)]
+            assert rows == qtxfmt.read_sheet(report.path, index), path
+    text = str(summary)
+    assert text.startswith(f"{GOOD + 4} workbooks: {GOOD + 1} converted") and "truncated.xlsx" in text
+
+
+def test_a_local_cluster_gives_the_same_files(folder, one_process, tmp_path):
+    summary_here, out_here = one_process
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  host="127.0.0.1", dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        assert len(client.scheduler_info()["workers"]) == 2
+        summary = qd.convert_folder(folder, tmp_path, client, progress=False)
+    assert contents(tmp_path) == contents(out_here)
+    here = [(os.path.basename(r.path), r.sheets, r.cells, r.error) for r in summary_here.reports]
+    there = [(os.path.basename(r.path), r.sheets, r.cells, r.error) for r in summary.reports]
+    assert there == here
