@@ -23,9 +23,11 @@ def command():
         pytest.skip("the qtxfmt command is not built (build/tools/cli/qtxfmt); set QTXFMT_CLI")
 
     def run(*args, check=True):
-        result = subprocess.run([str(path), *args], capture_output=True, text=True, timeout=120)
+        result = subprocess.run([str(path), *args], capture_output=True, timeout=120)
         if check and result.returncode != 0:
-            raise AssertionError(f"qtxfmt {' '.join(args)}: {result.stderr}")
-        return result.stdout.splitlines()
+            raise AssertionError(f"qtxfmt {' '.join(args)}: {result.stderr.decode(errors='replace')}")
+        # Lines end at "\n" alone: a cell's "\r" stays in its line.
+        lines = result.stdout.decode("utf-8").split("\n")
+        return lines[:-1] if lines and lines[-1] == "" else lines
 
     return run
