@@ -35,8 +35,11 @@ std::string slurp(const std::string &path) {
     return text.str();
 }
 
-// Runs qtxfmt with args, standard input from `input`, and collects its output.
-CommandRun qtxfmt(const std::vector<std::string> &args, const std::string &input = "") {
+// Runs qtxfmt with args, standard input from `input`, and collects its
+// output; `redirections` (such as "<&-" or ">/dev/full") come after the
+// command's own and replace them.
+CommandRun qtxfmt(const std::vector<std::string> &args, const std::string &input = "",
+                  const std::string &redirections = "") {
     char dir[] = "/tmp/qtxfmt_cli_XXXXXX";
     if (!mkdtemp(dir)) return {};
     const std::string base = dir;
@@ -46,7 +49,7 @@ CommandRun qtxfmt(const std::vector<std::string> &args, const std::string &input
     }
     std::string command = shellQuoted(QTXFMT_CLI_PATH);
     for (const auto &arg : args) command += " " + shellQuoted(arg);
-    command += " <" + base + "/in >" + base + "/out 2>" + base + "/err";
+    command += " <" + base + "/in >" + base + "/out 2>" + base + "/err " + redirections;
     CommandRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -169,6 +172,26 @@ const BadInputRow kBadInput[] = {
     {{"descriptor", "--type", "fixed", "--weekday", "bogus", "1"}, "", "", "qtxfmt descriptor: bad --weekday 'bogus' (see --help)\n"},
     {{"descriptor", "--order", "day,day", "1"}, "", "",
      "qtxfmt descriptor: bad --order 'day,day' (pieces weekday, day, month, year, time, each once)\n"},
+    // one line a problem: raw newlines, control characters and bytes that are not UTF-8 are escaped,
+    // a long value is cut
+    {{"number", "0", "1\n2", "\x1b[2J\xff", "it's"}, "", "",
+     "qtxfmt number: not a number: '1\\n2'\nqtxfmt number: not a number: '\\x1b[2J\\xff'\n"
+     "qtxfmt number: not a number: 'it\\'s'\n"},
+    {{"number", "0", std::string(5000, '9') + "x"}, "", "",
+     "qtxfmt number: not a number: '" + std::string(64, '9') + "\u2026'\n"},
+    {{"number", "0"}, "1\nab\x80\n", "1\n", "qtxfmt number: not a number: 'ab\\x80'\n"},
+    {{"number", "0.0\"\n"}, "", "", "qtxfmt number: bad format code '0.0\"\\n': unclosed quote at 4\n"},
+    {{"calendar", "--to", "iso\r"}, "", "", "qtxfmt calendar: unknown --to 'iso\\r' (see --help)\n"},
+    {{"counter", "--kind", "roman\n", "1"}, "", "", "qtxfmt counter: unknown kind 'roman\\n' (see --help)\n"},
+    {{"number", "--tz", "+01:00\n", "0"}, "", "",
+     "qtxfmt number: bad time zone '+01:00\\n' (+HH:MM, minutes a multiple of 15)\n"},
+    {{"number", "--x\ny", "0"}, "", "", "qtxfmt number: unknown option '--x\\ny'\n"},
+    {{"fr\nob"}, "", "", "qtxfmt: unknown command 'fr\\nob' (see qtxfmt --help)\n"},
+    // a line of standard input is a value up to 1 MiB; a longer one is reported, the others formatted
+    {{"number", "0"}, "1\n" + std::string((1 << 20) + 1, '7') + "\n2\n", "1\n2\n",
+     "qtxfmt number: line 2 of standard input is longer than 1048576 bytes\n"},
+    {{"text", "@"}, std::string(3 << 20, 'x') + "\nok", "ok\n",
+     "qtxfmt text: line 1 of standard input is longer than 1048576 bytes\n"},
 };
 // clang-format on
 
@@ -182,10 +205,35 @@ TEST(Cli, BadInputExitsWithTwoAndOneLineNamingIt) {
     }
 }
 
-// Output that can't be written is a failure (exit 1), never a success.
+// Standard input that cannot be read is bad input, named on one line.
+TEST(Cli, UnreadableStandardInputExitsWithTwo) {
+    const struct {
+        const char *redirection;
+        const char *error;
+    } rows[] = {
+        {"<&-", "qtxfmt number: cannot read standard input: Bad file descriptor\n"},
+        {"</", "qtxfmt number: cannot read standard input: Is a directory\n"},
+    };
+    for (const auto &row : rows) {
+        const CommandRun run = qtxfmt({"number", "0"}, "", row.redirection);
+        EXPECT_EQ(run.status, 2) << row.redirection;
+        EXPECT_EQ(run.out, "") << row.redirection;
+        EXPECT_EQ(run.err, row.error) << row.redirection;
+    }
+    // values on the command line don't read standard input
+    EXPECT_EQ(qtxfmt({"number", "0", "1"}, "", "<&-").status, 0);
+}
+
+// Output that can't be written is a failure (exit 1) with one line on
+// standard error, never a success; help texts too, and into a closed
+// standard output as into a full one.
 TEST(Cli, AFailedWriteToStandardOutputExitsWithOne) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"number", "--help"},
+        {"calendar", "--help"},
+        {"number", "0.00", "x", "1"},
         {"number", "0.00", "1"},
         {"text", "\"<\"@\">\"", "abc"},
         {"datetime", "--day", "2024-03-01T13:30:00"},
@@ -196,13 +244,29 @@ TEST(Cli, AFailedWriteToStandardOutputExitsWithOne) {
         {"items", "0.00"},
     };
     for (const auto &args : commands) {
-        std::string command = shellQuoted(QTXFMT_CLI_PATH);
-        for (const auto &arg : args) command += " " + shellQuoted(arg);
         const CommandRun good = qtxfmt(args);
-        ASSERT_EQ(good.status, 0) << commandLine(args) << good.err;
-        const int raw = std::system((command + " >/dev/full 2>/dev/null").c_str());
-        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << commandLine(args);
+        ASSERT_NE(good.out, "") << commandLine(args) << good.err;
+        for (const char *into : {">/dev/full", ">&-"}) {
+            const std::string failure =
+                std::string("qtxfmt: cannot write standard output: ") +
+                (into[1] == '/' ? "No space left on device\n" : "Bad file descriptor\n");
+            const CommandRun run = qtxfmt(args, "", into);
+            EXPECT_EQ(run.status, 1) << commandLine(args) << into;
+            // the bad values' lines, then the one line of the failure
+            EXPECT_EQ(run.err, good.err + failure) << commandLine(args) << into;
+        }
     }
+}
+
+// Once standard output fails, the command stops reading: an endless input
+// into a full device ends.
+TEST(Cli, AFailedWriteStopsTheStream) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    // (a command that went on reading would be stopped after 60 s: status 124)
+    const std::string command =
+        "yes 1 | timeout 60 " + shellQuoted(QTXFMT_CLI_PATH) + " number 0 >/dev/full 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
 }
 
 TEST(Cli, ReadsValuesFromStandardInputWhenNoneAreGiven) {
@@ -310,6 +374,26 @@ const OptionRow kCalendarRows[] = {
 
 TEST(Cli, CalendarEdges) {
     for (const auto &row : kCalendarRows) expectPrints(row.args, row.out);
+}
+
+std::string repeated(const std::string &text, int times) {
+    std::string all;
+    for (int k = 0; k < times; ++k) all += text;
+    return all;
+}
+
+// A text the library's room cuts (255 units for numbers, 4,096 for text
+// values) in the middle of a surrogate pair ends before that pair, never
+// with U+FFFD.
+TEST(Cli, ACutTextEndsBeforeASplitPair) {
+    const std::string smiley = "\xf0\x9f\x98\x80";  // U+1F600, two UTF-16 units
+    const std::string format = "[Red]0\"x" + repeated(smiley, 127) + "\"";  // 256 units of output
+    expectPrints({"number", format, "1"}, "1x" + repeated(smiley, 126) + "\n");
+    expectPrints({"number", "--color", "always", format, "1"},
+                 "\x1b[38;2;255;0;0m1x" + repeated(smiley, 126) + "\x1b[0m\n");
+    const std::string value = "a" + repeated(smiley, 2048);  // 4,097 units
+    expectPrints({"text", "@", value}, "a" + repeated(smiley, 2047) + "\n");
+    expectPrints({"text", "\"<\"@", value}, "<a" + repeated(smiley, 2047) + "\n");
 }
 
 TEST(Cli, SharedOptionsReachTheLibrary) {

@@ -33,7 +33,7 @@ bool Arguments::parse(const std::vector<std::string> &args, std::initializer_lis
             continue;
         }
         if (arg.compare(0, 2, "--") != 0) {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option " + inQuotes(arg);
             return false;
         }
         const std::size_t equals = arg.find('=');
@@ -43,12 +43,12 @@ bool Arguments::parse(const std::vector<std::string> &args, std::initializer_lis
         for (const auto &candidate : options)
             if (candidate.name == name) option = &candidate;
         if (!option) {
-            error = "unknown option '--" + name + "'";
+            error = "unknown option " + inQuotes("--" + name);
             return false;
         }
         if (!option->takesValue) {
             if (equals != std::string::npos) {
-                error = "option '--" + name + "' takes no value";
+                error = "option " + inQuotes("--" + name) + " takes no value";
                 return false;
             }
             values_[name] = "";
@@ -57,7 +57,7 @@ bool Arguments::parse(const std::vector<std::string> &args, std::initializer_lis
         } else if (k + 1 < args.size()) {
             values_[name] = args[++k];
         } else {
-            error = "option '--" + name + "' needs a value";
+            error = "option " + inQuotes("--" + name) + " needs a value";
             return false;
         }
     }
@@ -80,7 +80,7 @@ std::optional<int> startCommand(std::string_view command, const std::vector<std:
     }
     if (args.help()) {
         printHelp();
-        return kExitOk;
+        return finishStandardOutput(kExitOk);
     }
     return std::nullopt;
 }

@@ -79,7 +79,7 @@ class CalendarCommand {
         else if (what == "zone")
             ok = toZone(text, result);
         if (!ok) {
-            reportError("calendar", "bad value for --to " + what + ": " + quoted(text));
+            reportError("calendar", "bad value for --to " + what + ": " + inQuotes(text));
             return false;
         }
         out.write(result);
@@ -217,7 +217,7 @@ int runCalendar(const Args &argv) {
     bool known = false;
     for (const char *target : kTargets) known = known || what == target;
     if (!known) {
-        reportError("calendar", "unknown --to '" + what + "' (see --help)");
+        reportError("calendar", "unknown --to " + inQuotes(what) + " (see --help)");
         return kExitBadInput;
     }
     Session session;
@@ -228,8 +228,9 @@ int runCalendar(const Args &argv) {
     CalendarCommand command(session,
                             args.has("date-system") && *args.value("date-system") != "jdn");
     Output out;
-    const bool allGood = forEachValue(
-        args.positionals(), [&](std::string_view text) { return command.run(what, text, out); });
+    const bool allGood =
+        forEachValue("calendar", args.positionals(), out,
+                     [&](std::string_view text) { return command.run(what, text, out); });
     return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 

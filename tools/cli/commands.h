@@ -1,5 +1,6 @@
 // The subcommands of qtxfmt. Each takes its arguments (after the subcommand's
-// name) and returns the exit status: 0, or 2 when any input was bad.
+// name) and returns the exit status: 0; 2 when any input was bad; 1 when
+// standard output could not be written.
 #ifndef QTX_CLI_COMMANDS_H
 #define QTX_CLI_COMMANDS_H
 
@@ -24,6 +25,6 @@ int runCalendar(const Args &args);
 int runItems(const Args &args);
 int runSheet(const Args &args);
 
-} // namespace qtx::cli
+}  // namespace qtx::cli
 
 #endif

@@ -74,9 +74,9 @@ int runCounter(const Args &argv) {
         return *status;
     uint32_t kind = FMTCTR_DECIMAL;
     if (!args.has("kind") || !kindOf(*args.value("kind"), kind)) {
-        reportError("counter", args.has("kind")
-                                   ? "unknown kind '" + *args.value("kind") + "' (see --help)"
-                                   : "missing --kind (see qtxfmt counter --help)");
+        reportError("counter", args.has("kind") ? "unknown kind " + inQuotes(*args.value("kind")) +
+                                                      " (see --help)"
+                                                : "missing --kind (see qtxfmt counter --help)");
         return kExitBadInput;
     }
     FMTCounterInfo info{};
@@ -90,20 +90,21 @@ int runCounter(const Args &argv) {
                        (args.has("leading-zero") ? FMTCTR_LEADZERO : 0);
     const int32_t arabic = args.has("arabic") ? 1 : 0;
     Output out;
-    const bool allGood = forEachValue(args.positionals(), [&](std::string_view text) {
-        int64_t value = 0;
-        if (!parseInteger(text, INT32_MIN, INT32_MAX, value)) {
-            reportError("counter", "not a 32-bit integer: '" + std::string(text) + "'");
-            return false;
-        }
-        FMTWCHAR result[FMTCTR_ROOM + 4] = {};
-        uint16_t length =
-            FMTGenerateCounterNumber(&info, result, static_cast<int32_t>(value), arabic);
-        if (length > FMTCTR_ROOM) length = FMTCTR_ROOM;
-        out.writeUtf16(result, length);
-        out.endLine();
-        return true;
-    });
+    const bool allGood =
+        forEachValue("counter", args.positionals(), out, [&](std::string_view text) {
+            int64_t value = 0;
+            if (!parseInteger(text, INT32_MIN, INT32_MAX, value)) {
+                reportError("counter", "not a 32-bit integer: " + inQuotes(text));
+                return false;
+            }
+            FMTWCHAR result[FMTCTR_ROOM + 4] = {};
+            uint16_t length =
+                FMTGenerateCounterNumber(&info, result, static_cast<int32_t>(value), arabic);
+            if (length > FMTCTR_ROOM) length = FMTCTR_ROOM;
+            out.writeUtf16(result, length);
+            out.endLine();
+            return true;
+        });
     return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 

@@ -65,12 +65,12 @@ int runDateTime(const Args &argv) {
     uint32_t type = FMTDISP_DATETIME;
     if (args.has("type") && !typeOf(*args.value("type"), type)) {
         reportError("datetime",
-                    "unknown --type '" + *args.value("type") + "' (datetime, date, time)");
+                    "unknown --type " + inQuotes(*args.value("type")) + " (datetime, date, time)");
         return kExitBadInput;
     }
     double scale = 1.0;
     if (args.has("scale") && !scaleOf(*args.value("scale"), scale)) {
-        reportError("datetime", "bad --scale '" + *args.value("scale") + "'");
+        reportError("datetime", "bad --scale " + inQuotes(*args.value("scale")));
         return kExitBadInput;
     }
     DateTimeWords words;
@@ -80,21 +80,23 @@ int runDateTime(const Args &argv) {
         return kExitBadInput;
     }
     Output out;
-    const bool allGood = forEachValue(args.positionals(), [&](std::string_view text) {
-        double value = 0.0;
-        if (!parseValue(session, text, value, error)) {
-            reportError("datetime", error);
-            return false;
-        }
-        FMTWCHAR result[kTextRoom + 1] = {};
-        FMTFormatDateTime(nullptr, result, value, type, words.flags, words.layout,
-                          session.dates().base, session.dates().flags, scale, session.options());
-        std::size_t length = 0;
-        while (length < kTextRoom && result[length] != 0) ++length;
-        out.writeUtf16(result, length);
-        out.endLine();
-        return true;
-    });
+    const bool allGood =
+        forEachValue("datetime", args.positionals(), out, [&](std::string_view text) {
+            double value = 0.0;
+            if (!parseValue(session, text, value, error)) {
+                reportError("datetime", error);
+                return false;
+            }
+            FMTWCHAR result[kTextRoom + 1] = {};
+            FMTFormatDateTime(nullptr, result, value, type, words.flags, words.layout,
+                              session.dates().base, session.dates().flags, scale,
+                              session.options());
+            std::size_t length = 0;
+            while (length < kTextRoom && result[length] != 0) ++length;
+            out.writeUtf16(result, length);
+            out.endLine();
+            return true;
+        });
     return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 

@@ -53,7 +53,7 @@ constexpr std::size_t kUnionBytes = 16;
 bool decodeStored(uint32_t kind, uint32_t scale, std::string_view text, Output &out) {
     std::vector<uint8_t> bytes;
     if (!parseHexBytes(text, bytes) || bytes.size() > kUnionBytes) {
-        reportError("decode", "not hex bytes (at most 16): '" + std::string(text) + "'");
+        reportError("decode", "not hex bytes (at most 16): " + inQuotes(text));
         return false;
     }
     uint8_t buffer[kUnionBytes] = {};
@@ -68,7 +68,7 @@ bool decodeStored(uint32_t kind, uint32_t scale, std::string_view text, Output &
 bool decodeDos(std::string_view text, Output &out) {
     int64_t word = 0;
     if (!parseInteger(text, 0, 0xFFFFFFFFll, word)) {
-        reportError("decode", "not a 32-bit DOS date-time: '" + std::string(text) + "'");
+        reportError("decode", "not a 32-bit DOS date-time: " + inQuotes(text));
         return false;
     }
     double value = static_cast<double>(word);
@@ -81,13 +81,13 @@ bool decodeDos(std::string_view text, Output &out) {
 bool decodeDigits(int32_t count, std::string_view text, Output &out) {
     double value = 0.0;
     if (!parseNumber(text, value)) {
-        reportError("decode", "not a number: '" + std::string(text) + "'");
+        reportError("decode", "not a number: " + inQuotes(text));
         return false;
     }
     char digits[32] = {};
     int32_t decpt = 0, sign = 0;
     if (FMTecvt(digits, static_cast<int32_t>(sizeof digits), value, count, &decpt, &sign) != 0) {
-        reportError("decode", "no digits for '" + std::string(text) + "'");
+        reportError("decode", "no digits for " + inQuotes(text));
         return false;
     }
     // The buffer holds the significant digits padded with zeros to its end;
@@ -117,11 +117,11 @@ int runDecode(const Args &argv) {
     int64_t scale = 0, count = 15, number = 0;
     uint32_t storedKind = 0;
     if (args.has("scale") && !parseInteger(*args.value("scale"), 0, 0xFFFFFFFFll, scale)) {
-        reportError("decode", "bad --scale '" + *args.value("scale") + "'");
+        reportError("decode", "bad --scale " + inQuotes(*args.value("scale")));
         return kExitBadInput;
     }
     if (args.has("count") && !parseInteger(*args.value("count"), 0, 31, count)) {
-        reportError("decode", "bad --count '" + *args.value("count") + "' (0 to 31)");
+        reportError("decode", "bad --count " + inQuotes(*args.value("count")) + " (0 to 31)");
         return kExitBadInput;
     }
     std::function<bool(std::string_view)> handle;
@@ -142,10 +142,10 @@ int runDecode(const Args &argv) {
                                 out);
         };
     } else {
-        reportError("decode", "unknown kind '" + kindName + "' (see --help)");
+        reportError("decode", "unknown kind " + inQuotes(kindName) + " (see --help)");
         return kExitBadInput;
     }
-    const bool allGood = forEachValue(args.positionals(), handle);
+    const bool allGood = forEachValue("decode", args.positionals(), out, handle);
     return out.finish(allGood ? kExitOk : kExitBadInput);
 }
 

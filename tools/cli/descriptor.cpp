@@ -67,16 +67,19 @@ int runDescriptor(const Args &argv) {
     std::string error;
     uint32_t type = FMTDISP_GENERAL, scale = 0;
     if (args.has("type") && !lookUpName(kTypes, *args.value("type"), type)) {
-        reportError("descriptor", "unknown --type '" + *args.value("type") + "' (see --help)");
+        reportError("descriptor",
+                    "unknown --type " + inQuotes(*args.value("type")) + " (see --help)");
         return kExitBadInput;
     }
     if (args.has("scale") && !lookUpName(kScales, *args.value("scale"), scale)) {
-        reportError("descriptor", "bad --scale '" + *args.value("scale") + "' (see --help)");
+        reportError("descriptor",
+                    "bad --scale " + inQuotes(*args.value("scale")) + " (see --help)");
         return kExitBadInput;
     }
     int64_t places = 0;
     if (args.has("places") && !parseInteger(*args.value("places"), 0, 0xFFFF, places)) {
-        reportError("descriptor", "bad --places '" + *args.value("places") + "' (0 to 65535)");
+        reportError("descriptor",
+                    "bad --places " + inQuotes(*args.value("places")) + " (0 to 65535)");
         return kExitBadInput;
     }
     DateTimeWords words;
@@ -101,24 +104,25 @@ int runDescriptor(const Args &argv) {
     const uint32_t descriptorId = CHStoreAddItem(store, &descriptor, FMT_NO_ITEM);
     const bool showAttribute = args.has("attribute");
     Output out;
-    const bool allGood = forEachValue(args.positionals(), [&](std::string_view text) {
-        double value = 0.0;
-        if (!parseValue(session, text, value, error)) {
-            reportError("descriptor", error);
-            return false;
-        }
-        FMTWCHAR result[FMTNUMBER35_ROOM] = {};
-        uint8_t work[512] = {};
-        uint32_t attribute = 0;
-        uint32_t length = FMTFormatNumber35(nullptr, store, result, 0, descriptorId, value, 0,
-                                            session.dates().base, session.dates().flags, 0,
-                                            &attribute, work, session.options());
-        if (length >= FMTNUMBER35_ROOM) length = FMTNUMBER35_ROOM - 1;
-        out.writeUtf16(result, length);
-        if (showAttribute) out.write(attribute ? "\t" + std::to_string(attribute) : "\t-");
-        out.endLine();
-        return true;
-    });
+    const bool allGood =
+        forEachValue("descriptor", args.positionals(), out, [&](std::string_view text) {
+            double value = 0.0;
+            if (!parseValue(session, text, value, error)) {
+                reportError("descriptor", error);
+                return false;
+            }
+            FMTWCHAR result[FMTNUMBER35_ROOM] = {};
+            uint8_t work[512] = {};
+            uint32_t attribute = 0;
+            uint32_t length = FMTFormatNumber35(nullptr, store, result, 0, descriptorId, value, 0,
+                                                session.dates().base, session.dates().flags, 0,
+                                                &attribute, work, session.options());
+            if (length >= FMTNUMBER35_ROOM) length = FMTNUMBER35_ROOM - 1;
+            out.writeUtf16(result, length);
+            if (showAttribute) out.write(attribute ? "\t" + std::to_string(attribute) : "\t-");
+            out.endLine();
+            return true;
+        });
     CHStoreDestroy(store);
     return out.finish(allGood ? kExitOk : kExitBadInput);
 }

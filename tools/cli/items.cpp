@@ -37,7 +37,8 @@ int runItems(const Args &argv) {
     for (const auto &format : args.positionals()) {
         const auto compiled = notation::compileNotation(store, format);
         if (!compiled.ok) {
-            reportError("items", "bad format code '" + format + "': " + compiled.error.describe());
+            reportError("items",
+                        "bad format code " + inQuotes(format) + ": " + compiled.error.describe());
             status = kExitBadInput;
             continue;
         }

@@ -78,7 +78,7 @@ struct NumberCommand {
         const uint32_t rgb = notation::paletteRgb(attribute);
         if (colour && rgb != 0 && attribute != 0) {
             std::string text;
-            notation::utf16ToUtf8(result, length, text);
+            notation::utf16ToUtf8(result, wholeUtf16Units(result, length), text);
             out.writeColoured(text, rgb);
         } else {
             out.writeUtf16(result, length);
@@ -118,7 +118,8 @@ int runNumber(const Args &argv) {
     std::string error;
     Colour colour = Colour::Auto;
     if (!parseColour(args, colour)) {
-        reportError("number", "bad --color '" + *args.value("color") + "' (auto, always, never)");
+        reportError("number",
+                    "bad --color " + inQuotes(*args.value("color")) + " (auto, always, never)");
         return kExitBadInput;
     }
     if (args.positionals().empty()) {
@@ -133,7 +134,8 @@ int runNumber(const Args &argv) {
     const std::string &format = args.positionals().front();
     const auto compiled = notation::compileNotation(command.store, format);
     if (!compiled.ok) {
-        reportError("number", "bad format code '" + format + "': " + compiled.error.describe());
+        reportError("number",
+                    "bad format code " + inQuotes(format) + ": " + compiled.error.describe());
         return kExitBadInput;
     }
     command.format = compiled.format;
@@ -141,8 +143,9 @@ int runNumber(const Args &argv) {
     command.colour = colour == Colour::Always || (colour == Colour::Auto && outputIsTerminal());
 
     const std::vector<std::string> values(args.positionals().begin() + 1, args.positionals().end());
-    const bool allGood =
-        forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
+    const bool allGood = forEachValue("number", values, command.out, [&](std::string_view value) {
+        return command.formatValue(value);
+    });
     return command.out.finish(allGood ? kExitOk : kExitBadInput);
 }
 

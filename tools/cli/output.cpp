@@ -1,7 +1,10 @@
-// Buffered output and error reports; see output.h.
+// Buffered output, error reports and quoted values; see output.h.
 #include "output.h"
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "commands.h"
 #include "unicode.h"
@@ -11,6 +14,51 @@ namespace qtx::cli {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
+
+bool isHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+void reportOutputFailure(int error) {
+    reportError("", std::string("cannot write standard output: ") +
+                        (error != 0 ? std::strerror(error) : "write failed"));
+}
+
+// Characters a message shows as an escape: C0 and C1 controls, DEL, the line
+// and paragraph separators and the direction controls, which could break the
+// line or reorder what a terminal shows.
+bool shownEscaped(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+           c == 0x200F || c == 0x061C;
+}
+
+void appendHex(std::string &out, uint32_t value, int digits) {
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kHexDigits[(value >> shift) & 0xF];
+}
+
+void appendEscaped(std::string &out, char32_t c) {
+    switch (c) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    if (c < 0x80) {
+        out += "\\x";
+        appendHex(out, c, 2);
+    } else {
+        out += "\\u";
+        appendHex(out, c, 4);
+    }
+}
 
 }  // namespace
 
@@ -24,7 +72,7 @@ void Output::write(std::string_view text) {
 }
 
 void Output::writeUtf16(const uint16_t *text, std::size_t count) {
-    notation::utf16ToUtf8(text, count, buffer_);
+    notation::utf16ToUtf8(text, wholeUtf16Units(text, count), buffer_);
     if (buffer_.size() >= kFlushSize) flush();
 }
 
@@ -37,17 +85,63 @@ void Output::writeColoured(std::string_view text, uint32_t rgb) {
 
 void Output::flush() {
     if (buffer_.empty()) return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) failed_ = true;
-    if (std::fflush(stdout) != 0) failed_ = true;
+    if (!failed_) {
+        errno = 0;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() ||
+            std::fflush(stdout) != 0) {
+            failed_ = true;
+            error_ = errno;
+        }
+    }
     buffer_.clear();
 }
 
 int Output::finish(int status) {
     flush();
-    return failed_ ? kExitOutputFailed : status;
+    if (!failed_) return status;
+    reportOutputFailure(error_);
+    return kExitOutputFailed;
 }
 
-std::string quoted(std::string_view value) { return "'" + std::string(value) + "'"; }
+std::size_t wholeUtf16Units(const uint16_t *text, std::size_t count) {
+    return count > 0 && isHighSurrogate(text[count - 1]) ? count - 1 : count;
+}
+
+int finishStandardOutput(int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    reportOutputFailure(errno);
+    return kExitOutputFailed;
+}
+
+std::string inQuotes(std::string_view value) {
+    std::string out = "'";
+    std::size_t at = 0;
+    for (std::size_t shown = 0; at < value.size(); ++shown) {
+        if (shown == kQuotedCharacters) {
+            out += "…";
+            break;
+        }
+        char32_t c = 0;
+        const std::size_t length = notation::utf8SequenceAt(value, at, c);
+        if (length == 0) {  // a byte that starts no character
+            out += "\\x";
+            appendHex(out, static_cast<unsigned char>(value[at]), 2);
+            at += 1;
+            continue;
+        }
+        if (c == '\'' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (shownEscaped(c)) {
+            appendEscaped(out, c);
+        } else {
+            out.append(value.substr(at, length));
+        }
+        at += length;
+    }
+    return out + "'";
+}
 
 void reportError(std::string_view command, std::string_view message) {
     std::string line = "qtxfmt";

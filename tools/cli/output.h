@@ -1,7 +1,7 @@
 /*
  * Buffered standard output for the subcommands (one fwrite per 64 KiB, so a
  * million results stream in seconds) and the one-line error reports of bad
- * input on standard error.
+ * input and failed output on standard error.
  */
 #ifndef QTX_CLI_OUTPUT_H
 #define QTX_CLI_OUTPUT_H
@@ -22,22 +22,43 @@ class Output {
     Output &operator=(const Output &) = delete;
 
     void write(std::string_view text);
+    // UTF-16 from the library. A high surrogate at the end is the first half
+    // of a pair the library's room cut off, and is dropped.
     void writeUtf16(const uint16_t *text, std::size_t count);
     // Text in a 24-bit terminal colour (0xRRGGBB).
     void writeColoured(std::string_view text, uint32_t rgb);
     void endLine() { write("\n"); }
     void flush();
+    // True once a write to standard output failed; what is written after
+    // that is dropped.
+    bool failed() const { return failed_; }
     // Flushes and gives the exit status of the command: `status`, or
-    // kExitOutputFailed when any write to standard output failed.
+    // kExitOutputFailed, reported on standard error, when any write to
+    // standard output failed.
     int finish(int status);
 
   private:
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;  // errno of the first failed write
 };
 
-// value in single quotes, as an error message shows it.
-std::string quoted(std::string_view value);
+// The units of a cut UTF-16 text up to its last whole character: without a
+// high surrogate at the end whose low half was cut off.
+std::size_t wholeUtf16Units(const uint16_t *text, std::size_t count);
+
+// Flushes what was printed to standard output through stdio (help texts)
+// and gives `status`, or kExitOutputFailed, reported on standard error, when
+// standard output could not be written.
+int finishStandardOutput(int status);
+
+// A value as an error message shows it: in single quotes, on one line, at
+// most kQuotedCharacters characters of it (then "…"). Control characters,
+// line and paragraph separators, direction overrides, quotes, backslashes
+// and bytes that are not UTF-8 are written as C escapes (\n, \', \\, \x1b,
+// \u202e).
+std::string inQuotes(std::string_view value);
+constexpr std::size_t kQuotedCharacters = 64;
 
 // "qtxfmt COMMAND: message" on standard error (flushed at once).
 void reportError(std::string_view command, std::string_view message);

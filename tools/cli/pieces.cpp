@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "output.h"
 #include "qtxfmt.h"
 
 namespace qtx::cli {
@@ -15,14 +16,16 @@ const char *const kPiecesHelp =
     "  --year 4|2            the year (2: for 1900..1999 only)\n"
     "  --time hm|hms         the time; --12h with AM/PM, --units as 9h05m07s\n"
     "  --sep slash|dash|dot|space|none  between day, month and year (default space)\n"
-    "  --order LIST          the pieces' order, e.g. year,month,day,time (default weekday,day,month,year,time)\n";
+    "  --order LIST          the pieces' order, e.g. year,month,day,time (default "
+    "weekday,day,month,year,time)\n";
 
 namespace {
 
 enum Piece { kWeekday, kMonth, kDay, kYear, kTime, kPieceCount };
 
 // Names of the pieces and the shift of each one's position in the layout word.
-constexpr std::array<std::string_view, kPieceCount> kPieceNames{"weekday", "month", "day", "year", "time"};
+constexpr std::array<std::string_view, kPieceCount> kPieceNames{"weekday", "month", "day", "year",
+                                                                "time"};
 constexpr std::array<unsigned, kPieceCount> kLayoutShift{0, 3, 6, 9, 12};
 
 struct Choice {
@@ -32,13 +35,20 @@ struct Choice {
 };
 
 constexpr std::array<Choice, 15> kChoices{{
-    {"weekday", "long", FMTDT_WEEKDAY_NAME}, {"weekday", "short", FMTDT_WEEKDAY_SHORT},
-    {"month", "name", FMTDT_MONTH_NAME},     {"month", "short", FMTDT_MONTH_SHORT},
-    {"month", "number", FMTDT_MONTH_NUMBER}, {"year", "4", FMTDT_YEAR_4},
-    {"year", "2", FMTDT_YEAR_2},             {"time", "hm", FMTDT_TIME_HM},
-    {"time", "hms", FMTDT_TIME_HMS},         {"sep", "slash", FMTDT_SEP_SLASH},
-    {"sep", "dash", FMTDT_SEP_DASH},         {"sep", "dot", FMTDT_SEP_DOT},
-    {"sep", "space", FMTDT_SEP_SPACE},       {"sep", "none", 0},
+    {"weekday", "long", FMTDT_WEEKDAY_NAME},
+    {"weekday", "short", FMTDT_WEEKDAY_SHORT},
+    {"month", "name", FMTDT_MONTH_NAME},
+    {"month", "short", FMTDT_MONTH_SHORT},
+    {"month", "number", FMTDT_MONTH_NUMBER},
+    {"year", "4", FMTDT_YEAR_4},
+    {"year", "2", FMTDT_YEAR_2},
+    {"time", "hm", FMTDT_TIME_HM},
+    {"time", "hms", FMTDT_TIME_HMS},
+    {"sep", "slash", FMTDT_SEP_SLASH},
+    {"sep", "dash", FMTDT_SEP_DASH},
+    {"sep", "dot", FMTDT_SEP_DOT},
+    {"sep", "space", FMTDT_SEP_SPACE},
+    {"sep", "none", 0},
     {"time", "none", 0},
 }};
 
@@ -51,7 +61,7 @@ bool choose(const Arguments &args, std::string_view option, uint32_t &flags, std
             return true;
         }
     }
-    error = "bad --" + std::string(option) + " '" + *value + "' (see --help)";
+    error = "bad --" + std::string(option) + " " + inQuotes(*value) + " (see --help)";
     return false;
 }
 
@@ -61,7 +71,8 @@ bool orderOf(const std::string &list, std::array<int, kPieceCount> &order, std::
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = list.find(',', start);
-        const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string name =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         bool found = false;
         for (int piece = 0; piece < kPieceCount; ++piece) {
             if (kPieceNames[piece] == name && order[piece] < 0) {
@@ -70,7 +81,8 @@ bool orderOf(const std::string &list, std::array<int, kPieceCount> &order, std::
             }
         }
         if (!found) {
-            error = "bad --order '" + list + "' (pieces weekday, day, month, year, time, each once)";
+            error = "bad --order " + inQuotes(list) +
+                    " (pieces weekday, day, month, year, time, each once)";
             return false;
         }
         if (comma == std::string::npos) break;
@@ -79,12 +91,13 @@ bool orderOf(const std::string &list, std::array<int, kPieceCount> &order, std::
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool datePieces(const Arguments &args, uint32_t displayType, DateTimeWords &words, std::string &error) {
+bool datePieces(const Arguments &args, uint32_t displayType, DateTimeWords &words,
+                std::string &error) {
     words = DateTimeWords{};
-    const bool anyPiece = args.has("weekday") || args.has("day") || args.has("month") || args.has("year") ||
-                          args.has("time");
+    const bool anyPiece = args.has("weekday") || args.has("day") || args.has("month") ||
+                          args.has("year") || args.has("time");
     uint32_t flags = 0;
     if (anyPiece) {
         for (std::string_view option : {"weekday", "month", "year", "time"})
@@ -103,11 +116,13 @@ bool datePieces(const Arguments &args, uint32_t displayType, DateTimeWords &word
     if (args.has("units")) flags |= FMTDT_TIME_UNITS;
 
     std::array<int, kPieceCount> order{};
-    if (!orderOf(args.value("order").value_or("weekday,day,month,year,time"), order, error)) return false;
+    if (!orderOf(args.value("order").value_or("weekday,day,month,year,time"), order, error))
+        return false;
     const std::array<bool, kPieceCount> shown{
         (flags & (FMTDT_WEEKDAY_NAME | FMTDT_WEEKDAY_SHORT)) != 0,
-        (flags & (FMTDT_MONTH_NAME | FMTDT_MONTH_SHORT | FMTDT_MONTH_NUMBER)) != 0, (flags & FMTDT_DAY) != 0,
-        (flags & (FMTDT_YEAR_4 | FMTDT_YEAR_2)) != 0, (flags & (FMTDT_TIME_HM | FMTDT_TIME_HMS)) != 0};
+        (flags & (FMTDT_MONTH_NAME | FMTDT_MONTH_SHORT | FMTDT_MONTH_NUMBER)) != 0,
+        (flags & FMTDT_DAY) != 0, (flags & (FMTDT_YEAR_4 | FMTDT_YEAR_2)) != 0,
+        (flags & (FMTDT_TIME_HM | FMTDT_TIME_HMS)) != 0};
     // Positions 1..5 in the order asked for, among the pieces shown.
     uint32_t position = 1;
     for (int rank = 0; rank < kPieceCount; ++rank) {
@@ -120,4 +135,4 @@ bool datePieces(const Arguments &args, uint32_t displayType, DateTimeWords &word
     return true;
 }
 
-} // namespace qtx::cli
+}  // namespace qtx::cli

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lines.h"
 #include "output.h"
 #include "qtxut_host.h"
 
@@ -26,7 +27,7 @@ Session::~Session() { DAOptionsDestroy(options_); }
 bool Session::configure(const Arguments &args, std::string &error) {
     const std::string locale = args.value("locale").value_or("en-US");
     if (DAOptionsSetLocale(options_, locale.c_str()) != 0 || UTSetLanguage(locale.c_str()) != 0) {
-        error = "unknown locale '" + locale + "' (en-US, en-GB, de-DE, fr-FR, ja-JP)";
+        error = "unknown locale " + inQuotes(locale) + " (en-US, en-GB, de-DE, fr-FR, ja-JP)";
         return false;
     }
     if (const auto system = args.value("date-system")) {
@@ -37,14 +38,14 @@ bool Session::configure(const Arguments &args, std::string &error) {
         else if (*system == "jdn")
             dates_ = DateSystem{0, 0};
         else {
-            error = "unknown date system '" + *system + "' (1900, 1904, jdn)";
+            error = "unknown date system " + inQuotes(*system) + " (1900, 1904, jdn)";
             return false;
         }
     }
     if (const auto zone = args.value("tz")) {
         int32_t quarters = 0;
         if (!parseZone(*zone, quarters)) {
-            error = "bad time zone '" + *zone + "' (+HH:MM, minutes a multiple of 15)";
+            error = "bad time zone " + inQuotes(*zone) + " (+HH:MM, minutes a multiple of 15)";
             return false;
         }
         UTSetTimezone(quarters);
@@ -68,33 +69,47 @@ bool parseValue(const Session &session, std::string_view text, double &value, st
             value = session.serialOf(when);
             return true;
         case CivilRead::NoSuchDate:
-            error = "no such date: " + quoted(text);
+            error = "no such date: " + inQuotes(text);
             return false;
         case CivilRead::NotCivil:
             break;
     }
     if (parseNumber(text, value)) return true;
-    error = "not a number: " + quoted(text);
+    error = "not a number: " + inQuotes(text);
     return false;
 }
 
-bool forEachValue(const std::vector<std::string> &values,
-                  const std::function<bool(std::string_view)> &handle) {
+bool forEachValue(std::string_view command, const std::vector<std::string> &values,
+                  const Output &out, const std::function<bool(std::string_view)> &handle) {
     bool allGood = true;
     if (!values.empty()) {
-        for (const auto &value : values) allGood = handle(value) && allGood;
+        for (const auto &value : values) {
+            if (out.failed()) break;
+            allGood = handle(value) && allGood;
+        }
         return allGood;
     }
-    char *line = nullptr;
-    std::size_t capacity = 0;
-    ssize_t length = 0;
-    while ((length = getline(&line, &capacity, stdin)) >= 0) {
-        std::string_view value(line, static_cast<std::size_t>(length));
-        while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
-            value.remove_suffix(1);
-        allGood = handle(value) && allGood;
+    LineReader lines(readStandardInput);
+    std::string_view line;
+    while (!out.failed()) {
+        switch (lines.next(line)) {
+            case LineReader::Next::Line:
+                allGood = handle(line) && allGood;
+                break;
+            case LineReader::Next::TooLong:
+                reportError(command, "line " + std::to_string(lines.lineNumber()) +
+                                         " of standard input is longer than " +
+                                         std::to_string(kLongestLine) + " bytes");
+                allGood = false;
+                break;
+            case LineReader::Next::End:
+                return allGood;
+            case LineReader::Next::Failed:
+                reportError(command, std::string("cannot read standard input: ") +
+                                         std::strerror(lines.error()));
+                return false;
+        }
     }
-    std::free(line);
     return allGood;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "args.h"
+#include "output.h"
 #include "parse.h"
 #include "qtxda_options.h"
 
@@ -58,10 +59,12 @@ class Session {
 bool parseValue(const Session &session, std::string_view text, double &value, std::string &error);
 
 // Calls handle(value) for each of values, or for each line of standard input
-// when values is empty. handle returns false for a bad value; the result is
-// false when any value was bad.
-bool forEachValue(const std::vector<std::string> &values,
-                  const std::function<bool(std::string_view)> &handle);
+// when values is empty, until out has failed. handle returns false for a bad
+// value; the result is false when any value was bad. A line longer than
+// kLongestLine and standard input that cannot be read are bad input,
+// reported under the command's name.
+bool forEachValue(std::string_view command, const std::vector<std::string> &values,
+                  const Output &out, const std::function<bool(std::string_view)> &handle);
 
 }  // namespace qtx::cli
 

@@ -57,7 +57,10 @@ class TextCommand {
         ++used_;
         std::u16string units;
         for (char32_t c : chars) notation::appendUtf16(units, c);
-        if (units.size() > FMTTEXT_ROOM) units.resize(FMTTEXT_ROOM);
+        // Cut at the room, and before a pair the room would split.
+        if (units.size() > FMTTEXT_ROOM)
+            units.resize(
+                wholeUtf16Units(reinterpret_cast<const uint16_t *>(units.data()), FMTTEXT_ROOM));
         const auto count = static_cast<uint32_t>(units.size());
         const uint32_t first =
             CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(units.data()), count);
@@ -98,12 +101,13 @@ int runText(const Args &argv) {
     const std::string &format = args.positionals().front();
     TextCommand command(format);
     if (!command.prepare(error)) {
-        reportError("text", "bad format code '" + format + "': " + error);
+        reportError("text", "bad format code " + inQuotes(format) + ": " + error);
         return kExitBadInput;
     }
     const std::vector<std::string> values(args.positionals().begin() + 1, args.positionals().end());
-    const bool allGood =
-        forEachValue(values, [&](std::string_view value) { return command.formatValue(value); });
+    const bool allGood = forEachValue("text", values, command.out(), [&](std::string_view value) {
+        return command.formatValue(value);
+    });
     return command.out().finish(allGood ? kExitOk : kExitBadInput);
 }
 

@@ -1,6 +1,8 @@
 // Strict UTF-8 decoding and the UTF-16/UTF-8 encoders of the notation tools.
 #include "unicode.h"
 
+#include <cassert>
+
 namespace qtx::notation {
 
 namespace {
@@ -20,28 +22,31 @@ std::size_t sequenceLength(unsigned char lead) {
 
 }  // namespace
 
+std::size_t utf8SequenceAt(std::string_view utf8, std::size_t at, char32_t &cp) {
+    assert(at < utf8.size());
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = sequenceLength(lead);
+    if (length == 0 || utf8.size() - at < length) return 0;
+    char32_t code = length == 1 ? lead : (lead & (0x7F >> length));
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(utf8[at + k]);
+        if (!isContinuation(b)) return 0;
+        code = (code << 6) | (b & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (overlong || surrogate || code > 0x10FFFF) return 0;
+    cp = code;
+    return length;
+}
+
 bool decodeUtf8(std::string_view utf8, std::u32string &out, std::size_t &badIndex) {
     out.clear();
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = sequenceLength(lead);
-        if (length == 0 || utf8.size() - i < length) {
-            badIndex = out.size();
-            return false;
-        }
-        char32_t cp = length == 1 ? lead : (lead & (0x7F >> length));
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(utf8[i + k]);
-            if (!isContinuation(b)) {
-                badIndex = out.size();
-                return false;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-        const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-        if (overlong || surrogate || cp > 0x10FFFF) {
+        char32_t cp = 0;
+        const std::size_t length = utf8SequenceAt(utf8, i, cp);
+        if (length == 0) {
             badIndex = out.size();
             return false;
         }

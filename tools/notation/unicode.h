@@ -15,6 +15,10 @@ namespace qtx::notation {
 // badIndex to the index (from 0) of the character that could not be decoded.
 bool decodeUtf8(std::string_view utf8, std::u32string &out, std::size_t &badIndex);
 
+// The length of the strict UTF-8 sequence at utf8[at] (1 to 4) with its code
+// point in cp, or 0 when no character starts there.
+std::size_t utf8SequenceAt(std::string_view utf8, std::size_t at, char32_t &cp);
+
 // Appends one code point as UTF-16 (a surrogate pair above U+FFFF).
 void appendUtf16(std::u16string &out, char32_t cp);
 
