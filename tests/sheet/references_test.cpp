@@ -44,6 +44,11 @@ constexpr const char *kFractions =
     "fractions: LibreOffice pads '?' places with spaces and writes ?/? without a whole part as "
     "an improper fraction";
 constexpr const char *kNegativeTime = "elapsed time of a negative value: shown as its magnitude";
+constexpr const char *kNegativeDate =
+    "a negative date or time shows ###### as in Excel, LibreOffice shows the date before 1900";
+constexpr const char *kConditionSign =
+    "a section chosen by a condition that positive numbers meet too keeps the minus sign, as in "
+    "Excel; LibreOffice drops it";
 constexpr const char *kSeconds = "seconds rounded to the nearest, LibreOffice cuts them";
 constexpr const char *kRefused =
     "codes the compiler refuses (scaling commas, fractional seconds, [ss]) shown as General";
@@ -65,15 +70,18 @@ struct Reference {
 };
 
 const std::map<int, const char *> kBuiltinDifferences = {
-    {14, kFractions},  {15, kFractions},    {16, kEarlyDates}, {17, kEarlyDates}, {18, kEarlyDates},
-    {24, kEarlyDates}, {34, kNegativeTime}, {35, kRefused},    {36, kExponent}};
+    {14, kFractions},    {15, kFractions},    {16, kEarlyDates},   {17, kEarlyDates},
+    {18, kEarlyDates},   {19, kNegativeDate}, {20, kNegativeDate}, {21, kNegativeDate},
+    {22, kNegativeDate}, {23, kNegativeDate}, {24, kEarlyDates},   {33, kNegativeDate},
+    {34, kNegativeTime}, {35, kRefused},      {36, kExponent}};
 const std::map<int, const char *> kFormatDifferences = {
-    {10, kExponent},     {11, kFractions},      {12, kFractions},  {13, kFractions},
-    {14, kFractions},    {15, kRefused},        {16, kRefused},    {21, kZeroPlaces},
-    {23, kEarlyDates},   {30, kGeneralLiteral}, {40, kEarlyDates}, {41, kEarlyDates},
-    {42, kEarlyDates},   {44, kEarlyDates},     {46, kSeconds},    {47, kNegativeTime},
-    {48, kNegativeTime}, {49, kSeconds},        {50, kEarlyDates}, {51, kEarlyDates},
-    {52, kRefused},      {53, kRefused}};
+    {10, kExponent},     {11, kFractions},      {12, kFractions},     {13, kFractions},
+    {14, kFractions},    {15, kRefused},        {16, kRefused},       {21, kZeroPlaces},
+    {23, kEarlyDates},   {30, kGeneralLiteral}, {37, kConditionSign}, {40, kEarlyDates},
+    {41, kEarlyDates},   {42, kEarlyDates},     {43, kNegativeDate},  {44, kEarlyDates},
+    {45, kNegativeDate}, {46, kSeconds},        {47, kNegativeTime},  {48, kNegativeTime},
+    {49, kSeconds},      {50, kEarlyDates},     {51, kEarlyDates},    {52, kRefused},
+    {53, kRefused}};
 
 const Reference kReferences[] = {
     {"formats", "Formats", kFormatDifferences},
