@@ -156,13 +156,12 @@ void CellText::number(uint32_t style, double value, const CellSite &site, std::s
     FMTWCHAR work[kNumberRoom];
     uint32_t attribute = 0;
     uint32_t userValue = 0;
-    const double shown = format.compiled.formatId == FMT_NO_ITEM
-                             ? value
-                             : notation::valueForFormat(format.compiled, value);
-    uint32_t length =
-        FMTFormatNumber(nullptr, store_, result, kNumberRoom, format.compiled.formatId, shown,
-                        dates_.base, dates_.flags, format.compiled.numberFlags, &attribute,
-                        &userValue, cache_, work, 0, options_);
+    // A scaled section chosen by a condition has a run of its own (see formatIdForValue).
+    const uint32_t formatId = notation::formatIdForValue(format.compiled, value);
+    const double shown = notation::valueForFormat(format.compiled, value);
+    uint32_t length = FMTFormatNumber(nullptr, store_, result, kNumberRoom, formatId, shown,
+                                      dates_.base, dates_.flags, format.compiled.numberFlags,
+                                      &attribute, &userValue, cache_, work, 0, options_);
     if (length >= kNumberRoom) length = kNumberRoom - 1;
     out.clear();
     notation::utf16ToUtf8(result, length, out);
