@@ -138,7 +138,11 @@ uint32_t FuzzStore::pickItemId(Input &in) const {
 
 namespace {
 
-const char *const kLocaleNames[] = {"en-US", "en-GB", "de-DE", "fr-FR", "ja-JP"};
+// Locales whose records differ in every field: separators outside ASCII,
+// currency before and after, the three date orders, 8-bit and 16-bit AM/PM.
+const char *const kLocaleNames[] = {"en-US", "en-GB", "de-DE", "fr-FR", "ja-JP",
+                                    "de-CH", "ar-EG", "ko-KR", "hi-IN", "sv-SE"};
+constexpr size_t kLocaleCount = sizeof kLocaleNames / sizeof kLocaleNames[0];
 
 }  // namespace
 
@@ -150,7 +154,7 @@ Surroundings::Surroundings(Input &in) {
 
     const uint8_t localeSelector = in.u8();
     if (localeSelector < 0x70) {
-        DALocaleRecord(kLocaleNames[localeSelector % 5], &locale);
+        DALocaleRecord(kLocaleNames[localeSelector % kLocaleCount], &locale);
     } else if (localeSelector < 0x80) {
         hasLocale = false;
     } else {

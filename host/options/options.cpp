@@ -1,10 +1,13 @@
 // The option set of libqtxda: option values by id, each a small byte string,
-// with the en-US locale record from the start.
+// with the en-US locale record from the start; locale records and the list
+// of locales from ICU.
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
-#include "locales.h"
+#include "locale_record.h"
+#include "locale_tag.h"
 #include "qtxda_options.h"
 
 // A set holds a handful of options and is read on every formatting call:
@@ -33,13 +36,27 @@ namespace {
 
 constexpr uint32_t kMaxOptionSize = 256;
 
+// Copies text and its terminator when it fits the capacity; non-zero (and
+// nothing written) when it does not.
+int32_t copyText(const std::string &text, char *buffer, uint32_t capacity) {
+    if (!buffer || text.size() >= capacity) return 1;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+const std::vector<std::string> &localeTags() {
+    static const std::vector<std::string> tags = qtx::host::availableTags();
+    return tags;
+}
+
 }  // namespace
 
 extern "C" {
 
 DAHANDLE DAOptionsCreate(void) {
     auto *options = new (std::nothrow) DAOptionSet();
-    if (options && DAOptionsSetLocale(options, "en-US") != 0) {
+    const FMTLocaleInfo &locale = qtx::host::defaultLocaleRecord();
+    if (options && DAOptionsSet(options, FMTOPT_LOCALE, &locale, sizeof locale) != 0) {
         delete options;
         return nullptr;
     }
@@ -63,17 +80,47 @@ int32_t DAOptionsSetU32(DAHANDLE options, uint32_t optionId, uint32_t value) {
     return DAOptionsSet(options, optionId, &value, sizeof value);
 }
 
-int32_t DALocaleRecord(const char *name, FMTLocaleInfo *record) {
-    const FMTLocaleInfo *found = qtx::host::findLocale(name);
-    if (!found || !record) return 1;
-    *record = *found;
-    return 0;
+int32_t DALocaleRecord(const char *tag, FMTLocaleInfo *record) {
+    if (!record) return 1;
+    try {
+        return qtx::host::localeRecordOf(tag, *record) ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
 }
 
-int32_t DAOptionsSetLocale(DAHANDLE options, const char *name) {
-    const FMTLocaleInfo *found = qtx::host::findLocale(name);
-    if (!found) return 1;
-    return DAOptionsSet(options, FMTOPT_LOCALE, found, sizeof *found);
+int32_t DAOptionsSetLocale(DAHANDLE options, const char *tag) {
+    FMTLocaleInfo record{};
+    if (!options || DALocaleRecord(tag, &record) != 0) return 1;
+    return DAOptionsSet(options, FMTOPT_LOCALE, &record, sizeof record);
+}
+
+int32_t DALocaleShortDateCode(const char *tag, char *buffer, uint32_t capacity) {
+    FMTLocaleInfo record{};
+    if (DALocaleRecord(tag, &record) != 0) return 1;
+    try {
+        return copyText(qtx::host::shortDateCode(record), buffer, capacity);
+    } catch (...) {
+        return 1;
+    }
+}
+
+uint32_t DALocaleCount(void) {
+    try {
+        return static_cast<uint32_t>(localeTags().size());
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t DALocaleTag(uint32_t index, char *buffer, uint32_t capacity) {
+    try {
+        const std::vector<std::string> &tags = localeTags();
+        if (index >= tags.size()) return 1;
+        return copyText(tags[index], buffer, capacity);
+    } catch (...) {
+        return 1;
+    }
 }
 
 // Copies at most *size bytes of the held value; bytes past the value's own

@@ -4,7 +4,21 @@
  *
  * A new set holds the en-US locale record as option FMTOPT_LOCALE (decimal
  * '.', thousands ',', date '/', time ':', currency "$" before the number, AM
- * and PM, month-day-year order) and no other option. DAGetOption copies at
+ * and PM, month-day-year order) and no other option.
+ *
+ * Locale records come from CLDR through ICU, for any BCP 47 tag ICU has data
+ * for: "sv-SE", "de-CH", "zh-Hans-CN", "ar-EG-u-nu-latn" ("de_CH" is taken as
+ * "de-CH"; a tag without a region takes its likely region's currency). A
+ * tag that is malformed, longer than 100 characters, or names a language or
+ * region ICU does not know is refused (non-zero), never replaced by en-US.
+ * The record's 8-bit fields hold Latin-1: a CLDR symbol outside it is shown
+ * as its stand-in (U+202F as U+00A0, U+2019 as ', U+066B and U+066C as . and
+ * ,), a currency sign without one as the ISO code ("INR", "RUB"). The short
+ * date takes its order, separator and day and month digits from CLDR's short
+ * date pattern and always four year digits. A locale on the 24-hour clock has
+ * empty AM and PM texts (size 0); on the 12-hour clock they are the CLDR
+ * texts, 8-bit when Latin-1, else up to 4 16-bit characters ("AM" and "PM"
+ * when longer). DAGetOption copies at
  * most *size bytes of a held option and returns 0; for an option the set does
  * not hold it returns non-zero and leaves the buffer as it is. Reads are safe
  * from many threads; sets must not run concurrently with reads.
@@ -24,11 +38,24 @@ void DAOptionsDestroy(DAHANDLE options);
 int32_t DAOptionsSet(DAHANDLE options, uint32_t optionId, const void *data, uint32_t size);
 /* Convenience for 4-byte options. */
 int32_t DAOptionsSetU32(DAHANDLE options, uint32_t optionId, uint32_t value);
-/* Fills *record with a built-in locale ("en-US", "en-GB", "de-DE", "fr-FR",
- * "ja-JP"); non-zero when the name is unknown. */
-int32_t DALocaleRecord(const char *name, FMTLocaleInfo *record);
-/* Stores a built-in locale as option FMTOPT_LOCALE. */
-int32_t DAOptionsSetLocale(DAHANDLE options, const char *name);
+/* Fills *record with the locale record of a tag; non-zero, *record
+ * unchanged, when the tag is refused. */
+int32_t DALocaleRecord(const char *tag, FMTLocaleInfo *record);
+/* Stores the locale record of a tag as option FMTOPT_LOCALE; non-zero, the
+ * set unchanged, when the tag is refused. */
+int32_t DAOptionsSetLocale(DAHANDLE options, const char *tag);
+/* The spreadsheet format code of the locale's short date, as a spreadsheet
+ * under that locale shows its built-in date format 14: "m/d/yyyy" (en-US),
+ * "dd/mm/yyyy" (de-DE, en-GB), "yyyy/mm/dd" (ja-JP, sv-SE). '/' stands for
+ * the locale's date separator, as in any format code (the record gives
+ * de-DE's '.'). Zero-terminated ASCII; non-zero when the tag is refused or
+ * the capacity (in bytes, 11 always suffice) is too small. */
+int32_t DALocaleShortDateCode(const char *tag, char *buffer, uint32_t capacity);
+/* The locales ICU has data for, as BCP 47 tags in sorted order: their count,
+ * and one by index (zero-terminated; non-zero when the index is out of
+ * range or the tag does not fit the capacity in bytes, 100 always suffice). */
+uint32_t DALocaleCount(void);
+int32_t DALocaleTag(uint32_t index, char *buffer, uint32_t capacity);
 
 #ifdef __cplusplus
 }

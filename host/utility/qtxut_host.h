@@ -15,6 +15,13 @@
  * an id that names no word gives the empty word. UTGetString gives the same
  * word as 8-bit Latin-1 text, '?' for each character above U+00FF.
  *
+ * Weekday and month names (full, short and the initials below) come from
+ * CLDR through ICU for any BCP 47 tag ICU has data for, in their own script,
+ * in the forms a date uses ("Friday 1 March"; genitive months where the
+ * language has them). The words CLDR has no entry for (invalid date, invalid
+ * time, undefined number, TRUE, FALSE) come from a built-in table for en, de,
+ * fr and ja, and are English for every other language.
+ *
  * Words and the time zone are process-wide settings of this library: set them
  * before formatting starts, not while other threads format.
  */
@@ -38,10 +45,16 @@ typedef struct UTCacheCounters {
 } UTCacheCounters;
 void UTCacheGetCounters(UTCACHE cache, UTCacheCounters *counters);
 
-/* Selects the built-in words of a language ("en", "de", "fr", "ja"; a tag
- * such as "de-DE" selects its language). Non-zero when unknown; the words
- * stay as they were. English is the default. */
-int32_t UTSetLanguage(const char *language);
+/* Word ids of the initials (CLDR's narrow names: "M" for Monday and March),
+ * beside the ids of qtxfmt.h. */
+#define UTWORD_WEEKDAY_INITIAL 0x10190u /* + weekday, 0 = Monday */
+#define UTWORD_MONTH_INITIAL 0x101A0u   /* + month, 1 to 12 */
+
+/* Selects the words of a locale: any BCP 47 tag ICU has data for ("sv-SE",
+ * "de", "zh-Hans-CN"; "de_DE" is taken as "de-DE"). Non-zero for a tag that
+ * is malformed or names a language or region ICU does not know; the words
+ * stay as they were. English ("en") is the default. */
+int32_t UTSetLanguage(const char *tag);
 /* Replaces one word with UTF-8 text (NULL restores the language's word). */
 int32_t UTSetWord(uint32_t id, const char *utf8);
 

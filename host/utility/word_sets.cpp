@@ -1,116 +1,114 @@
-// Word texts by language and the mapping from word ids to them: weekdays from
+// Word texts by locale and the mapping from word ids to them: weekdays from
 // FMTWORD_WEEKDAY (+0 = Monday), months from FMTWORD_MONTH (+1 = January),
-// then the fixed texts.
+// their initials from UTWORD_WEEKDAY_INITIAL and UTWORD_MONTH_INITIAL, then
+// the fixed texts.
 #include "word_sets.h"
+
+#include <unicode/dtfmtsym.h>
 
 #include <cstring>
 
-#include "qtxfmt.h"
+#include "locale_tag.h"
+#include "qtxut_host.h"
 
 namespace qtx::host {
 namespace {
 
-constexpr WordSet kEnglish = {
-    "en",
-    {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"},
-    {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"},
-    {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August",
-     u"September", u"October", u"November", u"December"},
-    {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov",
-     u"Dec"},
-    u"Invalid date",
-    u"Invalid time",
-    u"Undefined",
-    u"TRUE",
-    u"FALSE",
+// TRUE and FALSE are the spreadsheet's words in each language.
+constexpr FixedWords kFixedWords[] = {
+    {"en", u"Invalid date", u"Invalid time", u"Undefined", u"TRUE", u"FALSE"},
+    {"de", u"Ung\u00FCltiges Datum", u"Ung\u00FCltige Zeit", u"Undefiniert", u"WAHR", u"FALSCH"},
+    {"fr", u"Date non valide", u"Heure non valide", u"Ind\u00E9fini", u"VRAI", u"FAUX"},
+    {"ja", u"\u7121\u52B9\u306A\u65E5\u4ED8", u"\u7121\u52B9\u306A\u6642\u523B",
+     u"\u672A\u5B9A\u7FA9", u"TRUE", u"FALSE"},
 };
-
-constexpr WordSet kGerman = {
-    "de",
-    {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag", u"Sonntag"},
-    {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"},
-    {u"Januar", u"Februar", u"M\u00E4rz", u"April", u"Mai", u"Juni", u"Juli", u"August",
-     u"September", u"Oktober", u"November", u"Dezember"},
-    {u"Jan", u"Feb", u"M\u00E4r", u"Apr", u"Mai", u"Jun", u"Jul", u"Aug", u"Sep", u"Okt",
-     u"Nov", u"Dez"},
-    u"Ung\u00FCltiges Datum",
-    u"Ung\u00FCltige Zeit",
-    u"Undefiniert",
-    u"WAHR",
-    u"FALSCH",
-};
-
-constexpr WordSet kFrench = {
-    "fr",
-    {u"lundi", u"mardi", u"mercredi", u"jeudi", u"vendredi", u"samedi", u"dimanche"},
-    {u"lun.", u"mar.", u"mer.", u"jeu.", u"ven.", u"sam.", u"dim."},
-    {u"janvier", u"f\u00E9vrier", u"mars", u"avril", u"mai", u"juin", u"juillet",
-     u"ao\u00FBt", u"septembre", u"octobre", u"novembre", u"d\u00E9cembre"},
-    {u"janv.", u"f\u00E9vr.", u"mars", u"avr.", u"mai", u"juin", u"juil.", u"ao\u00FBt",
-     u"sept.", u"oct.", u"nov.", u"d\u00E9c."},
-    u"Date non valide",
-    u"Heure non valide",
-    u"Ind\u00E9fini",
-    u"VRAI",
-    u"FAUX",
-};
-
-// Weekdays are "month day", "fire day", ... ; short forms their first
-// character. Months are the number followed by the month sign.
-constexpr WordSet kJapanese = {
-    "ja",
-    {u"\u6708\u66DC\u65E5", u"\u706B\u66DC\u65E5", u"\u6C34\u66DC\u65E5", u"\u6728\u66DC\u65E5",
-     u"\u91D1\u66DC\u65E5", u"\u571F\u66DC\u65E5", u"\u65E5\u66DC\u65E5"},
-    {u"\u6708", u"\u706B", u"\u6C34", u"\u6728", u"\u91D1", u"\u571F", u"\u65E5"},
-    {u"1\u6708", u"2\u6708", u"3\u6708", u"4\u6708", u"5\u6708", u"6\u6708", u"7\u6708",
-     u"8\u6708", u"9\u6708", u"10\u6708", u"11\u6708", u"12\u6708"},
-    {u"1\u6708", u"2\u6708", u"3\u6708", u"4\u6708", u"5\u6708", u"6\u6708", u"7\u6708",
-     u"8\u6708", u"9\u6708", u"10\u6708", u"11\u6708", u"12\u6708"},
-    u"\u7121\u52B9\u306A\u65E5\u4ED8",
-    u"\u7121\u52B9\u306A\u6642\u523B",
-    u"\u672A\u5B9A\u7FA9",
-    u"TRUE",
-    u"FALSE",
-};
-
-constexpr const WordSet *kSets[] = {&kEnglish, &kGerman, &kFrench, &kJapanese};
 
 bool inRange(uint32_t id, uint32_t first, uint32_t count) {
     return id >= first && id - first < count;
 }
 
-}  // namespace
-
-const WordSet &englishWords() { return kEnglish; }
-
-// Matches the language part of a tag: "de", "de-DE" and "de_AT" all give "de".
-const WordSet *findWordSet(const char *language) {
-    if (!language) return nullptr;
-    const size_t length = std::strcspn(language, "-_");
-    for (const WordSet *set : kSets)
-        if (std::strlen(set->language) == length &&
-            std::strncmp(set->language, language, length) == 0)
-            return set;
-    return nullptr;
-}
-
-const char16_t *wordOf(const WordSet &set, uint32_t id) {
-    if (inRange(id, FMTWORD_WEEKDAY, 7)) return set.weekdays[id - FMTWORD_WEEKDAY];
-    if (inRange(id, FMTWORD_WEEKDAY_SHORT, 7))
-        return set.weekdaysShort[id - FMTWORD_WEEKDAY_SHORT];
-    if (inRange(id, FMTWORD_MONTH + 1, 12)) return set.months[id - FMTWORD_MONTH - 1];
-    if (inRange(id, FMTWORD_MONTH_SHORT + 1, 12))
-        return set.monthsShort[id - FMTWORD_MONTH_SHORT - 1];
-    switch (id) {
-        case FMTWORD_INVALID_DATE: return set.invalidDate;
-        case FMTWORD_INVALID_TIME: return set.invalidTime;
-        case FMTWORD_UNDEFINED: return set.undefined;
-        case FMTWORD_TRUE: return set.trueWord;
-        case FMTWORD_FALSE: return set.falseWord;
-        default: return nullptr;
+// Copies ICU's names into `out`. Weekdays come Sunday first from index 1;
+// months January first from index 0.
+template <size_t N>
+void copyNames(const icu::UnicodeString *names, int32_t count, int32_t first,
+               std::u16string (&out)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        const int32_t index =
+            N == 7 ? static_cast<int32_t>((i + 1) % 7) + first : static_cast<int32_t>(i) + first;
+        if (names != nullptr && index < count)
+            out[i].assign(names[index].getBuffer(), static_cast<size_t>(names[index].length()));
     }
 }
 
-bool isWordId(uint32_t id) { return wordOf(kEnglish, id) != nullptr; }
+}  // namespace
+
+const FixedWords &fixedWordsOf(const char *language) {
+    for (const FixedWords &words : kFixedWords)
+        if (language != nullptr && std::strcmp(words.language, language) == 0) return words;
+    return kFixedWords[0];
+}
+
+std::optional<WordSet> wordSetOf(const char *tag) {
+    std::optional<icu::Locale> locale = knownLocale(tag);
+    if (!locale) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    locale->setKeywordValue("calendar", "gregorian", status);
+    status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols symbols(*locale, status);
+    if (U_FAILURE(status)) return std::nullopt;
+
+    using Symbols = icu::DateFormatSymbols;
+    WordSet set;
+    set.fixed = &fixedWordsOf(locale->getLanguage());
+    int32_t count = 0;
+    const icu::UnicodeString *names = nullptr;
+    names = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::WIDE);
+    copyNames(names, count, 1, set.weekdays);
+    names = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::ABBREVIATED);
+    copyNames(names, count, 1, set.weekdaysShort);
+    names = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::NARROW);
+    copyNames(names, count, 1, set.weekdaysInitial);
+    names = symbols.getMonths(count, Symbols::FORMAT, Symbols::WIDE);
+    copyNames(names, count, 0, set.months);
+    names = symbols.getMonths(count, Symbols::FORMAT, Symbols::ABBREVIATED);
+    copyNames(names, count, 0, set.monthsShort);
+    names = symbols.getMonths(count, Symbols::FORMAT, Symbols::NARROW);
+    copyNames(names, count, 0, set.monthsInitial);
+    return set;
+}
+
+const char16_t *wordOf(const WordSet &set, uint32_t id) {
+    if (inRange(id, FMTWORD_WEEKDAY, 7)) return set.weekdays[id - FMTWORD_WEEKDAY].c_str();
+    if (inRange(id, FMTWORD_WEEKDAY_SHORT, 7))
+        return set.weekdaysShort[id - FMTWORD_WEEKDAY_SHORT].c_str();
+    if (inRange(id, UTWORD_WEEKDAY_INITIAL, 7))
+        return set.weekdaysInitial[id - UTWORD_WEEKDAY_INITIAL].c_str();
+    if (inRange(id, FMTWORD_MONTH + 1, 12)) return set.months[id - FMTWORD_MONTH - 1].c_str();
+    if (inRange(id, FMTWORD_MONTH_SHORT + 1, 12))
+        return set.monthsShort[id - FMTWORD_MONTH_SHORT - 1].c_str();
+    if (inRange(id, UTWORD_MONTH_INITIAL + 1, 12))
+        return set.monthsInitial[id - UTWORD_MONTH_INITIAL - 1].c_str();
+    switch (id) {
+        case FMTWORD_INVALID_DATE:
+            return set.fixed->invalidDate;
+        case FMTWORD_INVALID_TIME:
+            return set.fixed->invalidTime;
+        case FMTWORD_UNDEFINED:
+            return set.fixed->undefined;
+        case FMTWORD_TRUE:
+            return set.fixed->trueWord;
+        case FMTWORD_FALSE:
+            return set.fixed->falseWord;
+        default:
+            return nullptr;
+    }
+}
+
+bool isWordId(uint32_t id) {
+    return inRange(id, FMTWORD_WEEKDAY, 14) || inRange(id, UTWORD_WEEKDAY_INITIAL, 7) ||
+           inRange(id, FMTWORD_MONTH + 1, 12) || inRange(id, FMTWORD_MONTH_SHORT + 1, 12) ||
+           inRange(id, UTWORD_MONTH_INITIAL + 1, 12) ||
+           inRange(id, FMTWORD_INVALID_DATE, FMTWORD_FALSE - FMTWORD_INVALID_DATE + 1);
+}
 
 }  // namespace qtx::host

@@ -1,8 +1,8 @@
-// UTGetWordString and UTGetString: the current language's words, with words
-// replaced one by one through UTSetWord. The language and the replacements are
+// UTGetWordString and UTGetString: the current locale's words, with words
+// replaced one by one through UTSetWord. The locale and the replacements are
 // process-wide; readers share a lock that only the setters take exclusively.
-#include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -16,9 +16,20 @@ namespace {
 
 using qtx::host::WordSet;
 
+// The English words every process starts with; the fixed English words
+// alone should ICU not give the names.
+std::unique_ptr<const WordSet> englishWords() {
+    std::optional<WordSet> english = qtx::host::wordSetOf("en");
+    if (!english) {
+        english.emplace();
+        english->fixed = &qtx::host::fixedWordsOf("en");
+    }
+    return std::make_unique<const WordSet>(std::move(*english));
+}
+
 struct WordSettings {
     std::shared_mutex lock;
-    const WordSet *language = &qtx::host::englishWords();
+    std::unique_ptr<const WordSet> language = englishWords();
     std::unordered_map<uint32_t, std::u16string> replaced;
 };
 
@@ -81,12 +92,19 @@ int32_t UTGetString(uint32_t id, char *buffer, uint32_t capacity, uint32_t) {
     return withWord(id, [&](const char16_t *word) { return copyWord8(word, buffer, capacity); });
 }
 
-int32_t UTSetLanguage(const char *language) {
-    const WordSet *set = qtx::host::findWordSet(language);
-    if (!set) return 1;
+int32_t UTSetLanguage(const char *tag) {
+    std::unique_ptr<const WordSet> words;
+    try {
+        std::optional<WordSet> set = qtx::host::wordSetOf(tag);
+        if (!set) return 1;
+        words = std::make_unique<const WordSet>(std::move(*set));
+    } catch (...) {
+        return 1;
+    }
     WordSettings &s = settings();
     std::unique_lock<std::shared_mutex> writing(s.lock);
-    s.language = set;
+    s.language.swap(words);
+    writing.unlock();
     return 0;
 }
 

@@ -169,12 +169,12 @@ TEST(DateFastPath, EqualsTheGenericPassOnRandomCalls) {
     std::vector<uint32_t> formats;
     for (const auto &items : formatRuns()) formats.push_back(store.addRun(items));
 
-    Options us{"en-US"}, de{"de-DE"}, ja{"ja-JP"}, zeroed{"en-US"};
+    Options us{"en-US"}, de{"de-DE"}, ko{"ko-KR"}, zeroed{"en-US"};
     zeroed.setLocale(FMTLocaleInfo{});
-    Options usIso{"en-US"}, deIso{"de-DE"}, jaIso{"ja-JP"}, zeroedIso{"en-US"};
+    Options usIso{"en-US"}, deIso{"de-DE"}, koIso{"ko-KR"}, zeroedIso{"en-US"};
     zeroedIso.setLocale(FMTLocaleInfo{});
-    for (Options *o : {&usIso, &deIso, &jaIso, &zeroedIso}) o->set(FMTOPT_ISO8601, 1);
-    DAHANDLE optionSets[] = {us, de, ja, zeroed, usIso, deIso, jaIso, zeroedIso, nullptr};
+    for (Options *o : {&usIso, &deIso, &koIso, &zeroedIso}) o->set(FMTOPT_ISO8601, 1);
+    DAHANDLE optionSets[] = {us, de, ko, zeroed, usIso, deIso, koIso, zeroedIso, nullptr};
     FMTLocaleInfo contextLocale{};
     {
         // The context serves the German locale record.

@@ -218,8 +218,8 @@ TEST_F(DateTimeFormatter, TwelveHourClockNeedsDesignatorsOrTheOption) {
     Options keep("en-GB");
     keep.set(FMTOPT_KEEP_12H, 2);
     EXPECT_EQ(format(onePm, keep), "1:05  ");
-    Options japanese("ja-JP");  // 16-bit designators
-    EXPECT_EQ(format(onePm, japanese), "1:05 \u5348\u5F8C ");
+    Options korean("ko-KR");  // 16-bit designators
+    EXPECT_EQ(format(onePm, korean), "1:05 \uC624\uD6C4 ");
 }
 
 TEST_F(DateTimeFormatter, ZoneStep) {

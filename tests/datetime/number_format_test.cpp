@@ -119,9 +119,9 @@ TEST_F(DateFormats, DesignatorsAndUserValue) {
     EXPECT_EQ(show(clock, 0.0, us), "12:00 AM");
     Formatted narrow = run(clock, 0.25, us);
     EXPECT_EQ(narrow.userValue, 0xEEEEEEEEu);  // an 8-bit designator leaves it alone
-    Options ja("ja-JP");
-    Formatted wide = run(clock, 0.25, ja);
-    EXPECT_EQ(toUtf8(wide.text), "6:00 \u5348\u524D");
+    Options ko("ko-KR");
+    Formatted wide = run(clock, 0.25, ko);
+    EXPECT_EQ(toUtf8(wide.text), "6:00 \uC624\uC804");
     EXPECT_EQ(wide.userValue, 0x14B00000u);
 }
 

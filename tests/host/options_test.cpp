@@ -42,42 +42,117 @@ TEST(Options, ANewSetHoldsTheUsEnglishLocale) {
     EXPECT_EQ(r.yearDigits, 4);
 }
 
-TEST(Options, BuiltInLocalesDifferWhereTheirConventionsDo) {
+// Records made from CLDR: each row's values are the locale's own, with the
+// Latin-1 stand-ins where CLDR's symbol has none (fr-FR's U+202F as 0xA0,
+// de-CH's U+2019 as ', ar-EG's U+066B and U+066C as . and ,, currency signs
+// outside Latin-1 as their ISO code, ja-JP's full-width yen as 0xA5).
+TEST(Options, RecordsComeFromTheLocalesOwnData) {
     struct Row {
-        const char *name;
-        char decimal, thousands, date;
+        const char *tag;
+        char decimal, thousands, date, time;
         const char *currency;  // Latin-1
-        uint32_t pmSize;
-        uint8_t placement;
-        uint16_t order;
+        uint8_t placement;     // bit 0 before the number, bit 1 a space between
+        uint16_t order;        // 0 m-d-y, 1 d-m-y, 2 y-m-d
+        uint16_t monthDigits, dayDigits;
+        uint32_t pmSize;  // 0 on the 24-hour clock
     };
     const Row rows[] = {
-        {"en-US", '.', ',', '/', "$", 2, 1, 0},
-        {"en-GB", '.', ',', '/', "\xA3", 0, 1, 1},
-        {"de-DE", ',', '.', '.', "EUR", 0, 2, 1},
-        {"fr-FR", ',', '\xA0', '/', "EUR", 0, 2, 1},
-        {"ja-JP", '.', ',', '/', "\xA5", 4, 1, 2},
+        {"en-US", '.', ',', '/', ':', "$", 1, 0, 1, 1, 2},
+        {"en-GB", '.', ',', '/', ':', "\xA3", 1, 1, 2, 2, 0},
+        {"de-DE", ',', '.', '.', ':', "EUR", 2, 1, 2, 2, 0},
+        {"fr-FR", ',', '\xA0', '/', ':', "EUR", 2, 1, 2, 2, 0},
+        {"ja-JP", '.', ',', '/', ':', "\xA5", 1, 2, 2, 2, 0},
+        {"de-CH", '.', '\'', '.', ':', "CHF", 3, 1, 2, 2, 0},
+        {"ar-EG", '.', ',', '/', ':', "EGP", 2, 1, 1, 1, 4},
+        {"hi-IN", '.', ',', '/', ':', "INR", 3, 1, 1, 1, 2},
+        {"sv-SE", ',', '\xA0', '-', ':', "kr", 2, 2, 2, 2, 0},
+        {"ko-KR", '.', ',', '.', ':', "KRW", 3, 2, 1, 1, 4},
+        {"da-DK", ',', '.', '.', '.', "kr.", 2, 1, 2, 2, 0},
+        {"ru-RU", ',', '\xA0', '.', ':', "RUB", 2, 1, 2, 2, 0},
+        {"pt-BR", ',', '.', '/', ':', "R$", 3, 1, 2, 2, 0},
+        {"fr-CA", ',', '\xA0', '-', 'h', "$", 2, 2, 2, 2, 0},
+        {"zh-Hans-CN", '.', ',', '/', ':', "\xA5", 1, 2, 1, 1, 0},
+        {"de", ',', '.', '.', ':', "EUR", 2, 1, 2, 2, 0},  // the likely region's currency
     };
     for (const Row &row : rows) {
         FMTLocaleInfo r{};
-        ASSERT_EQ(DALocaleRecord(row.name, &r), 0) << row.name;
-        EXPECT_EQ(r.decimalSeparator, static_cast<uint8_t>(row.decimal)) << row.name;
-        EXPECT_EQ(r.thousandsSeparator, static_cast<uint8_t>(row.thousands)) << row.name;
-        EXPECT_EQ(r.dateSeparator, static_cast<uint8_t>(row.date)) << row.name;
-        EXPECT_EQ(text8(r.currencyText), row.currency) << row.name;
-        EXPECT_EQ(r.pmSize, row.pmSize) << row.name;
-        EXPECT_EQ(r.currencyPlacement, row.placement) << row.name;
-        EXPECT_EQ(r.dateOrder, row.order) << row.name;
+        ASSERT_EQ(DALocaleRecord(row.tag, &r), 0) << row.tag;
+        EXPECT_EQ(r.decimalSeparator, static_cast<uint8_t>(row.decimal)) << row.tag;
+        EXPECT_EQ(r.thousandsSeparator, static_cast<uint8_t>(row.thousands)) << row.tag;
+        EXPECT_EQ(r.dateSeparator, static_cast<uint8_t>(row.date)) << row.tag;
+        EXPECT_EQ(r.timeSeparator, static_cast<uint8_t>(row.time)) << row.tag;
+        EXPECT_EQ(text8(r.currencyText), row.currency) << row.tag;
+        EXPECT_EQ(r.currencyPlacement, row.placement) << row.tag;
+        EXPECT_EQ(r.dateOrder, row.order) << row.tag;
+        EXPECT_EQ(r.yearDigits, 4) << row.tag;  // always the whole year
+        EXPECT_EQ(r.monthDigits, row.monthDigits) << row.tag;
+        EXPECT_EQ(r.dayDigits, row.dayDigits) << row.tag;
+        EXPECT_EQ(r.pmSize, row.pmSize) << row.tag;
+        EXPECT_EQ(r.amSize, row.pmSize) << row.tag;
+        if (row.pmSize == 0) {
+            EXPECT_EQ(r.pmText[0], 0) << row.tag;
+        }
     }
 }
 
-TEST(Options, JapaneseAmPmAreSixteenBitTexts) {
+// Texts outside Latin-1 are 16-bit characters, little-endian whatever the
+// host; a one-character text has size 4 and ends in a zero character, so the
+// formatter does not read it as 8-bit text.
+TEST(Options, DesignatorsOutsideLatin1AreSixteenBitTexts) {
+    struct Row {
+        const char *tag;
+        std::u16string am, pm;
+        uint32_t size;
+    };
+    const Row rows[] = {
+        {"ko-KR", u"\uC624\uC804", u"\uC624\uD6C4", 4},
+        {"ar-EG", u"\u0635", u"\u0645", 4},
+        {"zh-Hant-TW", u"\u4E0A\u5348", u"\u4E0B\u5348", 4},
+    };
+    auto wide = [](const uint8_t(&bytes)[8]) {
+        std::u16string text;
+        for (int i = 0; i < 4 && (bytes[2 * i] | bytes[2 * i + 1]) != 0; ++i)
+            text.push_back(static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+        return text;
+    };
+    for (const Row &row : rows) {
+        FMTLocaleInfo r{};
+        ASSERT_EQ(DALocaleRecord(row.tag, &r), 0) << row.tag;
+        EXPECT_EQ(r.amSize, row.size) << row.tag;
+        EXPECT_EQ(r.pmSize, row.size) << row.tag;
+        EXPECT_EQ(wide(r.amText), row.am) << row.tag;
+        EXPECT_EQ(wide(r.pmText), row.pm) << row.tag;
+    }
+    // Latin-1 texts of more than two characters stay 8-bit, with size 2.
     FMTLocaleInfo r{};
-    ASSERT_EQ(DALocaleRecord("ja-JP", &r), 0);
-    ASSERT_EQ(r.amSize, 4u);
-    char16_t am[2];
-    std::memcpy(am, r.amText, sizeof am);
-    EXPECT_EQ(std::u16string(am, 2), u"\u5348\u524D");
+    ASSERT_EQ(DALocaleRecord("es-US", &r), 0);
+    EXPECT_EQ(text8(r.pmText), "p.\xA0m.");
+    EXPECT_EQ(r.pmSize, 2u);
+    // Texts too long for the field (Tamil's eight characters) give AM and PM.
+    ASSERT_EQ(DALocaleRecord("ta-IN", &r), 0);
+    EXPECT_EQ(text8(r.amText), "AM");
+    EXPECT_EQ(text8(r.pmText), "PM");
+}
+
+TEST(Options, TagsAreBcp47TagsIcuHasDataFor) {
+    FMTLocaleInfo r{};
+    for (const char *tag :
+         {"de_DE", "sr-Latn-RS", "zh-Hant-TW", "es-419", "ar-EG-u-nu-latn", "EN-us"})
+        EXPECT_EQ(DALocaleRecord(tag, &r), 0) << tag;
+    const std::string tooLong = "en-US-x-" + std::string(100, 'a');
+    for (const char *tag : {"", "xx-YY", "en-ZZ", "und", "de-", "de--DE", "-de", "d", "en US",
+                            "de-DE-u-", "en-QQ", tooLong.c_str()})
+        EXPECT_NE(DALocaleRecord(tag, &r), 0) << tag;
+    EXPECT_NE(DALocaleRecord(nullptr, &r), 0);
+    EXPECT_NE(DALocaleRecord("en-US", nullptr), 0);
+    // The record of a refused tag is left as it was.
+    FMTLocaleInfo marked{};
+    marked.decimalSeparator = '#';
+    EXPECT_NE(DALocaleRecord("xx", &marked), 0);
+    EXPECT_EQ(marked.decimalSeparator, '#');
+    // A numbering system in the tag brings its separators.
+    ASSERT_EQ(DALocaleRecord("ar-EG-u-nu-latn", &r), 0);
+    EXPECT_EQ(r.decimalSeparator, '.');
 }
 
 TEST(Options, SettingALocaleReplacesTheRecord) {
@@ -86,7 +161,49 @@ TEST(Options, SettingALocaleReplacesTheRecord) {
     EXPECT_EQ(readLocale(options.get()).decimalSeparator, ',');
     EXPECT_NE(DAOptionsSetLocale(options.get(), "xx-XX"), 0);
     EXPECT_EQ(readLocale(options.get()).decimalSeparator, ',');
+    EXPECT_NE(DAOptionsSetLocale(nullptr, "de-DE"), 0);
     EXPECT_NE(DALocaleRecord(nullptr, nullptr), 0);
+}
+
+// The short date as a format code, for a spreadsheet's built-in date format.
+TEST(Options, ShortDateCodesFollowTheLocale) {
+    struct Row {
+        const char *tag;
+        const char *code;
+    };
+    const Row rows[] = {{"en-US", "m/d/yyyy"},   {"en-GB", "dd/mm/yyyy"}, {"de-DE", "dd/mm/yyyy"},
+                        {"ja-JP", "yyyy/mm/dd"}, {"sv-SE", "yyyy/mm/dd"}, {"ko-KR", "yyyy/m/d"},
+                        {"hi-IN", "d/m/yyyy"},   {"bg-BG", "d/mm/yyyy"}};
+    for (const Row &row : rows) {
+        char code[16];
+        ASSERT_EQ(DALocaleShortDateCode(row.tag, code, sizeof code), 0) << row.tag;
+        EXPECT_STREQ(code, row.code) << row.tag;
+    }
+    char small[8] = "unset";
+    EXPECT_NE(DALocaleShortDateCode("en-GB", small, sizeof small), 0);  // 10 characters + 0
+    EXPECT_STREQ(small, "unset");
+    EXPECT_NE(DALocaleShortDateCode("xx", small, sizeof small), 0);
+    EXPECT_NE(DALocaleShortDateCode("en-US", nullptr, 16), 0);
+}
+
+TEST(Options, TheListedLocalesAreSortedAndEachIsTaken) {
+    const uint32_t count = DALocaleCount();
+    ASSERT_GT(count, 300u);
+    std::string previous;
+    bool sawSwedish = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        char tag[100];
+        ASSERT_EQ(DALocaleTag(i, tag, sizeof tag), 0) << i;
+        EXPECT_LT(previous, tag);
+        FMTLocaleInfo r{};
+        EXPECT_EQ(DALocaleRecord(tag, &r), 0) << tag;
+        sawSwedish = sawSwedish || std::string(tag) == "sv-SE";
+        previous = tag;
+    }
+    EXPECT_TRUE(sawSwedish);
+    char tag[100];
+    EXPECT_NE(DALocaleTag(count, tag, sizeof tag), 0);
+    EXPECT_NE(DALocaleTag(0, tag, 1), 0);
 }
 
 TEST(Options, ReadsCopyAtMostTheBufferSize) {

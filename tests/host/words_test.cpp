@@ -40,13 +40,16 @@ std::vector<uint32_t> everyWordId() {
     for (uint32_t d = 0; d < 7; ++d) ids.push_back(FMTWORD_WEEKDAY_SHORT + d);
     for (uint32_t m = 1; m <= 12; ++m) ids.push_back(FMTWORD_MONTH + m);
     for (uint32_t m = 1; m <= 12; ++m) ids.push_back(FMTWORD_MONTH_SHORT + m);
+    for (uint32_t d = 0; d < 7; ++d) ids.push_back(UTWORD_WEEKDAY_INITIAL + d);
+    for (uint32_t m = 1; m <= 12; ++m) ids.push_back(UTWORD_MONTH_INITIAL + m);
     for (uint32_t id = FMTWORD_INVALID_DATE; id <= FMTWORD_FALSE; ++id) ids.push_back(id);
     return ids;
 }
 
 TEST(Words, EveryLanguageHasAWordForEveryId) {
     WordSettingsGuard guard;
-    for (const char *language : {"en", "de", "fr", "ja"}) {
+    for (const char *language : {"en", "de", "fr", "ja", "sv-SE", "ar-EG", "hi-IN", "zh-Hans-CN",
+                                 "ru-RU", "th-TH", "ko-KR", "he-IL"}) {
         ASSERT_EQ(UTSetLanguage(language), 0);
         for (uint32_t id : everyWordId())
             EXPECT_FALSE(word(id).empty()) << language << " id 0x" << std::hex << id;
@@ -70,12 +73,27 @@ TEST(Words, WordsOfEachLanguage) {
         {"en", FMTWORD_TRUE, u"TRUE"},
         {"en", FMTWORD_FALSE, u"FALSE"},
         {"de-DE", FMTWORD_MONTH + 3, u"M\u00E4rz"},
-        {"de", FMTWORD_WEEKDAY_SHORT + 3, u"Do"},
+        {"de", FMTWORD_WEEKDAY_SHORT + 3, u"Do."},
         {"de", FMTWORD_TRUE, u"WAHR"},
         {"fr", FMTWORD_MONTH + 8, u"ao\u00FBt"},
         {"fr-FR", FMTWORD_WEEKDAY + 4, u"vendredi"},
         {"ja", FMTWORD_MONTH + 10, u"10\u6708"},
         {"ja-JP", FMTWORD_WEEKDAY + 6, u"\u65E5\u66DC\u65E5"},
+        // Every language CLDR has, in its own script; the fixed words are
+        // English where the built-in table has no entry.
+        {"sv-SE", FMTWORD_WEEKDAY + 0, u"m\u00E5ndag"},
+        {"sv-SE", FMTWORD_MONTH_SHORT + 3, u"mars"},
+        {"sv-SE", FMTWORD_TRUE, u"TRUE"},
+        {"pt-BR", FMTWORD_MONTH + 2, u"fevereiro"},
+        {"ru-RU", FMTWORD_MONTH + 3, u"\u043C\u0430\u0440\u0442\u0430"},  // genitive, as in a date
+        {"ar-EG", FMTWORD_WEEKDAY + 4, u"\u0627\u0644\u062C\u0645\u0639\u0629"},
+        {"hi-IN", FMTWORD_MONTH + 3, u"\u092E\u093E\u0930\u094D\u091A"},
+        {"zh-Hans-CN", FMTWORD_WEEKDAY_SHORT + 0, u"\u5468\u4E00"},
+        {"de-CH", FMTWORD_FALSE, u"FALSCH"},
+        // Initials: CLDR's narrow names.
+        {"en", UTWORD_WEEKDAY_INITIAL + 2, u"W"},
+        {"en", UTWORD_MONTH_INITIAL + 3, u"M"},
+        {"ja", UTWORD_MONTH_INITIAL + 3, u"3"},
     };
     for (const Row &row : rows) {
         ASSERT_EQ(UTSetLanguage(row.language), 0);
@@ -86,14 +104,16 @@ TEST(Words, WordsOfEachLanguage) {
 TEST(Words, UnknownLanguageKeepsTheWords) {
     WordSettingsGuard guard;
     ASSERT_EQ(UTSetLanguage("de"), 0);
-    EXPECT_NE(UTSetLanguage("xx"), 0);
+    for (const char *tag : {"xx", "en-ZZ", "", "de-", "und"})
+        EXPECT_NE(UTSetLanguage(tag), 0) << tag;
     EXPECT_NE(UTSetLanguage(nullptr), 0);
     EXPECT_EQ(word(FMTWORD_TRUE), u"WAHR");
 }
 
 TEST(Words, IdsBesideTheTableGiveTheEmptyWord) {
     for (uint32_t id : {0u, FMTWORD_MONTH, FMTWORD_MONTH + 13, FMTWORD_MONTH_SHORT,
-                        FMTWORD_WEEKDAY + 7 + 7, FMTWORD_FALSE + 1, 0xFFFFFFFFu})
+                        FMTWORD_WEEKDAY + 7 + 7, FMTWORD_FALSE + 1, UTWORD_WEEKDAY_INITIAL + 7,
+                        UTWORD_MONTH_INITIAL, UTWORD_MONTH_INITIAL + 13, 0xFFFFFFFFu})
         EXPECT_EQ(word(id), u"") << std::hex << id;
 }
 
@@ -102,7 +122,8 @@ TEST(Words, CapacityCutsTheWordAndKeepsTheTerminator) {
         uint32_t capacity;
         std::u16string expected;
     };
-    const Row rows[] = {{1, u""}, {2, u"S"}, {9, u"Septembe"}, {10, u"September"}, {30, u"September"}};
+    const Row rows[] = {
+        {1, u""}, {2, u"S"}, {9, u"Septembe"}, {10, u"September"}, {30, u"September"}};
     for (const Row &row : rows)
         EXPECT_EQ(word(FMTWORD_MONTH + 9, row.capacity), row.expected) << row.capacity;
 }

@@ -275,8 +275,10 @@ TEST(NotationOutput, SeparatorsComeFromTheLocale) {
     EXPECT_EQ(german.number("dd/mm/yyyy h:mm", 45352.5625), "01.03.2024 13:30");
     EXPECT_EQ(german.number("dd\"/\"mm", 45352), "01/03");  // a quoted '/' stays itself
     EXPECT_EQ(german.number("dddd", 45352), "Freitag");
-    Formatter japanese("ja-JP");
-    EXPECT_EQ(japanese.number("h:mm AM/PM", 0.75), "6:00 午後");
+    Formatter korean("ko-KR");
+    EXPECT_EQ(korean.number("h:mm AM/PM", 0.75), "6:00 오후");
+    Formatter arabic("ar-EG");  // a one-character 16-bit designator
+    EXPECT_EQ(arabic.number("h:mm AM/PM", 0.75), "6:00 م");
 }
 
 struct TextRow {
