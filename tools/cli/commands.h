@@ -24,6 +24,7 @@ int runDecode(const Args &args);
 int runCalendar(const Args &args);
 int runItems(const Args &args);
 int runSheet(const Args &args);
+int runLocales(const Args &args);
 
 }  // namespace qtx::cli
 

@@ -22,6 +22,7 @@ constexpr const char *kHelp =
     "...\n"
     "  calendar [VALUE...]        day numbers, dates, seconds and ISO 8601 text\n"
     "  items FORMAT               the item run a format code compiles to\n"
+    "  locales [PREFIX...]        the locale tags --locale takes, with samples\n"
 #ifdef QTXFMT_WITH_SHEET
     "  sheet FILE                 the cells of a workbook (.xlsx) as shown, as CSV, TSV or JSON\n"
 #endif
@@ -41,6 +42,7 @@ constexpr Command kCommands[] = {
     {"datetime", qtx::cli::runDateTime}, {"descriptor", qtx::cli::runDescriptor},
     {"counter", qtx::cli::runCounter},   {"decode", qtx::cli::runDecode},
     {"calendar", qtx::cli::runCalendar}, {"items", qtx::cli::runItems},
+    {"locales", qtx::cli::runLocales},
 #ifdef QTXFMT_WITH_SHEET
     {"sheet", qtx::cli::runSheet},
 #endif

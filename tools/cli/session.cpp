@@ -11,8 +11,8 @@
 namespace qtx::cli {
 
 const char *const kSessionHelp =
-    "  --locale NAME       en-US (default), en-GB, de-DE, fr-FR, ja-JP: separators, currency, "
-    "words\n"
+    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default, de-CH, sv-SE, zh-Hans-CN;\n"
+    "                      see qtxfmt locales): separators, currency, short date, AM/PM, words\n"
     "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb "
     "1900),\n"
     "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
@@ -27,7 +27,8 @@ Session::~Session() { DAOptionsDestroy(options_); }
 bool Session::configure(const Arguments &args, std::string &error) {
     const std::string locale = args.value("locale").value_or("en-US");
     if (DAOptionsSetLocale(options_, locale.c_str()) != 0 || UTSetLanguage(locale.c_str()) != 0) {
-        error = "unknown locale " + inQuotes(locale) + " (en-US, en-GB, de-DE, fr-FR, ja-JP)";
+        error = "unknown locale " + inQuotes(locale) +
+                ": not a BCP 47 tag of a language and region with CLDR data (see qtxfmt locales)";
         return false;
     }
     if (const auto system = args.value("date-system")) {
