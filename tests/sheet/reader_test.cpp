@@ -112,7 +112,7 @@ TEST(Reader, DatesCountFromTheWorkbooksOwnSystemUnlessOverridden) {
 TEST(Reader, LocaleAndIsoOptionsReachEveryCell) {
     WorkbookOptions german;
     german.locale = "de-DE";
-    EXPECT_EQ(readRows("types.xlsx", 2, german)[2], "3:2 Mär 2024|Salary|3.200,50");
+    EXPECT_EQ(readRows("types.xlsx", 2, german)[2], "3:2 März 2024|Salary|3.200,50");
     WorkbookOptions iso;
     iso.iso = true;
     EXPECT_EQ(readRows("types.xlsx", 2, iso)[1].substr(0, 12), "2:2024-03-01");
