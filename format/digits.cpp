@@ -120,6 +120,86 @@ void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, Di
     st.digitLength = length;
 }
 
+// Fixed form in one pass, for a value whose integer digits are all among the
+// converted ones (decimal exponent at most 15) and whose fraction is short
+// (at most kDirectLeadingZeros leading zeros, at most kDirectDecimals
+// decimals asked for): the string is written straight from the converted
+// digits when the noise clean-up would leave it alone. Equal to layOutFixed
+// followed by cleanNoise (tests/format/digit_layout_test.cpp); false, with
+// nothing written, where they must do it.
+constexpr long kDirectLeadingZeros = 16;
+constexpr uint32_t kDirectDecimals = 40;
+
+// Whether digits[i..i+3] are four '0's or four '9's.
+bool isNoiseRunAt(const char *digits) {
+    uint32_t four = 0;
+    std::memcpy(&four, digits, sizeof four);
+    return four == 0x30303030u || four == 0x39393939u;
+}
+
+// Whether the clean-up could act on the fraction of `fractionCount` digits
+// whose digit k is digit k + e of the value: it scans from the second
+// fraction digit for runs of kNoiseRun '0's or '9's, so a run among the
+// leading zeros, among the converted digits up to the last significant one,
+// or among the zeros that pad the fraction after it.
+bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t significant) {
+    if (fractionCount < kNoiseMinFraction) return false;
+    if (-e > static_cast<long>(kNoiseRun)) return true;
+    const uint32_t firstPad = significant > 0 ? significant : 1;
+    if (fractionCount >= firstPad + kNoiseRun) return true;
+    for (long i = e + 1 > 0 ? e + 1 : 0; i + 3 <= c.lastSignificant; ++i)
+        if (isNoiseRunAt(c.digits + i)) return true;
+    return false;
+}
+
+void widenDigits(const char *digits, uint32_t count, FMTWCHAR *out) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(digits[i]);
+}
+
+void writeZeros(FMTWCHAR *out, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = '0';
+}
+
+bool layOutFixedDirect(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work,
+                       DigitState &st) {
+    const long e = c.decimalExponent;
+    if (e > kSignificantDigits || e < -kDirectLeadingZeros || formatDecimals > kDirectDecimals)
+        return false;
+    // Fraction digit k is digit k + e of the value: '0' before the first and
+    // past the last significant one. The window of layOutFixed (at least 238
+    // digits here) always reaches the last significant digit.
+    const uint32_t significant =
+        c.lastSignificant >= e ? static_cast<uint32_t>(c.lastSignificant - e + 1) : 0;
+    const uint32_t fractionCount =
+        formatDecimals != 0 && significant <= formatDecimals ? formatDecimals : significant;
+    if (mayHaveNoise(c, e, fractionCount, significant)) return false;
+
+    uint32_t length = 0;
+    if (e > 0) {
+        length = static_cast<uint32_t>(e);
+        widenDigits(c.digits, length, work);
+    } else {
+        work[length++] = '0';
+    }
+    st.integerCount = length;
+    if (fractionCount > 0) {
+        work[length++] = '.';
+        // Leading zeros, the significant digits, then the pad.
+        const uint32_t leadingZeros = e < 0 ? static_cast<uint32_t>(-e) : 0;
+        const uint32_t fromDigits = significant > leadingZeros ? significant - leadingZeros : 0;
+        const uint32_t zeros = significant > leadingZeros ? leadingZeros : significant;
+        writeZeros(work + length, zeros);
+        length += zeros;
+        widenDigits(c.digits + (e > 0 ? e : 0), fromDigits, work + length);
+        length += fromDigits;
+        writeZeros(work + length, fractionCount - significant);
+        length += fractionCount - significant;
+    }
+    st.fractionCount = fractionCount;
+    st.digitLength = length;
+    return true;
+}
+
 // Scientific form: a mantissa with one integer digit, or as many as make the
 // exponent a multiple of the integer placeholders (engineering notation).
 void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholders, FMTWCHAR *work,
@@ -242,8 +322,8 @@ uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out) {
     return digits;
 }
 
-bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
-                   FMTWCHAR *work, DigitState &st) {
+bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &format,
+                     uint32_t numberFlags, FMTWCHAR *work, DigitState &st) {
     Converted c;
     if (!convert(value, c)) return false;
     st = DigitState{};
@@ -260,12 +340,14 @@ bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numbe
                     (general && (c.decimalExponent >= 20 || c.decimalExponent <= -20));
     st.shortExponent = allowsShortExponent(format, numberFlags);
 
-    if (st.scientific)
+    if (st.scientific) {
         layOutScientific(c, zero, format.integerDigits, work, st);
-    else
+        cleanNoise(work, st);
+    } else if (layout == DigitLayout::General ||
+               !layOutFixedDirect(c, format.fractionDigits, work, st)) {
         layOutFixed(c, format.fractionDigits, work, st);
-
-    cleanNoise(work, st);
+        cleanNoise(work, st);
+    }
     uint32_t length = st.integerCount + (st.fractionCount > 0 ? 1 + st.fractionCount : 0);
     if (st.scientific) {
         st.exponentLength = writeExponentText(st.exponent, st.shortExponent, work + length);
@@ -275,6 +357,11 @@ bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numbe
     st.digitLength = length;
     st.readIndex = 0;
     return true;
+}
+
+bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
+                   FMTWCHAR *work, DigitState &st) {
+    return prepareDigitsOn(DigitLayout::Shortcuts, value, format, numberFlags, work, st);
 }
 
 void writeGeneralText(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,

@@ -34,6 +34,18 @@ struct DigitState {
 bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
                    FMTWCHAR *work, DigitState &state);
 
+// The layouts of the digit string: the fixed form written in one pass where
+// it applies, or always the general layout and noise clean-up it stands in
+// for. Both give the same string and state; tests put them side by side.
+enum class DigitLayout {
+    Shortcuts,  // what prepareDigits does
+    General,
+};
+
+// prepareDigits on the chosen layout.
+bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &format,
+                     uint32_t numberFlags, FMTWCHAR *work, DigitState &state);
+
 // Writes the exponent text ('E', sign, 1 to 4 digits) of `exponent` at
 // `out`, which has room for at least 6 characters; returns the number of
 // magnitude digits. `shortForm` allows one digit for exponents below 10.
