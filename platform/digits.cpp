@@ -46,14 +46,25 @@ int parseExponent(const char *p, const char *end) {
 constexpr int kFastPathDigits = 15;
 // Largest power of ten that is an exact double.
 constexpr int kMaxExactPower = 22;
-constexpr double kExactPowers[kMaxExactPower + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr uint64_t kIntegerPowers[kFastPathDigits + 1] = {
-    1ull,           10ull,           100ull,           1000ull,
-    10000ull,       100000ull,       1000000ull,       10000000ull,
-    100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,
-    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull};
+constexpr double kExactPowers[kMaxExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t kIntegerPowers[kFastPathDigits + 1] = {1ull,
+                                                          10ull,
+                                                          100ull,
+                                                          1000ull,
+                                                          10000ull,
+                                                          100000ull,
+                                                          1000000ull,
+                                                          10000000ull,
+                                                          100000000ull,
+                                                          1000000000ull,
+                                                          10000000000ull,
+                                                          100000000000ull,
+                                                          1000000000000ull,
+                                                          10000000000000ull,
+                                                          100000000000000ull,
+                                                          1000000000000000ull};
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -104,6 +115,41 @@ char *writeDigitsBefore(char *end, uint64_t n) {
     return end;
 }
 
+// Writes the two digits of n < 100 at `out`.
+void writePair(char *out, uint32_t n) { std::memcpy(out, kDigitPairs + 2 * n, 2); }
+
+// Writes the four digits of n < 10^4, leading zeros included.
+void writeFour(char *out, uint32_t n) {
+    writePair(out, n / 100);
+    writePair(out + 2, n % 100);
+}
+
+// Writes the eight digits of n < 10^8, leading zeros included.
+void writeEight(char *out, uint32_t n) {
+    writeFour(out, n / 10000);
+    writeFour(out + 4, n % 10000);
+}
+
+// Writes the fifteen digits of n < 10^15, leading zeros included: in 32-bit
+// pieces, with no loop (the formatter's count, on its common path).
+void writeFifteen(char *out, uint64_t n) {
+    const uint32_t high = static_cast<uint32_t>(n / 100000000u);  // 7 digits
+    const uint32_t low = static_cast<uint32_t>(n % 100000000u);
+    out[0] = static_cast<char>('0' + high / 1000000);
+    const uint32_t six = high % 1000000;
+    writePair(out + 1, six / 10000);
+    writeFour(out + 3, six % 10000);
+    writeEight(out + 7, low);
+}
+
+// Writes the `count` digits of n, which has exactly that many, at `out`.
+void writeDigits(char *out, uint64_t n, int count) {
+    if (count == kFastPathDigits)
+        writeFifteen(out, n);
+    else
+        writeDigitsBefore(out + count, n);
+}
+
 // An unsigned 128-bit number in two halves (portable to 32-bit targets).
 struct Wide {
     uint64_t high;
@@ -111,11 +157,16 @@ struct Wide {
 };
 
 Wide multiply(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return Wide{static_cast<uint64_t>(product >> 64), static_cast<uint64_t>(product)};
+#else
     const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
     const uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
     const uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
     const uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
     return Wide{hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xFFFFFFFFu)};
+#endif
 }
 
 // x * c for c < 2^32; x * c must fit.
@@ -144,11 +195,26 @@ bool anyBitBelow(Wide x, int index) {
 
 // Most digits the exact tier handles: 10^17 still fits the checks below.
 constexpr int kExactTierDigits = 17;
-constexpr uint64_t kPowersTo19[20] = {
-    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
-    100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
-    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-    100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+constexpr uint64_t kPowersTo19[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
 
 // m * 10^k for 0 <= k <= 22 (m < 2^53, so the product is below 2^127).
 Wide scaledMantissa(uint64_t m, int k) {
@@ -206,9 +272,7 @@ bool exactDigits(char *buffer, double magnitude, int count, int *decpt) {
             n = lowest;
             ++exponent;
         }
-        char digits[kExactTierDigits];
-        writeDigitsBefore(digits + count, n);
-        std::memcpy(buffer, digits, static_cast<std::size_t>(count));
+        writeDigits(buffer, n, count);
         buffer[count] = '\0';
         *decpt = exponent;
         return true;
@@ -238,8 +302,7 @@ bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
 
 }  // namespace
 
-int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt,
-                  int *sign) {
+int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign) {
     if (buffer == nullptr || decpt == nullptr || sign == nullptr || count < 1 ||
         size <= static_cast<std::size_t>(count)) {
         return 22;  // EINVAL, as the runtime reports it
