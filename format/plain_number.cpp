@@ -55,13 +55,20 @@ constexpr uint32_t kMaskedPlaceholders = 11;
 constexpr uint32_t kZeroMaskShift = kNumberEndShift + kSlotIndexBits;
 static_assert(kZeroMaskShift + kMaskedPlaceholders <= 32, "the shape fits its 32 bits");
 
+// Bits set in x < 2^11.
+constexpr uint32_t bitCount(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return (((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
 // Zero pads in front of the integer digits: the '0' placeholders among the
 // first `pads` integer placeholders.
 uint32_t zeroPadsOf(uint32_t numberShape, uint32_t pads) {
     const uint32_t zeroMask = numberShape >> kZeroMaskShift;
-    uint32_t zeros = 0;
-    for (uint32_t k = 0; k < pads && k < kMaskedPlaceholders; ++k) zeros += (zeroMask >> k) & 1u;
-    return zeros;
+    const uint32_t first =
+        pads < kMaskedPlaceholders ? (1u << pads) - 1 : (1u << kMaskedPlaceholders) - 1;
+    return bitCount(zeroMask & first);
 }
 
 bool allNines(const FMTWCHAR *digits, uint32_t count) {
@@ -83,28 +90,49 @@ void carryBack(FMTWCHAR *end) {
     }
 }
 
-// Writes integer characters, a separator before each group of three
-// counted from the right when grouped.
-class IntegerWriter {
-  public:
-    IntegerWriter(FMTWCHAR *at, uint32_t length, bool grouped, FMTWCHAR separator)
-        : at_(at), left_((length - 1) % 3 + 1), grouped_(grouped), separator_(separator) {}
-    void put(FMTWCHAR c) {
-        if (left_ == 0) {
-            if (grouped_) *at_++ = separator_;
-            left_ = 3;
-        }
-        *at_++ = c;
-        --left_;
+// Writes the integer part: `zeros` '0's then `count` digits, with a
+// separator before each group of three counted from the right when
+// grouped; returns the end.
+FMTWCHAR *writeInteger(FMTWCHAR *at, uint32_t zeros, const FMTWCHAR *digits, uint32_t count,
+                       bool grouped, FMTWCHAR separator) {
+    const uint32_t length = zeros + count;
+    if (!grouped || length <= 3) {
+        for (uint32_t k = 0; k < zeros; ++k) *at++ = '0';
+        for (uint32_t k = 0; k < count; ++k) *at++ = digits[k];
+        return at;
     }
-    FMTWCHAR *end() const { return at_; }
+    // Character k of the part (zeros first), for the groups below.
+    auto part = [&](uint32_t k) -> FMTWCHAR { return k < zeros ? '0' : digits[k - zeros]; };
+    uint32_t k = 0;
+    for (const uint32_t first = (length - 1) % 3 + 1; k < first; ++k) *at++ = part(k);
+    if (zeros == 0) {
+        for (; k < length; k += 3) {
+            at[0] = separator;
+            at[1] = digits[k];
+            at[2] = digits[k + 1];
+            at[3] = digits[k + 2];
+            at += 4;
+        }
+        return at;
+    }
+    for (; k < length; k += 3) {
+        at[0] = separator;
+        at[1] = part(k);
+        at[2] = part(k + 1);
+        at[3] = part(k + 2);
+        at += 4;
+    }
+    return at;
+}
 
-  private:
-    FMTWCHAR *at_;
-    uint32_t left_;
-    bool grouped_;
-    FMTWCHAR separator_;
-};
+// The integer part of a number every shown digit of which was '9' and which
+// rounds up: '1' and `length` '0's, grouped as the pass regroups it.
+FMTWCHAR *writeGrownInteger(FMTWCHAR *at, uint32_t length, bool grouped, FMTWCHAR separator) {
+    FMTWCHAR one[kMaxTextLength + 1];
+    one[0] = '1';
+    for (uint32_t k = 1; k <= length; ++k) one[k] = '0';
+    return writeInteger(at, 0, one, length + 1, grouped, separator);
+}
 
 }  // namespace
 
@@ -197,27 +225,21 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
         next = fraction[decimals];
     }
     const bool up = roundsUp(next);
-    const bool grows = up && zeroPads == 0 && allNines(digits, integerDigits) &&
-                       allNines(fraction, decimals);
+    const bool grows =
+        up && zeroPads == 0 && allNines(digits, integerDigits) && allNines(fraction, decimals);
 
     FMTWCHAR text[kMaxTextLength + 1];
     FMTWCHAR *at = text;
     if (state.negative) *at++ = '-';
     for (uint32_t i = 0; i < shape.numberStart; ++i)
         *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
-    IntegerWriter integer(at, integerLength + (grows ? 1 : 0), shape.grouped, comma);
-    if (grows) {
-        integer.put('1');
-        for (uint32_t k = 0; k < integerLength; ++k) integer.put('0');
-    } else {
-        for (uint32_t k = 0; k < zeroPads; ++k) integer.put('0');
-        for (uint32_t k = 0; k < integerDigits; ++k) integer.put(digits[k]);
-    }
-    at = integer.end();
+    at = grows ? writeGrownInteger(at, integerLength, shape.grouped, comma)
+               : writeInteger(at, zeroPads, digits, integerDigits, shape.grouped, comma);
     if (decimals != 0) {
         *at++ = point;
-        for (uint32_t k = 0; k < decimals; ++k)
-            *at++ = !grows && k < fractionDigits ? fraction[k] : '0';
+        const uint32_t shown = grows ? 0 : (decimals < fractionDigits ? decimals : fractionDigits);
+        for (uint32_t k = 0; k < shown; ++k) *at++ = fraction[k];
+        for (uint32_t k = shown; k < decimals; ++k) *at++ = '0';
     }
     if (up && !grows) carryBack(at);
     for (uint32_t i = shape.numberEnd; i < slotCount; ++i)
