@@ -206,13 +206,13 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
     const uint32_t pads = placeholders > integerDigits ? placeholders - integerDigits : 0;
     const uint32_t zeroPads = zeroPadsOf(record.numberShape, pads);
 
-    // The whole text must fit, with room for a carry's extra digit and its
-    // separator, so nothing is ever cut (the pass would round on cut text).
+    // The number must fit whole, with room for a carry's extra digit and
+    // its separator (the pass would round on cut digits); the literals after
+    // it are cut where the text ends, as the pass drops what does not fit.
     const uint32_t integerLength = zeroPads + integerDigits;
-    const uint32_t suffixLength = slotCount - shape.numberEnd;
     const uint32_t longest = (state.negative ? 1 : 0) + shape.numberStart + integerLength + 1 +
                              (shape.grouped ? integerLength / 3 : 0) +
-                             (decimals != 0 ? 1 + decimals : 0) + suffixLength;
+                             (decimals != 0 ? 1 + decimals : 0);
     if (longest > out.room()) return false;
 
     // The first digit no placeholder shows decides the rounding; when every
@@ -242,7 +242,10 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
         for (uint32_t k = shown; k < decimals; ++k) *at++ = '0';
     }
     if (up && !grows) carryBack(at);
-    for (uint32_t i = shape.numberEnd; i < slotCount; ++i)
+    const uint32_t room = out.room() - static_cast<uint32_t>(at - text);
+    const uint32_t suffixEnd =
+        slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
+    for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
         *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
     out.putRun(text, static_cast<uint32_t>(at - text));
     return true;

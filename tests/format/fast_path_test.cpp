@@ -38,26 +38,26 @@ Outcome formatOn(NumberPath path, CHHANDLE chunks, uint32_t formatId, double val
     Outcome o;
     o.text.assign(textSize + kSentinelRoom, kSentinel);
     o.work.assign(256, 0x5A5A);
-    o.result = qtx::format::formatNumberOn(path, nullptr, chunks, o.text.data(), textSize,
-                                           formatId, value, 0, 0, 0, nullptr, nullptr, cache,
-                                           o.work.data(), 0, options);
+    o.result =
+        qtx::format::formatNumberOn(path, nullptr, chunks, o.text.data(), textSize, formatId, value,
+                                    0, 0, 0, nullptr, nullptr, cache, o.work.data(), 0, options);
     return o;
 }
 
 // The text as far as the sentinel room, non-ASCII characters as '?'.
 std::string shown(const std::vector<FMTWCHAR> &text) {
     std::string s = "\"";
-    for (FMTWCHAR c : text) s += c == kSentinel ? '~' : c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    for (FMTWCHAR c : text)
+        s += c == kSentinel ? '~' : c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
     return s + "\"";
 }
 
 // The plain-number shapes: integer placeholders 1..6 ('0' and '#' mixed, with
 // and without grouping), 0..10 decimals, literals before and after or none.
 std::vector<std::string> plainShapes() {
-    const char *integers[] = {"0",      "#",       "00",     "#0",     "0#",    "#,##0",
-                              "#,#0",   "0,000",   "##0",    "000",    "###",   "#,###",
-                              "0000",   "#,##,0",  "00000",  "##,##0", "000000", "###,##0",
-                              "#,##0#", ",0",      "0,0"};
+    const char *integers[] = {"0",     "#",      "00",     "#0",      "0#",     "#,##0", "#,#0",
+                              "0,000", "##0",    "000",    "###",     "#,###",  "0000",  "#,##,0",
+                              "00000", "##,##0", "000000", "###,##0", "#,##0#", ",0",    "0,0"};
     const char *literals[][2] = {{"", ""}, {"'$ '", ""}, {"", "' kg'"}, {"'Q1 '", "'x9'"}};
     std::vector<std::string> shapes;
     for (const char *integer : integers)
@@ -71,9 +71,9 @@ std::vector<std::string> plainShapes() {
 }
 
 // Near relatives the shortcut leaves to the pass; they must agree too.
-const char *const kOtherShapes[] = {"0.", "0,", "#.##", "0.0#", "?0.00", "0%", "0.00E+00",
-                                    "0'a'0", "0.0'a'0", "0.00.0", "G", "0$", "00,",
-                                    "#,###,###,###,##0.00"};
+const char *const kOtherShapes[] = {
+    "0.",    "0,",      "#.##",   "0.0#", "?0.00", "0%",  "0.00E+00",
+    "0'a'0", "0.0'a'0", "0.00.0", "G",    "0$",    "00,", "#,###,###,###,##0.00"};
 
 FMTLocaleInfo zeroedLocale() { return FMTLocaleInfo{}; }
 FMTLocaleInfo zeroThousands() {
@@ -99,12 +99,12 @@ class PlainNumberPaths : public ::testing::Test {
     // Formats on both paths and compares everything the call leaves.
     void expectSame(uint32_t formatId, double value, uint32_t textSize, size_t locale) {
         DAHANDLE options = options_[locale]->get();
-        const Outcome fast = formatOn(NumberPath::Shortcuts, store_, formatId, value, textSize,
-                                      cache_, options);
-        const Outcome generic = formatOn(NumberPath::GenericPass, store_, formatId, value,
-                                         textSize, cache_, options);
-        const bool same = fast.result == generic.result && fast.text == generic.text &&
-                          fast.work == generic.work;
+        const Outcome fast =
+            formatOn(NumberPath::Shortcuts, store_, formatId, value, textSize, cache_, options);
+        const Outcome generic =
+            formatOn(NumberPath::GenericPass, store_, formatId, value, textSize, cache_, options);
+        const bool same =
+            fast.result == generic.result && fast.text == generic.text && fast.work == generic.work;
         bool sentinelKept = true;
         for (uint32_t i = textSize; i < textSize + kSentinelRoom; ++i)
             sentinelKept = sentinelKept && fast.text[i] == kSentinel;
@@ -115,9 +115,9 @@ class PlainNumberPaths : public ::testing::Test {
                               << std::defaultfloat << " (" << value << ") textSize " << textSize
                               << " locale " << locale << ": result " << fast.result << " vs "
                               << generic.result << ", text " << shown(fast.text) << " vs "
-                              << shown(generic.text)
-                              << ", work " << (fast.work == generic.work ? "same" : "differs")
-                              << ", sentinel " << (sentinelKept ? "kept" : "overwritten");
+                              << shown(generic.text) << ", work "
+                              << (fast.work == generic.work ? "same" : "differs") << ", sentinel "
+                              << (sentinelKept ? "kept" : "overwritten");
             }
         }
     }
@@ -226,6 +226,26 @@ TEST_F(PlainNumberPaths, EdgeValuesGiveTheSameCallOnBothPaths) {
             for (uint32_t textSize : kTextSizes)
                 for (size_t locale = 0; locale < options_.size(); ++locale)
                     expectSame(id, value, textSize, locale);
+    EXPECT_EQ(failures_, 0);
+}
+
+// Literals that fill the text: the number fits and what follows it is cut,
+// or the literals before it leave the number no room.
+TEST_F(PlainNumberPaths, LiteralsThatFillTheTextGiveTheSameCallOnBothPaths) {
+    std::vector<uint32_t> ids;
+    for (size_t n : {200u, 236u, 240u, 244u, 245u, 246u, 247u, 248u, 250u, 251u, 252u, 254u}) {
+        const std::string x(n, 'x');
+        for (const char *number : {"0.00", "#,##0.00", "0", "#,##0"}) {
+            ids.push_back(store_.addRun(itemsOf(number + ("'" + x + "'"))));
+            ids.push_back(store_.addRun(itemsOf("'" + x + "'" + number)));
+            ids.push_back(store_.addRun(
+                itemsOf("'" + x.substr(n / 2) + "'" + number + "'" + x.substr(n / 2) + "'")));
+        }
+    }
+    for (uint32_t id : ids)
+        for (double value : kEdgeValues)
+            for (uint32_t textSize : {3u, 12u, 200u, 250u, 255u, 256u})
+                expectSame(id, value, textSize, 0);
     EXPECT_EQ(failures_, 0);
 }
 
