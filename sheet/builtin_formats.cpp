@@ -54,6 +54,12 @@ constexpr BuiltinFormat kBuiltinFormats[] = {
 
 }  // namespace
 
+std::string localBuiltinFormatCode(uint32_t numFmtId, std::string_view shortDateCode) {
+    if (numFmtId == 14) return std::string(shortDateCode);
+    if (numFmtId == 22) return std::string(shortDateCode) + " h:mm";
+    return std::string(builtinFormatCode(numFmtId));
+}
+
 std::string_view builtinFormatCode(uint32_t numFmtId) {
     for (const auto &format : kBuiltinFormats)
         if (format.id == numFmtId) return format.code;

@@ -4,6 +4,7 @@
 #define QTX_SHEET_BUILTIN_FORMATS_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qtx::sheet {
@@ -12,6 +13,12 @@ namespace qtx::sheet {
 // East Asian forms that an en-US spreadsheet shows as General, and ids
 // above 49 that no numFmt record defines).
 std::string_view builtinFormatCode(uint32_t numFmtId);
+
+// The code of a built-in id as a spreadsheet under a locale shows it: the
+// short date (14) and the short date and time (22) take the locale's short
+// date code (DALocaleShortDateCode: "dd/mm/yyyy" for de-DE); every other id
+// is builtinFormatCode's.
+std::string localBuiltinFormatCode(uint32_t numFmtId, std::string_view shortDateCode);
 
 }  // namespace qtx::sheet
 

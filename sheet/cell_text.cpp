@@ -105,6 +105,9 @@ CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates
         CHStoreDestroy(store_);
         throw WorkbookError("", "unknown locale '" + options.locale + "'");
     }
+    char shortDate[32];
+    if (DALocaleShortDateCode(options.locale.c_str(), shortDate, sizeof shortDate) == 0)
+        shortDate_ = shortDate;
     if (options.iso) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
     if (options.timezoneQuarters) UTSetTimezone(*options.timezoneQuarters);
     if (styles_.cellFormats.empty()) styles_.cellFormats.push_back(0);
@@ -124,7 +127,7 @@ CellText::Format &CellText::compile(uint32_t numFmtId, const CellSite &site) {
     auto format = std::make_unique<Format>();
     const auto custom = styles_.codes.find(numFmtId);
     const std::string code =
-        custom != styles_.codes.end() ? custom->second : std::string(builtinFormatCode(numFmtId));
+        custom != styles_.codes.end() ? custom->second : localBuiltinFormatCode(numFmtId, shortDate_);
     if (code != "General") {
         const auto result = notation::compileNotation(store_, code);
         if (result.ok) {

@@ -68,6 +68,7 @@ class CellText {
     std::map<uint32_t, std::unique_ptr<Format>> formats_;  // by numFmtId
     std::vector<Format *> styleFormats_;                   // by style index, resolved on first use
     std::function<void(const FormatNotice &)> notice_;
+    std::string shortDate_ = "m/d/yyyy";  // the locale's, for built-in ids 14 and 22
     std::string trueWord_;
     std::string falseWord_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,37 @@ TEST(Reader, LocaleAndIsoOptionsReachEveryCell) {
     EXPECT_THROW(Workbook(bookPath("types.xlsx"), unknown), WorkbookError);
     // The words are process-wide: back to English for the other tests.
     Workbook english(bookPath("minimal.xlsx"));
+}
+
+// Built-in ids 14 and 22 are the locale's short date, as a spreadsheet under
+// that locale shows them; the other built-in dates keep their codes.
+TEST(Reader, BuiltInShortDatesFollowTheLocale) {
+    struct Row {
+        const char *locale;
+        std::string id14, id22, id15;
+    };
+    const Row rows[] = {
+        {"en-US", "3/1/2024", "3/1/2024 13:30", "1-Mar-24"},
+        {"de-DE", "01.03.2024", "01.03.2024 13:30", "1-M\u00E4rz-24"},
+        {"ja-JP", "2024/03/01", "2024/03/01 13:30", "1-3\u6708-24"},
+        {"sv-SE", "2024-03-01", "2024-03-01 13:30", "1-mars-24"},
+    };
+    for (const Row &row : rows) {
+        WorkbookOptions options;
+        options.locale = row.locale;
+        std::map<std::string, std::string> dateCell;  // id -> the cell of 45352.5625
+        for (const std::string &line : readRows("formats.xlsx", 1, options)) {
+            const std::string cells = line.substr(line.find(':') + 1);
+            const std::size_t code = cells.find('|');
+            const std::size_t value = cells.find('|', code + 1);
+            dateCell[cells.substr(0, code)] =
+                cells.substr(value + 1, cells.find('|', value + 1) - value - 1);
+        }
+        EXPECT_EQ(dateCell["14"], row.id14) << row.locale;
+        EXPECT_EQ(dateCell["22"], row.id22) << row.locale;
+        EXPECT_EQ(dateCell["15"], row.id15) << row.locale;
+    }
+    Workbook english(bookPath("minimal.xlsx"));  // the words back to English
 }
 
 TEST(Reader, ARefusedCodeIsReportedOnceWithItsFirstCellAndShownAsGeneral) {
