@@ -521,7 +521,6 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
     Tokens body;
     std::optional<uint32_t> colour;
     for (const Token &t : tokens) {
-        if (t.kind == TokenKind::Fill) continue;  // no cell width to fill
         if (t.kind == TokenKind::Attribute) {
             if (colour) return errorAt(t.position, "a section holds one colour");
             colour = t.value;

@@ -18,10 +18,6 @@
 
 namespace qtx::notation {
 
-// The compiled format keeps at most this many slots; a section needing more
-// would be cut silently, so it is refused.
-constexpr std::size_t kMaxSlots = 256;
-
 enum class PlannedKind { Text, Code, Attribute };
 
 struct PlannedItem {

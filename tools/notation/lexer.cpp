@@ -78,7 +78,45 @@ class Lexer {
         if (!result_.error) result_.error = NotationError{pos, std::move(message)};
     }
 
+    // What one section may hold is checked as the text is read, so that no
+    // more tokens are kept than a format can accept: at most kMaxSlots
+    // characters and codes (counted here from below: grouping commas and
+    // the hour-clock code are not counted), one colour, one condition, and
+    // at most kMaxSections sections. Tokens without a slot (comma runs,
+    // colours, conditions) stand between tokens with one; fills and empty
+    // literals leave no token at all.
+    std::size_t sectionStart_ = 1;
+    std::size_t sectionSlots_ = 0;
+    std::size_t sectionBreaks_ = 0;
+    bool sectionColour_ = false;
+    bool sectionCondition_ = false;
+
+    bool charge(std::size_t slots) {
+        sectionSlots_ += slots;
+        if (sectionSlots_ <= kMaxSlots) return true;
+        fail(sectionStart_, "section too long: " + std::to_string(sectionSlots_) +
+                                " characters and codes (at most 256)");
+        return false;
+    }
+
+    static std::size_t slotsOf(TokenKind kind) {
+        switch (kind) {
+            case TokenKind::Literal:  // charged by emitLiteral
+            case TokenKind::Numeral:  // charged digit by digit
+            case TokenKind::Comma:
+            case TokenKind::Attribute:
+            case TokenKind::Condition:
+            case TokenKind::SectionBreak:
+                return 0;
+            case TokenKind::ElapsedHours:
+                return 2;
+            default:
+                return 1;
+        }
+    }
+
     Token &emit(TokenKind kind, std::size_t pos) {
+        charge(slotsOf(kind));
         Token token;
         token.kind = kind;
         token.position = pos;
@@ -87,8 +125,25 @@ class Lexer {
     }
 
     void emitLiteral(std::size_t pos, std::u32string_view chars) {
+        if (chars.empty() || !charge(chars.size())) return;
         Token &token = emit(TokenKind::Literal, pos);
         for (char32_t c : chars) appendUtf16(token.text, c);
+    }
+
+    void sectionBreak() {
+        const std::size_t pos = position();
+        if (++sectionBreaks_ == kMaxSections) return fail(pos, "too many sections (at most 4)");
+        emit(TokenKind::SectionBreak, pos);
+        ++i_;
+        sectionStart_ = pos + 1;
+        sectionSlots_ = 0;
+        sectionColour_ = sectionCondition_ = false;
+    }
+
+    void colour(std::size_t pos, uint32_t index) {
+        if (sectionColour_) return fail(pos, "a section holds one colour");
+        sectionColour_ = true;
+        emit(TokenKind::Attribute, pos).value = index;
     }
 
     // True when the text at i_ spells word (ASCII, any case).
@@ -110,7 +165,7 @@ class Lexer {
             case '_':
                 return escaped(pos, [&](char32_t) { emitLiteral(pos, U" "); });
             case '*':
-                return escaped(pos, [&](char32_t) { emit(TokenKind::Fill, pos); });
+                return escaped(pos, [](char32_t) {});  // a fill: no cell width to fill
             case '[':
                 return bracket();
             case '0':
@@ -132,7 +187,7 @@ class Lexer {
             case ':':
                 return single(TokenKind::Colon);
             case ';':
-                return single(TokenKind::SectionBreak);
+                return sectionBreak();
             default:
                 break;
         }
@@ -177,15 +232,13 @@ class Lexer {
     // A run of commas is one token: what it means depends on its neighbours only.
     void commas() {
         Token &token = emit(TokenKind::Comma, position());
-        while (i_ < text_.size() && text_[i_] == ',') {
-            ++token.count;
-            ++i_;
-        }
+        for (; i_ < text_.size() && text_[i_] == ','; ++i_)
+            if (token.count < kMaxRunCount) ++token.count;
     }
 
     void numeral() {
         Token &token = emit(TokenKind::Numeral, position());
-        while (i_ < text_.size() && isAsciiDigit(text_[i_]))
+        while (i_ < text_.size() && isAsciiDigit(text_[i_]) && charge(1))
             token.text.push_back(static_cast<char16_t>(text_[i_++]));
     }
 
@@ -259,10 +312,8 @@ class Lexer {
     void dateLetters(char32_t lower) {
         Token &token = emit(TokenKind::DateLetter, position());
         token.letter = static_cast<char>(lower);
-        while (i_ < text_.size() && lowerAscii(text_[i_]) == lower) {
-            ++token.count;
-            ++i_;
-        }
+        for (; i_ < text_.size() && lowerAscii(text_[i_]) == lower; ++i_)
+            if (token.count < kMaxRunCount) ++token.count;
     }
 
     void bracket() {
@@ -282,8 +333,7 @@ class Lexer {
             return condition(pos, content);
         const std::string lower = lowerUtf8(content);
         if (const uint32_t index = paletteIndexOfName(lower)) {
-            emit(TokenKind::Attribute, pos).value = index;
-            return;
+            return colour(pos, index);
         }
         if (lower.rfind("color", 0) == 0) return colourNumber(pos, lower.substr(5));
         if (lower.find_first_not_of('h') == std::string::npos)
@@ -313,7 +363,7 @@ class Lexer {
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
             number < 1 || number > kPaletteSize)
             return fail(pos, "unsupported: colour [Color" + digits + "] (Color1 to Color56)");
-        emit(TokenKind::Attribute, pos).value = number;
+        colour(pos, number);
     }
 
     void elapsed(std::size_t pos, TokenKind kind, const std::string &lower) {
@@ -325,6 +375,7 @@ class Lexer {
     void repeat(std::size_t pos, std::u32string_view chars) {
         if (chars.size() != 1 || chars[0] > 0xFF)
             return fail(pos, "[Repeat:c] needs one character up to U+00FF");
+        charge(1);  // the character item
         Token &token = emit(TokenKind::Code, pos);
         token.value = FC_REPEAT_CHAR;
         token.extra = chars[0];
@@ -376,6 +427,8 @@ class Lexer {
             if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
                 !std::isfinite(operand))
                 return fail(pos, "bad number in condition");
+            if (sectionCondition_) return fail(pos, "a section holds one condition");
+            sectionCondition_ = true;
             Token &token = emit(TokenKind::Condition, pos);
             token.comparison = op.comparison;
             token.operand = operand;

@@ -43,8 +43,14 @@ enum class TokenKind {
     Code,            // an engine code: code, and extra (character of [Repeat:c]) when hasExtra
     ElapsedHours,    // [h] [hh]: count
     ElapsedMinutes,  // [m] [mm]
-    Fill,            // *c: no item
 };
+
+// The compiled format keeps at most this many slots a section; a section
+// needing more would be cut silently, so it is refused.
+constexpr std::size_t kMaxSlots = 256;
+constexpr std::size_t kMaxSections = 4;
+// Runs of one letter or of commas are counted up to this (longer runs mean the same).
+constexpr unsigned kMaxRunCount = 1000;
 
 // Condition operators as the condition item stores them (FMTCOND_*).
 enum class Comparison : uint32_t {

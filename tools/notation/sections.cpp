@@ -105,7 +105,6 @@ bool isTextToken(const Token &t) {
         case TokenKind::Colon:
         case TokenKind::Comma:
         case TokenKind::Point:
-        case TokenKind::Fill:
         case TokenKind::Attribute:
         case TokenKind::Numeral:
         case TokenKind::Era:

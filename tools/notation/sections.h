@@ -37,8 +37,6 @@
 
 namespace qtx::notation {
 
-constexpr std::size_t kMaxSections = 4;
-
 // Bodies that are not sections of the text: General and the overflow text.
 constexpr std::size_t kGeneralBody = kMaxSections;
 constexpr std::size_t kOverflowBody = kMaxSections + 1;

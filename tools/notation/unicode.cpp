@@ -42,6 +42,7 @@ std::size_t utf8SequenceAt(std::string_view utf8, std::size_t at, char32_t &cp) 
 
 bool decodeUtf8(std::string_view utf8, std::u32string &out, std::size_t &badIndex) {
     out.clear();
+    out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = 0;
