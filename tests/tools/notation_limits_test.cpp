@@ -13,7 +13,8 @@
 
 namespace {
 
-// Live and peak bytes allocated through operator new in this test program.
+// Live and peak bytes allocated through operator new in this test program
+// (every form but the over-aligned ones, which keep their own pair).
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
 
@@ -41,6 +42,18 @@ void release(void *pointer) {
 
 void *operator new(std::size_t size) { return allocate(size); }
 void *operator new[](std::size_t size) { return allocate(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void *pointer, const std::nothrow_t &) noexcept { release(pointer); }
+void operator delete[](void *pointer, const std::nothrow_t &) noexcept { release(pointer); }
 void operator delete(void *pointer) noexcept { release(pointer); }
 void operator delete[](void *pointer) noexcept { release(pointer); }
 void operator delete(void *pointer, std::size_t) noexcept { release(pointer); }
