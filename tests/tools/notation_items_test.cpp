@@ -221,6 +221,14 @@ constexpr ErrorRow kErrorRows[] = {
      "8, 16, 10, 100 at 1"},
     {"# ?/? %", "unsupported: a fraction holds only its placeholders (# ?/?) at 1"},
     {"[Color57]0", "unsupported: colour [Color57] (Color1 to Color56) at 1"},
+    {"#\\:#=/=0",
+     "unsupported: text between a fraction's digits and its '/' (write # ?/? or quote the '/') at "
+     "6"},
+    {"0 x/ 0",
+     "unsupported: text between a fraction's digits and its '/' (write # ?/? or quote the '/') at "
+     "4"},
+    {"[color 3]0", "unsupported: [color 3]: write [Color3] without a space at 1"},
+    {"[Color 12]0", "unsupported: [color 12]: write [Color12] without a space at 1"},
     {"[Red][Blue]0", "a section holds one colour at 6"},
     {"[<abc]0", "bad number in condition at 1"},
     {"[>1e999]0", "bad number in condition at 1"},

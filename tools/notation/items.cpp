@@ -98,6 +98,12 @@ CommaRole commaRole(const Tokens &body, std::size_t first, std::size_t end, bool
     return CommaRole::Dropped;
 }
 
+bool placeholderAfter(const Tokens &body, std::size_t k) {
+    for (std::size_t j = k + 1; j < body.size(); ++j)
+        if (isPlaceholder(body[j])) return true;
+    return false;
+}
+
 // The most thousands a section divides by; beyond this every finite value shows as zero anyway.
 constexpr unsigned kMaxScale = 255;
 
@@ -174,6 +180,12 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
                 out.text(t.text);
                 break;
             case TokenKind::Slash:
+                // Digits on both sides read as a fraction with text around its
+                // bar, which the fraction codes cannot show.
+                if (anyPlaceholder && placeholderAfter(body, k))
+                    return errorAt(t.position,
+                                   "unsupported: text between a fraction's digits and its '/' "
+                                   "(write # ?/? or quote the '/')");
                 out.text(u'/');
                 break;
             case TokenKind::Colon:

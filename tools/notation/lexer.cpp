@@ -357,6 +357,10 @@ class Lexer {
     }
 
     void colourNumber(std::size_t pos, const std::string &digits) {
+        const std::size_t spaces = digits.find_first_not_of(' ');
+        if (spaces != 0 && spaces != std::string::npos)  // "[color 3]", as some libraries write it
+            return fail(pos, "unsupported: [color" + digits + "]: write [Color" +
+                                 digits.substr(spaces) + "] without a space");
         unsigned number = 0;
         const auto [end, ec] =
             std::from_chars(digits.data(), digits.data() + digits.size(), number);
