@@ -29,6 +29,17 @@ bool parseDouble(std::string_view text, double &value) {
 
 }  // namespace
 
+SheetParser::CellType SheetParser::typeOf(std::string_view type) {
+    if (type == "n") return CellType::Number;
+    if (type == "s") return CellType::SharedString;
+    if (type == "inlineStr") return CellType::InlineString;
+    if (type == "str") return CellType::FormulaString;
+    if (type == "b") return CellType::Boolean;
+    if (type == "e") return CellType::Error;
+    if (type == "d") return CellType::Date;
+    return CellType::Unknown;
+}
+
 SheetParser::SheetParser(std::unique_ptr<MemberReader> member, std::string sheetName,
                          CellText &cells, const SharedStrings &strings, const Limits &limits,
                          const std::optional<CellRange> &range)
@@ -159,6 +170,7 @@ void SheetParser::startRow(const char **attributes) {
     current_.number = index + 1;
     for (auto &cell : current_.cells) cell.clear();
     usedColumns_ = 0;
+    rowBytes_ = 0;
 }
 
 void SheetParser::endRow() {
@@ -170,8 +182,21 @@ void SheetParser::endRow() {
 }
 
 void SheetParser::startCell(const char **attributes) {
+    // One pass over the attributes: this runs for every cell.
+    const char *r = nullptr;
+    const char *s = nullptr;
+    const char *t = nullptr;
+    for (const char **at = attributes; at[0]; at += 2) {
+        if (at[0][0] == '\0' || at[0][1] != '\0') continue;
+        if (at[0][0] == 'r')
+            r = at[1];
+        else if (at[0][0] == 's')
+            s = at[1];
+        else if (at[0][0] == 't')
+            t = at[1];
+    }
     uint32_t column = cellStarted_ ? column_ + 1 : 0;
-    if (const char *r = attribute(attributes, "r")) {
+    if (r) {
         CellReference reference;
         if (!parseCell(r, reference))
             return fail(std::string("bad cell reference '") + r + "' (past XFD1048576?)");
@@ -183,33 +208,16 @@ void SheetParser::startCell(const char **attributes) {
         return fail("cell in row " + std::to_string(rowIndex_ + 1) + " past the column limit of " +
                     std::to_string(limits_.maxColumns));
     style_ = 0;
-    if (const char *s = attribute(attributes, "s")) {
+    if (s) {
         if (!parseIndex(s, style_)) return fail(std::string("bad style index '") + s + "'");
         if (!cells_.hasStyle(style_))
             return fail("cell " + cellName(rowIndex_, column) + ": style " +
                         std::to_string(style_) + " out of range (" +
                         std::to_string(cells_.styleCount()) + " cell formats)");
     }
-    type_ = CellType::Number;
-    if (const char *t = attribute(attributes, "t")) {
-        const std::string_view type(t);
-        if (type == "n")
-            type_ = CellType::Number;
-        else if (type == "s")
-            type_ = CellType::SharedString;
-        else if (type == "inlineStr")
-            type_ = CellType::InlineString;
-        else if (type == "str")
-            type_ = CellType::FormulaString;
-        else if (type == "b")
-            type_ = CellType::Boolean;
-        else if (type == "e")
-            type_ = CellType::Error;
-        else if (type == "d")
-            type_ = CellType::Date;
-        else
-            return fail("cell " + cellName(rowIndex_, column) + ": unknown type '" + t + "'");
-    }
+    type_ = t ? typeOf(t) : CellType::Number;
+    if (type_ == CellType::Unknown)
+        return fail("cell " + cellName(rowIndex_, column) + ": unknown type '" + t + "'");
     column_ = column;
     cellStarted_ = true;
     inCell_ = true;
@@ -229,6 +237,10 @@ void SheetParser::endCell() {
     if (current_.cells.size() <= slot) current_.cells.resize(slot + 1);
     std::string &out = current_.cells[slot];
     showCell(out);
+    rowBytes_ += out.size();
+    if (rowBytes_ > limits_.maxRowText)
+        return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
+                    std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
     if (!out.empty() && static_cast<long>(slot) >= usedColumns_)
         usedColumns_ = static_cast<long>(slot) + 1;
 }
@@ -270,6 +282,8 @@ void SheetParser::showCell(std::string &out) {
             return cells_.boolean(value_ == "1", out);
         case CellType::Error:
             out = value_;
+            return;
+        case CellType::Unknown:
             return;
     }
 }

@@ -32,7 +32,17 @@ class SheetParser : public XmlHandler {
     void text(std::string_view chars) override;
 
   private:
-    enum class CellType { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
+    enum class CellType {
+        Number,
+        SharedString,
+        InlineString,
+        FormulaString,
+        Boolean,
+        Error,
+        Date,
+        Unknown
+    };
+    static CellType typeOf(std::string_view type);
 
     void startRow(const char **attributes);
     void endRow();
@@ -61,6 +71,7 @@ class SheetParser : public XmlHandler {
     bool anyRow_ = false;
     uint32_t rowIndex_ = 0;  // 0-based row being read
     long usedColumns_ = 0;   // cells of current_ up to the last non-empty one
+    uint64_t rowBytes_ = 0;  // text of current_ so far
 
     bool inCell_ = false;
     bool cellStarted_ = false;  // a cell has been seen in this row

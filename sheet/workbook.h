@@ -59,10 +59,11 @@ struct Limits {
     uint32_t maxSheets = 10000;
     uint32_t maxSharedStrings = 1u << 24;
     uint64_t maxSharedStringBytes = uint64_t{512} << 20;
-    uint32_t maxCellText = 1u << 20;       // bytes of one cell's value or string
-    uint32_t maxStyles = 1u << 20;         // cellXfs records
-    uint32_t maxNumberFormats = 1u << 16;  // numFmt records
-    uint32_t maxColumns = 16384;           // column XFD
+    uint32_t maxCellText = 1u << 20;           // bytes of one cell's value or string
+    uint64_t maxRowText = uint64_t{64} << 20;  // bytes of the shown text of one row
+    uint32_t maxStyles = 1u << 20;             // cellXfs records
+    uint32_t maxNumberFormats = 1u << 16;      // numFmt records
+    uint32_t maxColumns = 16384;               // column XFD
     uint32_t maxRows = 1048576;
 };
 

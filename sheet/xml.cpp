@@ -14,14 +14,19 @@ constexpr std::size_t kPieceSize = 1 << 16;
 }  // namespace
 
 std::string_view localName(const char *qualified) {
-    const char *colon = std::strrchr(qualified, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(qualified);
+    // One pass: names are short, and this runs for every element.
+    const char *start = qualified;
+    const char *at = qualified;
+    for (; *at; ++at)
+        if (*at == ':') start = at + 1;
+    return std::string_view(start, static_cast<std::size_t>(at - start));
 }
 
 const char *attribute(const char **attributes, std::string_view name, bool prefixed) {
     for (const char **at = attributes; at[0]; at += 2) {
-        const bool hasPrefix = std::strchr(at[0], ':') != nullptr;
-        if (hasPrefix == prefixed && localName(at[0]) == name) return at[1];
+        const std::string_view local = localName(at[0]);
+        const bool hasPrefix = local.data() != at[0];
+        if (hasPrefix == prefixed && local == name) return at[1];
     }
     return nullptr;
 }

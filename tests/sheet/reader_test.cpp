@@ -236,6 +236,7 @@ TEST(Reader, EveryLimitIsEnforcedAndNamed) {
          "shared string limit"},
         {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxMemberSize = 100; }, "part size limit"},
         {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxCellText = 2; }, "cell text limit"},
+        {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxRowText = 5; }, "row text limit"},
         {"minimal.xlsx", [](qtx::sheet::Limits &l) { l.maxColumns = 1; }, "column limit of 1"},
         {"types.xlsx", [](qtx::sheet::Limits &l) { l.maxRows = 8; }, "row limit of 8"},
         {"types.xlsx", [](qtx::sheet::Limits &l) { l.maxSheets = 2; }, "sheet limit"},
