@@ -78,7 +78,7 @@ struct NumberCommand {
         const uint32_t rgb = notation::paletteRgb(attribute);
         if (colour && rgb != 0 && attribute != 0) {
             std::string text;
-            notation::utf16ToUtf8(result, wholeUtf16Units(result, length), text);
+            appendUtf16AsUtf8(result, wholeUtf16Units(result, length), text);
             out.writeColoured(text, rgb);
         } else {
             out.writeUtf16(result, length);

@@ -72,7 +72,7 @@ void Output::write(std::string_view text) {
 }
 
 void Output::writeUtf16(const uint16_t *text, std::size_t count) {
-    notation::utf16ToUtf8(text, wholeUtf16Units(text, count), buffer_);
+    appendUtf16AsUtf8(text, wholeUtf16Units(text, count), buffer_);
     if (buffer_.size() >= kFlushSize) flush();
 }
 
@@ -101,6 +101,24 @@ int Output::finish(int status) {
     if (!failed_) return status;
     reportOutputFailure(error_);
     return kExitOutputFailed;
+}
+
+void appendUtf16AsUtf8(const uint16_t *text, std::size_t count, std::string &out) {
+    constexpr std::size_t kChunk = 256;
+    std::size_t i = 0;
+    while (i < count) {
+        // An ASCII run, through a stack buffer in chunks: one append each.
+        char bytes[kChunk];
+        std::size_t n = 0;
+        while (i < count && n < kChunk && text[i] < 0x80) bytes[n++] = static_cast<char>(text[i++]);
+        out.append(bytes, n);
+        // Then the units up to the next ASCII one; a surrogate pair is never
+        // split, since both its halves are beyond ASCII.
+        std::size_t end = i;
+        while (end < count && text[end] >= 0x80) ++end;
+        if (end > i) notation::utf16ToUtf8(text + i, end - i, out);
+        i = end;
+    }
 }
 
 std::size_t wholeUtf16Units(const uint16_t *text, std::size_t count) {

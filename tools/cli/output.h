@@ -47,6 +47,11 @@ class Output {
 // high surrogate at the end whose low half was cut off.
 std::size_t wholeUtf16Units(const uint16_t *text, std::size_t count);
 
+// Appends `count` UTF-16 units as UTF-8, as notation::utf16ToUtf8 does: runs
+// of ASCII (most results are nothing else) a byte a unit, the rest through
+// the encoder.
+void appendUtf16AsUtf8(const uint16_t *text, std::size_t count, std::string &out);
+
 // Flushes what was printed to standard output through stdio (help texts)
 // and gives `status`, or kExitOutputFailed, reported on standard error, when
 // standard output could not be written.
