@@ -64,6 +64,10 @@ double Session::serialOf(const CivilDateTime &when) const {
 }
 
 bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
+    // A number first: no text that reads as a number is a date or time (those
+    // hold a ':' or two '-' between digits, which a number never does), so
+    // the order only saves the date parse of every plain number.
+    if (parseNumber(text, value)) return true;
     CivilDateTime when;
     switch (parseCivil(text, session.calendar(), when)) {
         case CivilRead::Ok:
@@ -75,7 +79,6 @@ bool parseValue(const Session &session, std::string_view text, double &value, st
         case CivilRead::NotCivil:
             break;
     }
-    if (parseNumber(text, value)) return true;
     error = "not a number: " + inQuotes(text);
     return false;
 }
