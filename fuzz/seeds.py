@@ -278,6 +278,42 @@ NOTATIONS = ["0", "0.00", "#,##0.00", "#,##0.00;(#,##0.00)", "0.00E+00", "##0.0E
              "0;-0;\"zero\";@", "[<0]\"neg \"0;0", "[Red]0.00", "*-0", "_(0_)", "\\$0", "0.0??",
              "[>=100]0;0.0", "mmmmm", "[$-409]d/m/yy", "\"unclosed", "0.00.00", "[h", "ss.00"]
 
+# ---- the command's parsing (fuzz_cli.cpp): parser, setting, text ------------
+CLI_NUMBER, CLI_INTEGER, CLI_CIVIL, CLI_ZONE, CLI_HEX, CLI_QUOTED, CLI_LINES, CLI_OPTIONS, CLI_VALUE = range(9)
+
+def cli(parser, setting, text):
+    return u8(parser) + u8(setting) + (text if isinstance(text, bytes) else text.encode())
+
+def cli_seeds():
+    seeds = []
+    for text in ["1234.5", "-1.5e3", "+2", "inf", "-nan", " 0.1 ", "1e400", "4.9e-324", "0x10", "1.5.2", ""]:
+        seeds.append(cli(CLI_NUMBER, 0, text))
+    for setting, text in [(0, "-2147483648"), (1, "0xFFFFFFFF"), (2, "31"), (3, "-2415020"),
+                          (0, "4611686018427387905"), (1, "+-5")]:
+        seeds.append(cli(CLI_INTEGER, setting, text))
+    for setting, text in [(0, "2024-03-01"), (0, "2024-02-30"), (1, "1900-02-29"), (0, "1900-02-29"),
+                          (0, "2024-03-01T13:30"), (1, "2024-03-01 13:30:15.25"), (0, "13:30:15.5e3"),
+                          (0, "24:00:00"), (0, " 2024-03-01"), (0, "0000-01-01"), (1, "9999-12-31T23:59:59.999")]:
+        seeds.append(cli(CLI_CIVIL, setting, text))
+    for text in ["+01:00", "-05:30", "Z", "+23:45", "+01:10", "+24:00"]:
+        seeds.append(cli(CLI_ZONE, 0, text))
+    for text in ["45 15 00 00", "0x4515", "45:15_00", "4", "zz"]:
+        seeds.append(cli(CLI_HEX, 0, text))
+    for text in [b"abc", b"a\nb\r\tc", b"it's \\", b"\x1b[2J\xff\xfe", b"\xe2\x80\xae" + b"x" * 70,
+                 b"\xc2\x85\xed\xa0\x80\xf0\x9f\x98\x80"]:
+        seeds.append(cli(CLI_QUOTED, 0, text))
+    for setting, text in [(0x00, "1\n2.5\r\n\nx"), (0x35, "a\nbb\r\n\nccc"), (0x8F, "12345678\n123456789\n1"),
+                          (0x81, "x" * 40 + "\r\r\n"), (0x77, "\n\n\n")]:
+        seeds.append(cli(CLI_LINES, setting, text))
+    for words in [["--date-system", "1904", "--tz", "+01:00", "2024-03-01"], ["--locale=de-DE", "--iso", "13:30"],
+                  ["--weekday", "long", "--day", "--order", "year,month,day,time", "--", "-1"],
+                  ["--month", "bogus"], ["--tz"], ["-x"], ["--iso=1"]]:
+        seeds.append(cli(CLI_OPTIONS, 0, "\0".join(words)))
+    for setting, text in [(0, "45352"), (0, "1900-02-29"), (1, "1900-02-29"), (2, "2024-03-01T12:00"),
+                          (0, "2023-02-29"), (1, "abc")]:
+        seeds.append(cli(CLI_VALUE, setting, text))
+    return seeds
+
 def write(target, seeds):
     folder = os.path.join(ROOT, target)
     os.makedirs(folder, exist_ok=True)
@@ -301,6 +337,7 @@ def main():
     write("iso", iso_seeds())
     write("strings", strings_seeds())
     write("notation", [n.encode() for n in NOTATIONS])
+    write("cli", cli_seeds())
     return 0
 
 if __name__ == "__main__":
