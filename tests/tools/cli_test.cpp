@@ -137,7 +137,7 @@ const BadInputRow kBadInput[] = {
     {{"locales", "xx"}, "", "", "qtxfmt locales: no locale begins with the given prefixes\n"},
     {{"number", "--date-system", "1901", "0", "1"}, "", "", "qtxfmt number: unknown date system '1901' (1900, 1904, jdn)\n"},
     {{"number", "--tz", "+01:10", "0", "1"}, "", "",
-     "qtxfmt number: bad time zone '+01:10' (+HH:MM, minutes a multiple of 15)\n"},
+     "qtxfmt number: bad time zone '+01:10' (+HH:MM from -14:00 to +14:00, minutes a multiple of 15)\n"},
     {{"number", "--color", "blue", "0", "1"}, "", "", "qtxfmt number: bad --color 'blue' (auto, always, never)\n"},
     {{"number", "0", "--locale"}, "", "", "qtxfmt number: option '--locale' needs a value\n"},
     {{"number", "0.0"}, "1\n\n2\n", "1.0\n2.0\n", "qtxfmt number: not a number: ''\n"},
@@ -173,6 +173,14 @@ const BadInputRow kBadInput[] = {
      "qtxfmt calendar: bad value for --to seconds: '2036-02-06'\nqtxfmt calendar: bad value for --to seconds: '1899-12-31'\n"
      "qtxfmt calendar: bad value for --to seconds: '2200-01-01'\n"
      "qtxfmt calendar: bad value for --to seconds: '2024-03-01T10:00'\n"},
+    // a time zone is a real one, a scale a finite factor
+    {{"number", "--tz", "+14:15", "0", "1"}, "", "",
+     "qtxfmt number: bad time zone '+14:15' (+HH:MM from -14:00 to +14:00, minutes a multiple of 15)\n"},
+    {{"calendar", "--tz", "-23:45", "--to", "iso", "13:30"}, "", "",
+     "qtxfmt calendar: bad time zone '-23:45' (+HH:MM from -14:00 to +14:00, minutes a multiple of 15)\n"},
+    {{"datetime", "--scale", "inf", "1"}, "", "", "qtxfmt datetime: bad --scale 'inf'\n"},
+    {{"datetime", "--scale", "1e308/1e-308", "1"}, "", "", "qtxfmt datetime: bad --scale '1e308/1e-308'\n"},
+    {{"datetime", "--scale", "nan", "1"}, "", "", "qtxfmt datetime: bad --scale 'nan'\n"},
     // the date pieces are checked whatever the descriptor's type
     {{"descriptor", "--type", "fixed", "--weekday", "bogus", "1"}, "", "", "qtxfmt descriptor: bad --weekday 'bogus' (see --help)\n"},
     {{"descriptor", "--order", "day,day", "1"}, "", "",
@@ -189,7 +197,7 @@ const BadInputRow kBadInput[] = {
     {{"calendar", "--to", "iso\r"}, "", "", "qtxfmt calendar: unknown --to 'iso\\r' (see --help)\n"},
     {{"counter", "--kind", "roman\n", "1"}, "", "", "qtxfmt counter: unknown kind 'roman\\n' (see --help)\n"},
     {{"number", "--tz", "+01:00\n", "0"}, "", "",
-     "qtxfmt number: bad time zone '+01:00\\n' (+HH:MM, minutes a multiple of 15)\n"},
+     "qtxfmt number: bad time zone '+01:00\\n' (+HH:MM from -14:00 to +14:00, minutes a multiple of 15)\n"},
     {{"number", "--x\ny", "0"}, "", "", "qtxfmt number: unknown option '--x\\ny'\n"},
     {{"fr\nob"}, "", "", "qtxfmt: unknown command 'fr\\nob' (see qtxfmt --help)\n"},
     // a line of standard input is a value up to 1 MiB; a longer one is reported, the others formatted

@@ -1,4 +1,5 @@
 // qtxfmt datetime [VALUE...]: FMTFormatDateTime from named pieces.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -39,15 +40,17 @@ bool typeOf(const std::string &name, uint32_t &type) {
     return true;
 }
 
+// A finite factor: a number or a fraction "1/86400".
 bool scaleOf(const std::string &text, double &scale) {
     const std::size_t slash = text.find('/');
-    if (slash == std::string::npos) return parseNumber(text, scale);
-    double numerator = 0.0, denominator = 0.0;
-    if (!parseNumber(text.substr(0, slash), numerator) ||
-        !parseNumber(text.substr(slash + 1), denominator) || denominator == 0.0)
+    double numerator = 0.0, denominator = 1.0;
+    if (slash == std::string::npos
+            ? !parseNumber(text, numerator)
+            : !parseNumber(text.substr(0, slash), numerator) ||
+                  !parseNumber(text.substr(slash + 1), denominator) || denominator == 0.0)
         return false;
     scale = numerator / denominator;
-    return true;
+    return std::isfinite(scale);
 }
 
 void printHelp() { std::printf(kHelp, kPiecesHelp, kSessionHelp); }

@@ -11,13 +11,14 @@
 namespace qtx::cli {
 
 const char *const kSessionHelp =
-    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default, de-CH, sv-SE, zh-Hans-CN;\n"
+    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default, de-CH, sv-SE, "
+    "zh-Hans-CN;\n"
     "                      see qtxfmt locales): separators, currency, short date, AM/PM, words\n"
     "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb "
     "1900),\n"
     "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
-    "  --tz +HH:MM         time zone that dates and times are shown in (default: $QTXUT_TIMEZONE\n"
-    "                      in quarter hours, else UTC)\n"
+    "  --tz +HH:MM         time zone that dates and times are shown in, -14:00 to +14:00\n"
+    "                      (default: $QTXUT_TIMEZONE in quarter hours, else UTC)\n"
     "  --iso               dates and times as ISO 8601 text\n";
 
 Session::Session() : options_(DAOptionsCreate()) {}
@@ -44,9 +45,12 @@ bool Session::configure(const Arguments &args, std::string &error) {
         }
     }
     if (const auto zone = args.value("tz")) {
+        // The offsets of real time zones: -12:00 to +14:00.
+        constexpr int32_t kWidestZone = 14 * 4;
         int32_t quarters = 0;
-        if (!parseZone(*zone, quarters)) {
-            error = "bad time zone " + inQuotes(*zone) + " (+HH:MM, minutes a multiple of 15)";
+        if (!parseZone(*zone, quarters) || quarters < -kWidestZone || quarters > kWidestZone) {
+            error = "bad time zone " + inQuotes(*zone) +
+                    " (+HH:MM from -14:00 to +14:00, minutes a multiple of 15)";
             return false;
         }
         UTSetTimezone(quarters);
