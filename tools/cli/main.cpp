@@ -8,18 +8,17 @@
 
 namespace {
 
+// clang-format off
 constexpr const char *kHelp =
     "usage: qtxfmt COMMAND [options] ...\n"
     "\n"
     "commands:\n"
-    "  number FORMAT [VALUE...]   format numbers, dates and times with a format code (#,##0.00, d "
-    "mmm yyyy, # ?/?)\n"
+    "  number FORMAT [VALUE...]   format numbers, dates and times with a format code (#,##0.00, d mmm yyyy, # ?/?)\n"
     "  text FORMAT [VALUE...]     apply the text section of a format code to text values\n"
     "  datetime [VALUE...]        dates and times from named pieces (FMTFormatDateTime)\n"
     "  descriptor [VALUE...]      numbers from a fixed descriptor (FMTFormatNumber35)\n"
     "  counter --kind KIND [VALUE...]  list counters: decimal, letter, roman, circled, hangul ...\n"
-    "  decode --kind KIND [VALUE...]   stored encodings to numbers: bcd, extended, compact, int32 "
-    "...\n"
+    "  decode --kind KIND [VALUE...]   stored encodings to numbers: bcd, extended, compact, int32 ...\n"
     "  calendar [VALUE...]        day numbers, dates, seconds and ISO 8601 text\n"
     "  items FORMAT               the item run a format code compiles to\n"
     "  locales [PREFIX...]        the locale tags --locale takes, with samples\n"
@@ -31,6 +30,7 @@ constexpr const char *kHelp =
     "standard input. Every command takes --help. Exit status: 0; 2 when any\n"
     "input was bad; 1 when standard output could not be written (each problem\n"
     "is one line on standard error).\n";
+// clang-format on
 
 struct Command {
     const char *name;

@@ -9,6 +9,7 @@
 
 namespace qtx::cli {
 
+// clang-format off
 const char *const kPiecesHelp =
     "  --weekday long|short  the weekday name\n"
     "  --day                 the day of the month\n"
@@ -16,8 +17,8 @@ const char *const kPiecesHelp =
     "  --year 4|2            the year (2: for 1900..1999 only)\n"
     "  --time hm|hms         the time; --12h with AM/PM, --units as 9h05m07s\n"
     "  --sep slash|dash|dot|space|none  between day, month and year (default space)\n"
-    "  --order LIST          the pieces' order, e.g. year,month,day,time (default "
-    "weekday,day,month,year,time)\n";
+    "  --order LIST          the pieces' order, e.g. year,month,day,time (default weekday,day,month,year,time)\n";
+// clang-format on
 
 namespace {
 

@@ -10,16 +10,16 @@
 
 namespace qtx::cli {
 
+// clang-format off
 const char *const kSessionHelp =
-    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default, de-CH, sv-SE, "
-    "zh-Hans-CN;\n"
+    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default, de-CH, sv-SE, zh-Hans-CN;\n"
     "                      see qtxfmt locales): separators, currency, short date, AM/PM, words\n"
-    "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb "
-    "1900),\n"
+    "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb 1900),\n"
     "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
     "  --tz +HH:MM         time zone that dates and times are shown in, -14:00 to +14:00\n"
     "                      (default: $QTXUT_TIMEZONE in quarter hours, else UTC)\n"
     "  --iso               dates and times as ISO 8601 text\n";
+// clang-format on
 
 Session::Session() : options_(DAOptionsCreate()) {}
 
