@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -215,6 +216,33 @@ TEST(Cli, BadInputExitsWithTwoAndOneLineNamingIt) {
         EXPECT_EQ(run.status, 2) << line;
         EXPECT_EQ(run.out, row.out) << line;
         EXPECT_EQ(run.err, row.error) << line;
+    }
+}
+
+// Whatever a message quotes of the input (the compiler's messages quote the
+// format's text), it is one line without control characters.
+TEST(Cli, EveryMessageIsOneLine) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"number",
+         "[Re\x1b"
+         "d]0",
+         "1"},
+        {"items", "[color\n3]0"},
+        {"text", "\"a\r\n\xff"},
+        {"number", "[$\n\x7f"},
+        {"number", "0",
+         "\xe2\x80\xae"
+         "1"},
+    };
+    for (const auto &args : commands) {
+        const CommandRun run = qtxfmt(args);
+        EXPECT_EQ(run.status, 2) << commandLine(args);
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        const bool clean = std::all_of(run.err.begin(), run.err.end() - 1, [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+        });
+        EXPECT_TRUE(clean) << run.err;
+        EXPECT_EQ(run.err.find("\xe2\x80\xae"), std::string::npos) << run.err;
     }
 }
 

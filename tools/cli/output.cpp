@@ -60,6 +60,37 @@ void appendEscaped(std::string &out, char32_t c) {
     }
 }
 
+// Appends up to `characters` characters of text (then "…") with the
+// characters a message shows as escapes escaped; quotes and backslashes too
+// when `quoting`.
+void appendForMessage(std::string &out, std::string_view text, std::size_t characters,
+                      bool quoting) {
+    std::size_t at = 0;
+    for (std::size_t shown = 0; at < text.size(); ++shown) {
+        if (shown == characters) {
+            out += "…";
+            break;
+        }
+        char32_t c = 0;
+        const std::size_t length = notation::utf8SequenceAt(text, at, c);
+        if (length == 0) {  // a byte that starts no character
+            out += "\\x";
+            appendHex(out, static_cast<unsigned char>(text[at]), 2);
+            at += 1;
+            continue;
+        }
+        if (quoting && (c == '\'' || c == '\\')) {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (shownEscaped(c)) {
+            appendEscaped(out, c);
+        } else {
+            out.append(text.substr(at, length));
+        }
+        at += length;
+    }
+}
+
 }  // namespace
 
 Output::Output() { buffer_.reserve(kFlushSize + 4096); }
@@ -134,37 +165,18 @@ int finishStandardOutput(int status) {
 
 std::string inQuotes(std::string_view value) {
     std::string out = "'";
-    std::size_t at = 0;
-    for (std::size_t shown = 0; at < value.size(); ++shown) {
-        if (shown == kQuotedCharacters) {
-            out += "…";
-            break;
-        }
-        char32_t c = 0;
-        const std::size_t length = notation::utf8SequenceAt(value, at, c);
-        if (length == 0) {  // a byte that starts no character
-            out += "\\x";
-            appendHex(out, static_cast<unsigned char>(value[at]), 2);
-            at += 1;
-            continue;
-        }
-        if (c == '\'' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (shownEscaped(c)) {
-            appendEscaped(out, c);
-        } else {
-            out.append(value.substr(at, length));
-        }
-        at += length;
-    }
+    appendForMessage(out, value, kQuotedCharacters, true);
     return out + "'";
 }
 
 void reportError(std::string_view command, std::string_view message) {
     std::string line = "qtxfmt";
     if (!command.empty()) line.append(" ").append(command);
-    line.append(": ").append(message).append("\n");
+    line.append(": ");
+    // Whatever a message holds (a compiler's message quoting a format's
+    // text, a file name), it stays one line.
+    appendForMessage(line, message, message.size(), false);
+    line.append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

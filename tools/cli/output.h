@@ -65,7 +65,9 @@ int finishStandardOutput(int status);
 std::string inQuotes(std::string_view value);
 constexpr std::size_t kQuotedCharacters = 64;
 
-// "qtxfmt COMMAND: message" on standard error (flushed at once).
+// "qtxfmt COMMAND: message" on standard error (flushed at once), on one
+// line: control characters, separators, direction controls and bytes that
+// are not UTF-8 in the message are written as C escapes, as inQuotes does.
 void reportError(std::string_view command, std::string_view message);
 
 // True when standard output is a terminal.
