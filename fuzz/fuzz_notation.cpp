@@ -1,7 +1,8 @@
 // The notation compiler on arbitrary bytes: it must give a format or an
 // error naming a position inside the text, leave the store untouched on an
 // error, and compile the same text to the same run twice. A compiled format
-// is then used as the engine would: FMTFormatNumber on a few values and,
+// is then used as the engine would: FMTFormatNumber on a few values (with
+// the run, value and flags the compiled format names) and,
 // for a text section, FMTFormatText on a text value, within their rooms.
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ bool storeIsEmpty(CHHANDLE store) {
 
 struct Compiled {
     bool ok;
-    std::string run;  // the run's description, or the error's
+    std::string run;              // the run's description, or the error's
     std::vector<FMTWCHAR> texts;  // what the format made of the sample values
 };
 
@@ -39,9 +40,12 @@ void formatSamples(CHHANDLE store, const qtx::notation::CompiledFormat &format,
     for (double value : kSamples) {
         qtx::fuzz::Guarded<FMTWCHAR> text(256);
         uint32_t attribute = 0, userValue = 0;
-        const uint32_t n = FMTFormatNumber(nullptr, store, text.data(), 256, format.formatId,
-                                           value, 2415020, 1, 0, &attribute, &userValue,
-                                           nullptr, work.data(), 0, nullptr);
+        const uint32_t formatId = qtx::notation::formatIdForValue(format, value);
+        QTX_FUZZ_EXPECT(formatId != FMT_NO_ITEM, "every value has a run");
+        const uint32_t n = FMTFormatNumber(nullptr, store, text.data(), 256, formatId,
+                                           qtx::notation::valueForFormat(format, value), 2415020, 1,
+                                           format.numberFlags, &attribute, &userValue, nullptr,
+                                           work.data(), 0, nullptr);
         QTX_FUZZ_EXPECT(text.guardIntact() && work.guardIntact(), "formatting stays in its room");
         QTX_FUZZ_EXPECT(n < 256 && (n == 0 || text[n] == 0), "a terminated text below 256");
         const std::vector<FMTWCHAR> shown = text.prefix(n);
@@ -53,8 +57,8 @@ void formatSamples(CHHANDLE store, const qtx::notation::CompiledFormat &format,
     FMTItem value{FMTITEM_TEXT, CHStoreAddText(store, chars, 3), 3, 0};
     const uint32_t valueId = CHStoreAddItem(store, &value, FMT_NO_ITEM);
     qtx::fuzz::Guarded<FMTWCHAR> text(FMTTEXT_ROOM);
-    const uint32_t n = FMTFormatText(nullptr, store, text.data(), 0, format.textTag, valueId,
-                                     FMTTEXT_FORMAT);
+    const uint32_t n =
+        FMTFormatText(nullptr, store, text.data(), 0, format.textTag, valueId, FMTTEXT_FORMAT);
     QTX_FUZZ_EXPECT(n <= FMTTEXT_ROOM && text.guardIntact(), "a text format stays in its room");
     const std::vector<FMTWCHAR> shown = text.prefix(n);
     texts.insert(texts.end(), shown.begin(), shown.end());

@@ -2,6 +2,7 @@
 #include "notation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -156,7 +157,10 @@ void describeFormat(const FormatPlan &plan, const RunWriter &writer, CompiledFor
         format.sectionScale[i] = static_cast<uint8_t>(section.scale);
         if (section.scale != 0) format.sectionFormatId[i] = writer.sectionId(i);
     }
+    // At most four sections with a condition and one route for the values left over.
+    assert(plan.conditions.size() <= kMaxRoutes);
     for (const ConditionPlan &condition : plan.conditions) {
+        if (format.routeCount == kMaxRoutes) break;
         SectionRoute &route = format.routes[format.routeCount++];
         route.comparison = static_cast<uint32_t>(condition.comparison);
         route.operand = condition.operand;
