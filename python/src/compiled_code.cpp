@@ -37,11 +37,11 @@ std::string zoneText(int32_t quarters) {
 
 // Appends 16-bit text as UTF-8; ASCII, the usual case, by a plain copy.
 void appendUtf8Of(const FMTWCHAR *text, uint32_t length, std::string &out) {
+    char ascii[kNumberRoom];
     uint32_t k = 0;
-    while (k < length && text[k] < 0x80) ++k;
-    const std::size_t start = out.size();
-    out.resize(start + k);
-    for (uint32_t j = 0; j < k; ++j) out[start + j] = static_cast<char>(text[j]);
+    for (; k < length && k < kNumberRoom && text[k] < 0x80; ++k)
+        ascii[k] = static_cast<char>(text[k]);
+    out.append(ascii, k);
     if (k < length) notation::utf16ToUtf8(text + k, length - k, out);
 }
 
@@ -100,11 +100,10 @@ void CompiledCode::appendNumber(double value, std::string &out, uint32_t &attrib
     uint32_t userValue = 0;
     attribute = 0;
     const cli::DateSystem &dates = session_.dates();
-    const uint32_t length = FMTFormatNumber(nullptr, store_, text, kNumberRoom,
-                                            notation::formatIdForValue(compiled_, value),
-                                            notation::valueForFormat(compiled_, value), dates.base,
-                                            dates.flags, compiled_.numberFlags, &attribute,
-                                            &userValue, cache_, work, 0, session_.options());
+    const uint32_t length = FMTFormatNumber(
+        nullptr, store_, text, kNumberRoom, notation::formatIdForValue(compiled_, value),
+        notation::valueForFormat(compiled_, value), dates.base, dates.flags, compiled_.numberFlags,
+        &attribute, &userValue, cache_, work, 0, session_.options());
     appendUtf8Of(text, length < kNumberRoom ? length : kNumberRoom - 1, out);
 }
 
