@@ -8,7 +8,8 @@ package.
 
 Settings from the environment: QTXFMT_CMAKE_ARGS (extra configure
 arguments, split on spaces), QTXFMT_BUILD_JOBS (parallel build jobs,
-default the number of cores, at most 8).
+default the number of cores, at most 8), QTXFMT_BUILD_DIR (the CMake build
+folder, default one under setuptools' build folder).
 """
 
 import os
@@ -32,7 +33,8 @@ class CMakeBuild(build_ext):
     def build_extension(self, ext):
         if not (SOURCE / "CMakeLists.txt").is_file():
             raise RuntimeError(f"the qtxfmt sources are not at {SOURCE}")
-        build = pathlib.Path(self.build_temp).resolve() / "cmake"
+        given = os.environ.get("QTXFMT_BUILD_DIR")
+        build = pathlib.Path(given).resolve() if given else pathlib.Path(self.build_temp).resolve() / "cmake"
         staging = build / "staging"
         package = pathlib.Path(self.get_ext_fullpath(ext.name)).resolve().parent
         jobs = os.environ.get("QTXFMT_BUILD_JOBS") or str(min(os.cpu_count() or 1, 8))
@@ -43,6 +45,7 @@ class CMakeBuild(build_ext):
             "-DQTXFMT_BUILD_TESTS=OFF",
             f"-DPython3_EXECUTABLE={sys.executable}",
             "-DQTXFMT_PYTHON_DESTINATION=qtxfmt",
+            "-DQTXFMT_SANITIZE=",  # a cached setting of an earlier build does not stay
         ] + os.environ.get("QTXFMT_CMAKE_ARGS", "").split()
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "_qtxfmt", "-j", jobs], check=True)

@@ -12,7 +12,7 @@ from typing import Union as _Union
 
 from ._errors import FormatError, FormatNotice, WorkbookError
 from ._qtxfmt import Format
-from .workbooks import iter_rows, read_sheet, sheet_names
+from .workbooks import Workbook, iter_rows, read_sheet, sheet_names
 
 _Value = _Union[
     int, float, bool, _decimal.Decimal, _datetime.date, _datetime.datetime, _datetime.time, str
@@ -23,6 +23,7 @@ __all__ = [
     "Format",
     "FormatError",
     "FormatNotice",
+    "Workbook",
     "WorkbookError",
     "format",
     "iter_rows",

@@ -119,15 +119,15 @@ def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US
     name = name or pathlib.Path(path).stem
     written = []
     try:
-        sheets = workbooks.sheet_names(path)
+        book = workbooks.Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz)
+        sheets = book.sheet_names
         for index, sheet_file in enumerate(_sheet_files(sheets)):
             target = os.path.join(os.fspath(out_dir), f"{name}-{sheet_file}.csv")
             partial = target + ".part"
             written.append((partial, target))
             with open(partial, "w", encoding="utf-8", newline="") as out:
                 writer = csv.writer(out, lineterminator="\n")
-                for row in workbooks.iter_rows(path, index, locale=locale, date_system=date_system,
-                                               iso=iso, tz=tz):
+                for row in book.iter_rows(index):
                     writer.writerow(row)
                     report.cells += sum(1 for cell in row if cell)
         for partial, target in written:

@@ -12,16 +12,70 @@ Sheet = Union[None, str, int]
 _BATCH = 512
 
 
-def _path(path):
-    if not _qtxfmt.has_workbooks:
-        raise RuntimeError("qtxfmt was built without the workbook reader (libzip, expat)")
-    path = os.fsdecode(os.fspath(path))
-    os.stat(path)  # FileNotFoundError, PermissionError as for any file
-    return path
+class Workbook:
+    """A workbook opened once, for reading several of its sheets.
+
+    The options are read_sheet's: locale, date_system (None: the
+    workbook's own), iso, tz, and notices (a list that gets a FormatNotice
+    for each format code the formatter does not support). Raises
+    WorkbookError naming the part for a damaged or hostile workbook.
+
+    >>> with qtxfmt.Workbook("ledger.xlsx", locale="de-DE") as book:
+    ...     tables = {name: book.read_sheet(name) for name in book.sheet_names}
+    """
+
+    def __init__(self, path: PathLike, *, locale: str = "en-US",
+                 date_system: Union[None, str, int] = None, iso: bool = False, tz=None,
+                 notices: Optional[list] = None) -> None:
+        if not _qtxfmt.has_workbooks:
+            raise RuntimeError("qtxfmt was built without the workbook reader (libzip, expat)")
+        path = os.fsdecode(os.fspath(path))
+        os.stat(path)  # FileNotFoundError, PermissionError as for any file
+        self._book = _qtxfmt._Workbook(path, locale, date_system, iso, tz, notices)
+
+    @property
+    def path(self) -> str:
+        return self._book.path
+
+    @property
+    def sheet_names(self) -> List[str]:
+        """The worksheets' names, in workbook order."""
+        return self._book.sheet_names
+
+    @property
+    def uses_1904(self) -> bool:
+        """True when dates count from 1904 (the workbook's own, or the date_system given)."""
+        return self._book.uses_1904
+
+    def read_sheet(self, sheet: Sheet = None, *, range: Optional[str] = None) -> List[List[str]]:
+        """Every row of a sheet, as qtxfmt.read_sheet gives them."""
+        return self._book.rows(sheet, range).rest()
+
+    def iter_rows(self, sheet: Sheet = None, *, range: Optional[str] = None) -> Iterator[List[str]]:
+        """The rows of a sheet one at a time, as qtxfmt.iter_rows gives them."""
+        rows = self._book.rows(sheet, range)
+        return _streamed(rows)
+
+    def close(self) -> None:
+        """Lets the file go (rows still being iterated keep it open until they end)."""
+        self._book = None
+
+    def __enter__(self) -> "Workbook":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    def __repr__(self) -> str:
+        return f"Workbook({self.path!r})" if self._book else "Workbook(closed)"
 
 
-def _rows(path, sheet, range, locale, date_system, iso, tz, notices):
-    return _qtxfmt._SheetRows(_path(path), sheet, range, locale, date_system, iso, tz, notices)
+def _streamed(rows):
+    while True:
+        batch = rows.next(_BATCH)
+        if not batch:
+            return
+        yield from batch
 
 
 def sheet_names(path: PathLike) -> List[str]:
@@ -30,7 +84,7 @@ def sheet_names(path: PathLike) -> List[str]:
     >>> qtxfmt.sheet_names("ledger.xlsx")
     ['Ledger', 'Notes']
     """
-    return _qtxfmt._sheet_names(_path(path))
+    return Workbook(path).sheet_names
 
 
 def read_sheet(
@@ -62,7 +116,8 @@ def read_sheet(
     >>> qtxfmt.read_sheet("ledger.xlsx", range="A1:B2")
     [['Date', 'Amount'], ['1 Mar 2024', '(1,234.50)']]
     """
-    return _rows(path, sheet, range, locale, date_system, iso, tz, notices).rest()
+    book = Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz, notices=notices)
+    return book.read_sheet(sheet, range=range)
 
 
 def iter_rows(
@@ -79,17 +134,13 @@ def iter_rows(
     """The rows of a sheet one at a time, as read_sheet gives them, for
     sheets too big to hold: the sheet is streamed from the file.
 
-    A fault of the workbook is raised (WorkbookError) after the rows before
-    it; the workbook is opened when the first row is asked for.
+    The workbook is opened (and a bad one raises) at once; a fault in the
+    sheet itself is raised (WorkbookError) after the rows before it.
 
     >>> for row in qtxfmt.iter_rows("ledger.xlsx"):
     ...     print(row)
     ['Date', 'Amount']
     ['1 Mar 2024', '(1,234.50)']
     """
-    rows = _rows(path, sheet, range, locale, date_system, iso, tz, notices)
-    while True:
-        batch = rows.next(_BATCH)
-        if not batch:
-            return
-        yield from batch
+    book = Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz, notices=notices)
+    return book.iter_rows(sheet, range=range)

@@ -101,25 +101,28 @@ void translateErrors(std::exception_ptr error) {
 #ifdef QTXFMT_WITH_SHEET
 void bindWorkbooks(py::module_ &module) {
     using qtx::python::BookOptions;
+    using qtx::python::OpenBook;
     using qtx::python::SheetRows;
     py::class_<SheetRows>(module, "_SheetRows")
-        .def(py::init([](const std::string &path, py::object sheet,
-                         std::optional<std::string> range, std::string locale,
-                         py::object dateSystem, bool iso, py::object tz, py::object notices) {
+        .def("next", &SheetRows::next, py::arg("most"))
+        .def("rest", &SheetRows::rest);
+    py::class_<OpenBook, std::shared_ptr<OpenBook>>(module, "_Workbook")
+        .def(py::init([](const std::string &path, std::string locale, py::object dateSystem,
+                         bool iso, py::object tz, py::object notices) {
                  BookOptions options;
                  options.locale = std::move(locale);
                  if (!dateSystem.is_none())
                      options.dateSystem = qtx::python::dateSystemOf(dateSystem);
                  options.iso = iso;
                  options.zone = qtx::python::zoneOf(tz);
-                 return new SheetRows(path, std::move(sheet), std::move(range), options,
-                                      std::move(notices));
+                 return std::make_shared<OpenBook>(path, options, std::move(notices));
              }),
-             py::arg("path"), py::arg("sheet"), py::arg("range"), py::arg("locale"),
-             py::arg("date_system"), py::arg("iso"), py::arg("tz"), py::arg("notices"))
-        .def("next", &SheetRows::next, py::arg("most"))
-        .def("rest", &SheetRows::rest);
-    module.def("_sheet_names", &qtx::python::sheetNamesOf, py::arg("path"));
+             py::arg("path"), py::arg("locale"), py::arg("date_system"), py::arg("iso"),
+             py::arg("tz"), py::arg("notices"))
+        .def_property_readonly("path", &OpenBook::path)
+        .def_property_readonly("sheet_names", &OpenBook::sheetNames)
+        .def_property_readonly("uses_1904", &OpenBook::uses1904)
+        .def("rows", &OpenBook::rows, py::arg("sheet"), py::arg("range"));
     module.attr("has_workbooks") = true;
 }
 #endif

@@ -45,31 +45,62 @@ py::list listOfRow(const std::vector<std::string> &cells) {
     return row;
 }
 
-// Opens a workbook: it sets the process's language and zone, so it is done
-// alone, and the settings are those of `key` afterwards.
-std::unique_ptr<sheet::Workbook> openBook(const std::string &path,
-                                          const sheet::WorkbookOptions &options,
-                                          const std::string &key) {
-    py::gil_scoped_release release;
-    ExclusiveSettings settings;
-    try {
-        auto book = std::make_unique<sheet::Workbook>(path, options);
-        settings.settled(key);
-        return book;
-    } catch (const sheet::WorkbookError &error) {
-        throw BookError(error, path);
-    }
-}
-
 }  // namespace
 
-SheetRows::SheetRows(const std::string &path, py::object sheet, std::optional<std::string> range,
-                     const BookOptions &options, py::object notices)
+OpenBook::OpenBook(const std::string &path, const BookOptions &options, py::object notices)
     : path_(path), locale_(options.locale), notices_(std::move(notices)) {
     const std::string &zone = options.zone.empty() ? zoneAtStart() : options.zone;
     zoneQuarters_ = quartersOf(zone);
     settingsKey_ = options.locale + '\n' + zone;
+    if (!notices_.is_none() && !PyList_Check(notices_.ptr()))
+        throw py::type_error("notices must be None or a list");
     const sheet::WorkbookOptions bookOptions = workbookOptions(options, zoneQuarters_);
+    const bool collect = !notices_.is_none();
+    // Opening sets the process's language and zone, so it is done alone.
+    py::gil_scoped_release release;
+    ExclusiveSettings settings;
+    try {
+        book_ = std::make_unique<sheet::Workbook>(path_, bookOptions);
+    } catch (const sheet::WorkbookError &error) {
+        throw BookError(error, path_);
+    }
+    settings.settled(settingsKey_);
+    if (collect)
+        book_->onFormatNotice(
+            [this](const sheet::FormatNotice &notice) { pending_.push_back(notice); });
+}
+
+OpenBook::~OpenBook() = default;
+
+void OpenBook::applyProcessSettings() const {
+    UTSetLanguage(locale_.c_str());
+    UTSetTimezone(zoneQuarters_);
+}
+
+std::size_t OpenBook::indexOf(py::handle sheet) const {
+    const auto &names = sheetNames();
+    if (sheet.is_none()) {
+        if (names.empty()) throw py::value_error(path_ + ": the workbook has no worksheets");
+        return 0;
+    }
+    if (PyUnicode_Check(sheet.ptr())) {
+        const std::string name = sheet.cast<std::string>();
+        const auto found = book_->sheetIndex(name);
+        if (!found) throw py::value_error(path_ + ": no sheet '" + name + "'");
+        return *found;
+    }
+    if (PyLong_Check(sheet.ptr()) && !PyBool_Check(sheet.ptr())) {
+        const long wanted = sheet.cast<long>();
+        if (wanted < 0 || static_cast<std::size_t>(wanted) >= names.size())
+            throw py::index_error(path_ + ": no sheet " + std::to_string(wanted) + " (it has " +
+                                  std::to_string(names.size()) + ")");
+        return static_cast<std::size_t>(wanted);
+    }
+    throw py::type_error("sheet must be None, a sheet name or a 0-based index");
+}
+
+std::unique_ptr<SheetRows> OpenBook::rows(py::handle sheet, std::optional<std::string> range) {
+    const std::size_t index = indexOf(sheet);
     std::optional<sheet::CellRange> cells;
     if (range) {
         cells = sheet::parseRange(*range);
@@ -77,39 +108,32 @@ SheetRows::SheetRows(const std::string &path, py::object sheet, std::optional<st
             throw py::value_error("bad range '" + *range +
                                   "' (A1:B2 or a single cell, up to XFD1048576)");
     }
-    book_ = openBook(path_, bookOptions, settingsKey_);
-
-    std::size_t index = 0;
-    const auto &names = book_->sheetNames();
-    if (sheet.is_none()) {
-        if (names.empty()) throw py::value_error(path_ + ": the workbook has no worksheets");
-    } else if (PyUnicode_Check(sheet.ptr())) {
-        const auto found = book_->sheetIndex(sheet.cast<std::string>());
-        if (!found) throw py::value_error(path_ + ": no sheet '" + sheet.cast<std::string>() + "'");
-        index = *found;
-    } else if (PyLong_Check(sheet.ptr()) && !PyBool_Check(sheet.ptr())) {
-        const long wanted = sheet.cast<long>();
-        if (wanted < 0 || static_cast<std::size_t>(wanted) >= names.size())
-            throw py::index_error(path_ + ": no sheet " + std::to_string(wanted) + " (it has " +
-                                  std::to_string(names.size()) + ")");
-        index = static_cast<std::size_t>(wanted);
-    } else {
-        throw py::type_error("sheet must be None, a sheet name or a 0-based index");
-    }
-    if (!notices_.is_none()) {
-        if (!PyList_Check(notices_.ptr())) throw py::type_error("notices must be None or a list");
-        book_->onFormatNotice(
-            [this](const sheet::FormatNotice &notice) { pending_.push_back(notice); });
-    }
     try {
-        rows_.emplace(book_->rows(index, cells));
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::make_unique<SheetRows>(shared_from_this(), book_->rows(index, cells));
     } catch (const sheet::WorkbookError &error) {
         throw BookError(error, path_);
     }
 }
 
+void OpenBook::flushNotices() {
+    std::vector<sheet::FormatNotice> notices;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notices.swap(pending_);
+    }
+    if (notices.empty()) return;
+    py::object type = py::module_::import("qtxfmt._errors").attr("FormatNotice");
+    for (const auto &notice : notices)
+        notices_.attr("append")(type(notice.sheet, notice.cell, notice.code, notice.reason));
+}
+
+SheetRows::SheetRows(std::shared_ptr<OpenBook> book, sheet::RowStream rows)
+    : book_(std::move(book)), rows_(std::move(rows)) {}
+
 SheetRows::~SheetRows() {
-    // The stream reads from the workbook: it goes first.
+    // The stream reads from the workbook: it goes first, under its lock.
+    std::lock_guard<std::mutex> lock(book_->mutex_);
     rows_.reset();
 }
 
@@ -123,12 +147,9 @@ py::list SheetRows::next(std::size_t most) {
     std::optional<BookError> failure;
     {
         py::gil_scoped_release release;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(book_->mutex_);
         if (!ended_) {
-            SettingsScope scope(settingsKey_, [this] {
-                UTSetLanguage(locale_.c_str());
-                UTSetTimezone(zoneQuarters_);
-            });
+            SettingsScope scope(book_->settingsKey_, [this] { book_->applyProcessSettings(); });
             sheet::Row row;
             try {
                 while (batch.size() < most) {
@@ -140,11 +161,11 @@ py::list SheetRows::next(std::size_t most) {
                 }
             } catch (const sheet::WorkbookError &error) {
                 ended_ = true;
-                failure.emplace(error, path_);
+                failure.emplace(error, book_->path());
             }
         }
     }
-    flushNotices();
+    book_->flushNotices();
     if (failure) {
         if (batch.empty() || most == SIZE_MAX) throw *failure;
         failure_ = failure;
@@ -154,20 +175,6 @@ py::list SheetRows::next(std::size_t most) {
         PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(k),
                         listOfRow(batch[k]).release().ptr());
     return rows;
-}
-
-void SheetRows::flushNotices() {
-    if (pending_.empty()) return;
-    py::object type = py::module_::import("qtxfmt._errors").attr("FormatNotice");
-    for (const auto &notice : pending_)
-        notices_.attr("append")(type(notice.sheet, notice.cell, notice.code, notice.reason));
-    pending_.clear();
-}
-
-std::vector<std::string> sheetNamesOf(const std::string &path) {
-    const auto book = openBook(path, workbookOptions(BookOptions{}, quartersOf(zoneAtStart())),
-                               "en-US\n" + zoneAtStart());
-    return book->sheetNames();
 }
 
 }  // namespace qtx::python

@@ -1,8 +1,9 @@
 /*
- * The workbook functions of the package: a workbook opened with its options
- * (the command's: locale, date system, zone, ISO) and one sheet's rows read
- * in batches with the GIL released, as lists of the texts the cells show.
- * Faults of the workbook become qtxfmt.WorkbookError naming the part.
+ * The workbook functions of the package: a workbook opened once with its
+ * options (the command's: locale, date system, zone, ISO), and the rows of
+ * its sheets read in batches with the GIL released, as lists of the texts
+ * the cells show. Faults of the workbook become qtxfmt.WorkbookError naming
+ * the part.
  */
 #ifndef QTXFMT_PY_SHEET_ROWS_H
 #define QTXFMT_PY_SHEET_ROWS_H
@@ -39,40 +40,58 @@ struct BookOptions {
     std::string zone;  // "+HH:MM"; "" for the zone the process started with
 };
 
-// One sheet of one workbook, read from its first row on. Used by one thread
+class SheetRows;
+
+// An open workbook. Its sheets' rows may be read by any thread, one batch
 // at a time (a lock sees to it).
+class OpenBook : public std::enable_shared_from_this<OpenBook> {
+  public:
+    // notices: None or a list that gets a qtxfmt.FormatNotice for each
+    // refused format code.
+    OpenBook(const std::string &path, const BookOptions &options, pybind11::object notices);
+    ~OpenBook();
+
+    const std::string &path() const { return path_; }
+    const std::vector<std::string> &sheetNames() const { return book_->sheetNames(); }
+    bool uses1904() const { return book_->uses1904(); }
+
+    // sheet: None (the first), a name or a 0-based index; range: A1 text.
+    std::unique_ptr<SheetRows> rows(pybind11::handle sheet, std::optional<std::string> range);
+
+  private:
+    friend class SheetRows;
+    std::size_t indexOf(pybind11::handle sheet) const;
+    void applyProcessSettings() const;
+    void flushNotices();
+
+    std::string path_;
+    std::string locale_;
+    int32_t zoneQuarters_ = 0;
+    std::string settingsKey_;
+    std::unique_ptr<sheet::Workbook> book_;
+    pybind11::object notices_;
+    std::vector<sheet::FormatNotice> pending_;  // under mutex_
+    std::mutex mutex_;
+};
+
+// One sheet's rows, from its first row (or the range's) on.
 class SheetRows {
   public:
-    // sheet: None (the first), a name or a 0-based index. notices: None or a
-    // list that gets a qtxfmt.FormatNotice for each refused format code.
-    SheetRows(const std::string &path, pybind11::object sheet, std::optional<std::string> range,
-              const BookOptions &options, pybind11::object notices);
+    SheetRows(std::shared_ptr<OpenBook> book, sheet::RowStream rows);
     ~SheetRows();
 
     // Up to `most` more rows; an empty list at the end. A fault of the sheet
     // is raised after the rows before it have been handed out.
     pybind11::list next(std::size_t most);
-    // Every row left.
+    // Every row left; a fault is raised at once.
     pybind11::list rest() { return next(SIZE_MAX); }
 
   private:
-    void flushNotices();
-
-    std::string path_;
-    std::string settingsKey_;
-    std::string locale_;
-    int32_t zoneQuarters_ = 0;
-    std::unique_ptr<sheet::Workbook> book_;
-    std::optional<sheet::RowStream> rows_;
-    std::vector<sheet::FormatNotice> pending_;
+    std::shared_ptr<OpenBook> book_;
+    std::optional<sheet::RowStream> rows_;  // reads from book_'s workbook
     std::optional<BookError> failure_;
-    pybind11::object notices_;
-    std::mutex mutex_;
     bool ended_ = false;
 };
-
-// The sheet names of a workbook, in workbook order.
-std::vector<std::string> sheetNamesOf(const std::string &path);
 
 }  // namespace qtx::python
 

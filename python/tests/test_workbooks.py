@@ -121,3 +121,17 @@ def test_refused_codes_come_back_as_notices_not_output(capfd, command):
     assert notices and all(isinstance(n, qtxfmt.FormatNotice) for n in notices)
     assert all(n.sheet == "Sheet1" and n.code and n.reason for n in notices)
     assert capfd.readouterr() == ("", "")
+
+
+def test_a_workbook_opened_once_reads_each_sheet_as_read_sheet_does():
+    with qtxfmt.Workbook(book("types"), locale="fr-FR") as opened:
+        assert opened.sheet_names == qtxfmt.sheet_names(book("types"))
+        expected = [qtxfmt.read_sheet(book("types"), k, locale="fr-FR") for k in range(3)]
+        assert [opened.read_sheet(k) for k in range(3)] == expected
+        # two sheets streamed at once, row by row in turn
+        first, second = opened.iter_rows(0), opened.iter_rows("Ledger")
+        mixed = [(a, b) for a, b in zip(first, second)]
+        assert mixed == list(zip(expected[0], expected[2]))
+        assert opened.read_sheet("Ledger", range="A1:B2") == [row[:2] for row in expected[2][:2]]
+    assert qtxfmt.Workbook(book("dates1904")).uses_1904
+    assert not qtxfmt.Workbook(book("dates1904"), date_system="1900").uses_1904
