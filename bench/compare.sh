@@ -226,6 +226,11 @@ write_results() {
             echo
             cat "$ROOT/bench/notes.md"
         fi
+        # The Python package's figures, from their own script (bench/python/run.sh).
+        if [ -f "$ROOT/bench/python/RESULTS.md" ]; then
+            echo
+            cat "$ROOT/bench/python/RESULTS.md"
+        fi
     } >"$OUT"
 }
 

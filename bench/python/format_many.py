@@ -4,12 +4,16 @@ reading the same values (one per line), each the best of several runs.
 
     python3 bench/python/format_many.py QTXFMT_COMMAND [COUNT]
 
-Prints a Markdown table. Run it pinned to one core (bench/python/run.sh
+Prints a Markdown table: the best time of several runs and, where `perf
+valgrind is there, the instructions per value callgrind counts (each case
+over INSTRUCTION_VALUES values in a process of its own, less the same
+process without the case), which a busy machine does not change. Run it pinned to one core (bench/python/run.sh
 does) for the one-thread figures; the threads=None line then has one core
 too, so run.sh runs that line again unpinned.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,6 +24,7 @@ import numpy as np
 import qtxfmt
 
 ROUNDS = 5
+INSTRUCTION_VALUES = 20_000
 
 
 def best(run, rounds=ROUNDS):
@@ -29,6 +34,43 @@ def best(run, rounds=ROUNDS):
         run()
         times.append(time.perf_counter() - start)
     return min(times)
+
+
+# Each case as Python code over `array` (NumPy), `floats` (a list) and `f`.
+CASES = {
+    "format_many, threads=1": "f.format_many(array, threads=1)",
+    'Python: [format(x, ",.2f") for x in values]': '[format(x, ",.2f") for x in floats]',
+    "[Format.format(x) for x in values]": "[f.format(x) for x in floats]",
+}
+SETUP = """
+import sys
+sys.path[:0] = {path!r}
+import numpy as np, qtxfmt
+rng = np.random.default_rng(2024)
+array = 10.0 ** rng.uniform(-6, 12, {count}) * rng.choice([-1.0, 1.0], {count})
+floats = array.tolist()
+f = qtxfmt.Format("#,##0.00")
+"""
+
+
+def instructions(argv, stdin=None):
+    """Instructions a command runs, counted by callgrind; None without valgrind."""
+    if not shutil.which("valgrind"):
+        return None
+    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--",
+                             *argv], stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            text=True)
+    for line in result.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1])
+    return None
+
+
+def python_instructions(code, count):
+    setup = SETUP.format(path=sys.path, count=count)
+    base = instructions([sys.executable, "-c", setup])
+    total = instructions([sys.executable, "-c", setup + code])
+    return None if base is None or total is None else (total - base) / count
 
 
 def values(count):
@@ -71,11 +113,22 @@ def main():
                 subprocess.run([command, "number", "#,##0.00"], stdin=given, stdout=sink, check=True)
 
         rows.append(("qtxfmt number '#,##0.00' < values (a process reading text)", best(run_command)))
-    mine = rows[0][1]
-    print(f"| case ({count:,} values) | ns per value | against format_many, threads=1 |")
-    print("|---|---:|---:|")
+        few = min(count, INSTRUCTION_VALUES)
+        counted = {name: python_instructions(code, few) for name, code in CASES.items()}
+        with open(path) as given, open(os.path.join(work, "few.txt"), "w") as out:
+            out.writelines(line for _, line in zip(range(few), given))
+        with open(os.path.join(work, "few.txt"), "rb") as given:
+            whole = instructions([command, "number", "#,##0.00"], stdin=given)
+        counted[rows[-1][0]] = None if whole is None else whole / few
+    mine, mine_counted = rows[0][1], counted.get(rows[0][0])
+    print(f"| case ({count:,} values) | ns per value | against format_many, threads=1 "
+          f"| instructions per value | against format_many, threads=1 |")
+    print("|---|---:|---:|---:|---:|")
     for name, seconds in rows:
-        print(f"| {name} | {seconds * 1e9 / count:,.0f} | {seconds / mine:.2f} |")
+        n = counted.get(name)
+        ratio = f"{n / mine_counted:.2f}" if n and mine_counted else ""
+        print(f"| {name} | {seconds * 1e9 / count:,.0f} | {seconds / mine:.2f} "
+              f"| {f'{n:,.0f}' if n else ''} | {ratio} |")
 
 
 if __name__ == "__main__":
