@@ -17,7 +17,9 @@
 
 #include <cassert>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -309,12 +311,43 @@ FMTLocaleInfo recordOf(const icu::Locale &requested) {
     return record;
 }
 
+// Records already made, by ICU's name of the locale: making one reads its data
+// (most of a millisecond), and hosts switch between a few locales often.
+// Bounded: past kMaxRemembered tags, records are made anew each time.
+class RememberedRecords {
+  public:
+    bool find(const std::string &tag, FMTLocaleInfo &record) {
+        std::lock_guard<std::mutex> holding(lock_);
+        const auto found = records_.find(tag);
+        if (found == records_.end()) return false;
+        record = found->second;
+        return true;
+    }
+    void keep(const std::string &tag, const FMTLocaleInfo &record) {
+        std::lock_guard<std::mutex> holding(lock_);
+        if (records_.size() < kMaxRemembered) records_.emplace(tag, record);
+    }
+
+  private:
+    static constexpr size_t kMaxRemembered = 64;
+    std::mutex lock_;
+    std::map<std::string, FMTLocaleInfo> records_;
+};
+
+RememberedRecords &rememberedRecords() {
+    static RememberedRecords records;
+    return records;
+}
+
 }  // namespace
 
 bool localeRecordOf(const char *tag, FMTLocaleInfo &record) {
     const std::optional<icu::Locale> locale = knownLocale(tag);
     if (!locale) return false;
+    const std::string key = locale->getName();
+    if (rememberedRecords().find(key, record)) return true;
     record = recordOf(*locale);
+    rememberedRecords().keep(key, record);
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <unicode/dtfmtsym.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "locale_tag.h"
 #include "qtxut_host.h"
@@ -40,26 +43,16 @@ void copyNames(const icu::UnicodeString *names, int32_t count, int32_t first,
     }
 }
 
-}  // namespace
-
-const FixedWords &fixedWordsOf(const char *language) {
-    for (const FixedWords &words : kFixedWords)
-        if (language != nullptr && std::strcmp(words.language, language) == 0) return words;
-    return kFixedWords[0];
-}
-
-std::optional<WordSet> wordSetOf(const char *tag) {
-    std::optional<icu::Locale> locale = knownLocale(tag);
-    if (!locale) return std::nullopt;
+WordSet wordSetOfLocale(icu::Locale locale) {
     UErrorCode status = U_ZERO_ERROR;
-    locale->setKeywordValue("calendar", "gregorian", status);
+    locale.setKeywordValue("calendar", "gregorian", status);
     status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(*locale, status);
-    if (U_FAILURE(status)) return std::nullopt;
+    const icu::DateFormatSymbols symbols(locale, status);
 
     using Symbols = icu::DateFormatSymbols;
     WordSet set;
-    set.fixed = &fixedWordsOf(locale->getLanguage());
+    set.fixed = &fixedWordsOf(locale.getLanguage());
+    if (U_FAILURE(status)) return set;
     int32_t count = 0;
     const icu::UnicodeString *names = nullptr;
     names = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::WIDE);
@@ -74,6 +67,50 @@ std::optional<WordSet> wordSetOf(const char *tag) {
     copyNames(names, count, 0, set.monthsShort);
     names = symbols.getMonths(count, Symbols::FORMAT, Symbols::NARROW);
     copyNames(names, count, 0, set.monthsInitial);
+    return set;
+}
+
+// Word sets already made, by ICU's name of the locale: making one reads its
+// data (half a millisecond), and hosts switch between a few locales often.
+// Bounded: past kMaxRemembered locales, sets are made anew each time.
+class RememberedSets {
+  public:
+    std::shared_ptr<const WordSet> find(const std::string &name) {
+        std::lock_guard<std::mutex> holding(lock_);
+        const auto found = sets_.find(name);
+        return found == sets_.end() ? nullptr : found->second;
+    }
+    void keep(const std::string &name, std::shared_ptr<const WordSet> set) {
+        std::lock_guard<std::mutex> holding(lock_);
+        if (sets_.size() < kMaxRemembered) sets_.emplace(name, std::move(set));
+    }
+
+  private:
+    static constexpr size_t kMaxRemembered = 64;
+    std::mutex lock_;
+    std::map<std::string, std::shared_ptr<const WordSet>> sets_;
+};
+
+RememberedSets &rememberedSets() {
+    static RememberedSets sets;
+    return sets;
+}
+
+}  // namespace
+
+const FixedWords &fixedWordsOf(const char *language) {
+    for (const FixedWords &words : kFixedWords)
+        if (language != nullptr && std::strcmp(words.language, language) == 0) return words;
+    return kFixedWords[0];
+}
+
+std::shared_ptr<const WordSet> wordSetOf(const char *tag) {
+    const std::optional<icu::Locale> locale = knownLocale(tag);
+    if (!locale) return nullptr;
+    const std::string name = locale->getName();
+    if (std::shared_ptr<const WordSet> known = rememberedSets().find(name)) return known;
+    auto set = std::make_shared<const WordSet>(wordSetOfLocale(*locale));
+    rememberedSets().keep(name, set);
     return set;
 }
 

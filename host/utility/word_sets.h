@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
 namespace qtx::host {
@@ -36,8 +36,9 @@ struct WordSet {
 
 // The words of a BCP 47 tag ICU has data for ("de", "de-CH", "ar-EG"):
 // names in their format forms (as in "Friday 1 March") of the Gregorian
-// calendar; none for a refused tag (see knownLocale).
-std::optional<WordSet> wordSetOf(const char *tag);
+// calendar; null for a refused tag (see knownLocale). Sets once made are
+// kept (up to 64 locales) and shared.
+std::shared_ptr<const WordSet> wordSetOf(const char *tag);
 
 // The word of a word id in a set, or null when the id names no word.
 const char16_t *wordOf(const WordSet &set, uint32_t id);

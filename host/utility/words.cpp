@@ -18,18 +18,16 @@ using qtx::host::WordSet;
 
 // The English words every process starts with; the fixed English words
 // alone should ICU not give the names.
-std::unique_ptr<const WordSet> englishWords() {
-    std::optional<WordSet> english = qtx::host::wordSetOf("en");
-    if (!english) {
-        english.emplace();
-        english->fixed = &qtx::host::fixedWordsOf("en");
-    }
-    return std::make_unique<const WordSet>(std::move(*english));
+std::shared_ptr<const WordSet> englishWords() {
+    if (std::shared_ptr<const WordSet> english = qtx::host::wordSetOf("en")) return english;
+    auto fixedOnly = std::make_shared<WordSet>();
+    fixedOnly->fixed = &qtx::host::fixedWordsOf("en");
+    return fixedOnly;
 }
 
 struct WordSettings {
     std::shared_mutex lock;
-    std::unique_ptr<const WordSet> language = englishWords();
+    std::shared_ptr<const WordSet> language = englishWords();
     std::unordered_map<uint32_t, std::u16string> replaced;
 };
 
@@ -93,14 +91,13 @@ int32_t UTGetString(uint32_t id, char *buffer, uint32_t capacity, uint32_t) {
 }
 
 int32_t UTSetLanguage(const char *tag) {
-    std::unique_ptr<const WordSet> words;
+    std::shared_ptr<const WordSet> words;
     try {
-        std::optional<WordSet> set = qtx::host::wordSetOf(tag);
-        if (!set) return 1;
-        words = std::make_unique<const WordSet>(std::move(*set));
+        words = qtx::host::wordSetOf(tag);
     } catch (...) {
         return 1;
     }
+    if (!words) return 1;
     WordSettings &s = settings();
     std::unique_lock<std::shared_mutex> writing(s.lock);
     s.language.swap(words);
