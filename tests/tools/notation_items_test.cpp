@@ -171,13 +171,13 @@ constexpr ItemRow kItemRows[] = {
     {"[m]", "if<0->s6 elapsed_minutes end s6: '######' end"},
     // engine-only codes
     {"[Currency]0", "currency 0 end"},
-    {"[Boolean]", "if<0->s7,magnitude boolean end s7: '-' boolean end"},
+    {"[Boolean]", "boolean end"},
     {"[Mask]0.00", "mask 0 . 0 0 end"},
-    {"[Repeat:*]", "if<0->s7,magnitude repeat_char chr(*) end s7: '-' repeat_char chr(*) end"},
-    {"[Repeat:/]", "if<0->s7,magnitude repeat_char chr(/) end s7: '-' repeat_char chr(/) end"},
+    {"[Repeat:*]", "repeat_char chr(*) end"},
+    {"[Repeat:/]", "repeat_char chr(/) end"},
     {"[ShortDate]", "if<0->s6 short_date end s6: '######' end"},
     {"[LongDate]", "if<0->s6 long_date end s6: '######' end"},
-    {"[Hour24]", "if<0->s7,magnitude hour24 end s7: '-' hour24 end"},
+    {"[Hour24]", "hour24 end"},
 };
 
 TEST(NotationItems, EachSpellingGivesItsItems) {

@@ -128,6 +128,7 @@ constexpr OutputRow kNumberRows[] = {
     {"[Currency]0.00", 1.5, "$1.50"},
     {"[Boolean]", 1, "TRUE"},
     {"[Boolean]", 0, "FALSE"},
+    {"[Boolean]", -1, "TRUE"},  // engine codes write no sign of their own
     {"[Mask]0.00", 3.14, "*.**"},
     {"[Repeat:*]", 3, "***"},
     // fractions
@@ -167,6 +168,13 @@ constexpr OutputRow kNumberRows[] = {
     {"yyyy-mm-dd hh:mm", 45352.5625, "2024-03-01 13:30"},
     {"m/d h:m", 45352.5625, "3/1 13:30"},
     {"[Hour24]h AM/PM", 0.75, "18 PM"},
+    // longer runs read as the longest code of their letter; aaa and aaaa are weekday names
+    {"y yyy yyyyy", 45352, "24 2024 2024"},
+    {"dddddd mmmmmm", 45352, "Friday March"},
+    {"aaa aaaa", 45352, "Fri Friday"},
+    {"hhh:mm:sss", 0.75, "18:00:00"},
+    {"s:m", 97.0 / 86400, "37:1"},  // a minute right after seconds
+    {"yyyy7", 45352, "20247"},      // a digit in a date is a literal
     // sections: negatives to the second as magnitude, zero to the third
     {"#,##0.00;(#,##0.00)", 1234.5, "1,234.50"},
     {"#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},

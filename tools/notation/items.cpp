@@ -572,7 +572,11 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
         plan.kind = SectionKind::Fraction;
         error = fractionItems(body, list);
     } else {
-        plan.writesSign = anyPlaceholder || plan.hasValueText;
+        // Engine codes ([Boolean], [Currency], [Repeat:c] ...) keep the library's own way with
+        // signs.
+        const bool engineCode = std::any_of(
+            body.begin(), body.end(), [](const Token &t) { return t.kind == TokenKind::Code; });
+        plan.writesSign = anyPlaceholder || plan.hasValueText || engineCode;
         error = numberItems(body, list, plan);
     }
     if (error) return error;
