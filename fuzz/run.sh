@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a fuzzing campaign on one target:  fuzz/run.sh TARGET SECONDS [libFuzzer options]
 #   TARGET   number, number35, datetime, text, tags, values, counters, calendar,
-#            iso, strings, notation, cli (the fuzz_TARGET.cpp files here)
+#            iso, strings, notation, locales, cli (the fuzz_TARGET.cpp files here)
 #   SECONDS  how long to fuzz
 # Builds the libFuzzer targets with clang into build-fuzz/ (QTXFMT_FUZZ_BUILD
 # overrides), starts from the committed seeds in fuzz/corpus/TARGET and keeps

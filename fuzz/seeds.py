@@ -314,6 +314,10 @@ def cli_seeds():
         seeds.append(cli(CLI_VALUE, setting, text))
     return seeds
 
+LOCALE_TAGS = ["en-US", "de-CH", "fr-FR", "ar-EG-u-nu-latn", "zh-Hant-TW", "ko-KR", "ta-IN", "sr-Latn-RS",
+               "es-419", "de_DE", "de", "xx-YY", "en-ZZ", "und", "de--DE", "en-US-u-ca-buddhist-nu-thai",
+               "en-US-x-" + "a" * 120, "\u00e9t\u00e9", "ja-JP-u-"]
+
 def write(target, seeds):
     folder = os.path.join(ROOT, target)
     os.makedirs(folder, exist_ok=True)
@@ -338,6 +342,7 @@ def main():
     write("strings", strings_seeds())
     write("notation", [n.encode() for n in NOTATIONS])
     write("cli", cli_seeds())
+    write("locales", [t.encode() for t in LOCALE_TAGS])
     return 0
 
 if __name__ == "__main__":
