@@ -364,8 +364,12 @@ bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numbe
     return prepareDigitsOn(DigitLayout::Shortcuts, value, format, numberFlags, work, st);
 }
 
-void writeGeneralText(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,
-                      TextWriter &out) {
+namespace {
+
+// The General text, character by character through the writer, for every
+// digit string and every room.
+void writeGeneralTextInGeneral(const FMTWCHAR *work, const DigitState &st,
+                               FMTWCHAR decimalSeparator, TextWriter &out) {
     if (st.negative) out.put('-');
     if (st.fractionCount <= kGeneralPlainDecimals) {
         for (uint32_t i = 0; i < st.digitLength; ++i)
@@ -414,6 +418,80 @@ void writeGeneralText(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decim
         uint32_t exponentAt = st.integerCount + 1 + st.fractionCount;
         for (uint32_t i = exponentAt; i < st.digitLength; ++i) out.put(work[i]);
     }
+}
+
+// Decimals the General text shows of a fixed-form string: 5, or up to the
+// first significant digit of a small number (0.00000123 gives 0.000001).
+uint32_t generalFixedDecimals(const FMTWCHAR *work, const DigitState &st) {
+    uint32_t firstSignificant = 0;
+    while (firstSignificant < st.digitLength &&
+           (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
+        ++firstSignificant;
+    return firstSignificant > 6 ? firstSignificant - 1 : 5;
+}
+
+// The General text of a fixed-form string when all of it fits the room:
+// built aside and written with one copy, the rounding carried in place.
+void writeGeneralFixed(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,
+                       TextWriter &out) {
+    FMTWCHAR text[kWorkTextSize + 2];  // sign, the string, a carry's '1'
+    uint32_t n = 0;
+    if (st.negative) text[n++] = '-';
+    if (st.fractionCount <= kGeneralPlainDecimals) {
+        for (uint32_t i = 0; i < st.digitLength; ++i)
+            text[n++] = work[i] == '.' ? decimalSeparator : work[i];
+        out.putRun(text, n);
+        return;
+    }
+    const uint32_t integerStart = n;
+    std::memcpy(text + n, work, st.integerCount * sizeof(FMTWCHAR));
+    n += st.integerCount;
+    const uint32_t separatorAt = n;
+    text[n++] = decimalSeparator;
+    uint32_t decimals = generalFixedDecimals(work, st);
+    if (decimals > st.fractionCount) decimals = st.fractionCount;
+    const FMTWCHAR *fraction = work + st.integerCount + 1;
+    std::memcpy(text + n, fraction, decimals * sizeof(FMTWCHAR));
+    n += decimals;
+    // Round half up on the next digit (the terminator when every decimal
+    // is shown), carrying through '9's; a carry through every decimal drops
+    // them and the separator and goes on into the integer part.
+    if (fraction[decimals] >= '5') {
+        uint32_t i = n;
+        while (i > separatorAt + 1 && text[i - 1] == '9') text[--i] = '0';
+        if (i > separatorAt + 1) {
+            ++text[i - 1];
+        } else {
+            n = separatorAt;
+            i = separatorAt;
+            while (i > integerStart && text[i - 1] == '9') text[--i] = '0';
+            if (i > integerStart) {
+                ++text[i - 1];
+            } else {
+                for (uint32_t k = n; k > integerStart; --k) text[k] = text[k - 1];
+                text[integerStart] = '1';
+                ++n;
+            }
+        }
+    }
+    out.putRun(text, n);
+}
+
+}  // namespace
+
+void writeGeneralTextOn(DigitLayout layout, const FMTWCHAR *work, const DigitState &st,
+                        FMTWCHAR decimalSeparator, TextWriter &out) {
+    // The shortcut when the whole text fits: sign, string and a carry's digit.
+    const uint32_t longest = (st.negative ? 1 : 0) + st.digitLength + 1;
+    if (layout == DigitLayout::Shortcuts && !st.scientific && longest <= out.room())
+        writeGeneralFixed(work, st, decimalSeparator, out);
+    else
+        writeGeneralTextInGeneral(work, st, decimalSeparator, out);
+}
+
+void writeGeneralText(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,
+                      TextWriter &out) {
+    writeGeneralTextOn(DigitLayout::Shortcuts, work, st, decimalSeparator, out);
 }
 
 }  // namespace qtx::format

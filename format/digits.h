@@ -64,4 +64,10 @@ class TextWriter;
 void writeGeneralText(const FMTWCHAR *work, const DigitState &state, FMTWCHAR decimalSeparator,
                       TextWriter &out);
 
+// writeGeneralText on the chosen layout: a fixed-form string whose text fits
+// is built aside and written at once; the general layout writes every
+// string character by character.
+void writeGeneralTextOn(DigitLayout layout, const FMTWCHAR *work, const DigitState &state,
+                        FMTWCHAR decimalSeparator, TextWriter &out);
+
 }  // namespace qtx::format
