@@ -152,8 +152,20 @@ bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t s
     return false;
 }
 
-void widenDigits(const char *digits, uint32_t count, FMTWCHAR *out) {
-    for (uint32_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(digits[i]);
+// The converted digits (and their terminator) as 16-bit characters: one
+// fixed-size widening the compiler does in a few vector instructions.
+struct WideDigits {
+    FMTWCHAR at[kConvertedRoom];
+};
+
+WideDigits widened(const Converted &c) {
+    WideDigits w;
+    for (int i = 0; i < kConvertedRoom; ++i) w.at[i] = static_cast<uint8_t>(c.digits[i]);
+    return w;
+}
+
+void copyChars(FMTWCHAR *out, const FMTWCHAR *chars, uint32_t count) {
+    std::memcpy(out, chars, count * sizeof(FMTWCHAR));
 }
 
 void writeZeros(FMTWCHAR *out, uint32_t count) {
@@ -174,10 +186,11 @@ bool layOutFixedDirect(const Converted &c, uint32_t formatDecimals, FMTWCHAR *wo
         formatDecimals != 0 && significant <= formatDecimals ? formatDecimals : significant;
     if (mayHaveNoise(c, e, fractionCount, significant)) return false;
 
+    const WideDigits wide = widened(c);
     uint32_t length = 0;
     if (e > 0) {
         length = static_cast<uint32_t>(e);
-        widenDigits(c.digits, length, work);
+        copyChars(work, wide.at, length);
     } else {
         work[length++] = '0';
     }
@@ -190,7 +203,7 @@ bool layOutFixedDirect(const Converted &c, uint32_t formatDecimals, FMTWCHAR *wo
         const uint32_t zeros = significant > leadingZeros ? leadingZeros : significant;
         writeZeros(work + length, zeros);
         length += zeros;
-        widenDigits(c.digits + (e > 0 ? e : 0), fromDigits, work + length);
+        copyChars(work + length, wide.at + (e > 0 ? e : 0), fromDigits);
         length += fromDigits;
         writeZeros(work + length, fractionCount - significant);
         length += fractionCount - significant;
