@@ -14,6 +14,12 @@ namespace qtx::cli {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
+// The buffer: what is flushed at kFlushSize and a result's worth beyond.
+constexpr std::size_t kBufferSize = kFlushSize + 4096;
+// UTF-8 bytes a UTF-16 unit can take: three (a pair's four take two units).
+constexpr std::size_t kUtf8PerUnit = 3;
+// The bits of four 16-bit units that are clear when all four are ASCII.
+constexpr uint64_t kNonAsciiBits = 0xFF80FF80FF80FF80ull;
 
 bool isHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
@@ -93,18 +99,44 @@ void appendForMessage(std::string &out, std::string_view text, std::size_t chara
 
 }  // namespace
 
-Output::Output() { buffer_.reserve(kFlushSize + 4096); }
+Output::Output() : buffer_(new char[kBufferSize]) {}
 
 Output::~Output() { flush(); }
 
+void Output::append(const char *bytes, std::size_t count) {
+    if (count > kBufferSize - length_) {
+        flush();
+        if (count > kBufferSize) {
+            put(bytes, count);
+            return;
+        }
+    }
+    std::memcpy(buffer_.get() + length_, bytes, count);
+    length_ += count;
+}
+
 void Output::write(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= kFlushSize) flush();
+    append(text.data(), text.size());
+    if (length_ >= kFlushSize) flush();
 }
 
 void Output::writeUtf16(const uint16_t *text, std::size_t count) {
-    appendUtf16AsUtf8(text, wholeUtf16Units(text, count), buffer_);
-    if (buffer_.size() >= kFlushSize) flush();
+    count = wholeUtf16Units(text, count);
+    if (count > kBufferSize / kUtf8PerUnit) {
+        std::string utf8;
+        appendUtf16AsUtf8(text, count, utf8);
+        write(utf8);
+        return;
+    }
+    if (count * kUtf8PerUnit > kBufferSize - length_) flush();
+    length_ += writeUtf16AsUtf8(text, count, buffer_.get() + length_);
+    if (length_ >= kFlushSize) flush();
+}
+
+void Output::endLine() {
+    if (length_ == kBufferSize) flush();
+    buffer_[length_++] = '\n';
+    if (length_ >= kFlushSize) flush();
 }
 
 void Output::writeColoured(std::string_view text, uint32_t rgb) {
@@ -114,17 +146,19 @@ void Output::writeColoured(std::string_view text, uint32_t rgb) {
     write("\x1b[0m");
 }
 
-void Output::flush() {
-    if (buffer_.empty()) return;
-    if (!failed_) {
-        errno = 0;
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() ||
-            std::fflush(stdout) != 0) {
-            failed_ = true;
-            error_ = errno;
-        }
+void Output::put(const char *bytes, std::size_t count) {
+    if (failed_) return;
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, stdout) != count || std::fflush(stdout) != 0) {
+        failed_ = true;
+        error_ = errno;
     }
-    buffer_.clear();
+}
+
+void Output::flush() {
+    if (length_ == 0) return;
+    put(buffer_.get(), length_);
+    length_ = 0;
 }
 
 int Output::finish(int status) {
@@ -134,22 +168,38 @@ int Output::finish(int status) {
     return kExitOutputFailed;
 }
 
-void appendUtf16AsUtf8(const uint16_t *text, std::size_t count, std::string &out) {
-    constexpr std::size_t kChunk = 256;
+std::size_t writeUtf16AsUtf8(const uint16_t *text, std::size_t count, char *out) {
+    char *at = out;
     std::size_t i = 0;
     while (i < count) {
-        // An ASCII run, through a stack buffer in chunks: one append each.
-        char bytes[kChunk];
-        std::size_t n = 0;
-        while (i < count && n < kChunk && text[i] < 0x80) bytes[n++] = static_cast<char>(text[i++]);
-        out.append(bytes, n);
+        // An ASCII run, four units at a time where they are all ASCII.
+        for (; i + 4 <= count; i += 4) {
+            uint64_t four = 0;
+            std::memcpy(&four, text + i, sizeof four);
+            if ((four & kNonAsciiBits) != 0) break;
+            for (int k = 0; k < 4; ++k) at[k] = static_cast<char>(text[i + k]);
+            at += 4;
+        }
+        for (; i < count && text[i] < 0x80; ++i) *at++ = static_cast<char>(text[i]);
         // Then the units up to the next ASCII one; a surrogate pair is never
         // split, since both its halves are beyond ASCII.
         std::size_t end = i;
         while (end < count && text[end] >= 0x80) ++end;
-        if (end > i) notation::utf16ToUtf8(text + i, end - i, out);
+        if (end > i) {
+            std::string encoded;
+            notation::utf16ToUtf8(text + i, end - i, encoded);
+            std::memcpy(at, encoded.data(), encoded.size());
+            at += encoded.size();
+        }
         i = end;
     }
+    return static_cast<std::size_t>(at - out);
+}
+
+void appendUtf16AsUtf8(const uint16_t *text, std::size_t count, std::string &out) {
+    const std::size_t at = out.size();
+    out.resize(at + count * kUtf8PerUnit);
+    out.resize(at + writeUtf16AsUtf8(text, count, &out[at]));
 }
 
 std::size_t wholeUtf16Units(const uint16_t *text, std::size_t count) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ class Output {
     void writeUtf16(const uint16_t *text, std::size_t count);
     // Text in a 24-bit terminal colour (0xRRGGBB).
     void writeColoured(std::string_view text, uint32_t rgb);
-    void endLine() { write("\n"); }
+    void endLine();
     void flush();
     // True once a write to standard output failed; what is written after
     // that is dropped.
@@ -38,7 +39,13 @@ class Output {
     int finish(int status);
 
   private:
-    std::string buffer_;
+    // Appends bytes, flushing first when they would not fit.
+    void append(const char *bytes, std::size_t count);
+    // Writes bytes to standard output, noting a failure.
+    void put(const char *bytes, std::size_t count);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t length_ = 0;
     bool failed_ = false;
     int error_ = 0;  // errno of the first failed write
 };
@@ -47,9 +54,13 @@ class Output {
 // high surrogate at the end whose low half was cut off.
 std::size_t wholeUtf16Units(const uint16_t *text, std::size_t count);
 
-// Appends `count` UTF-16 units as UTF-8, as notation::utf16ToUtf8 does: runs
-// of ASCII (most results are nothing else) a byte a unit, the rest through
-// the encoder.
+// Writes `count` UTF-16 units as UTF-8 at `out`, which has room for 3 bytes a
+// unit, and returns the bytes written: what notation::utf16ToUtf8 gives, with
+// runs of ASCII (most results are nothing else) copied a byte a unit and only
+// the rest through the encoder.
+std::size_t writeUtf16AsUtf8(const uint16_t *text, std::size_t count, char *out);
+
+// The same, appended to `out`.
 void appendUtf16AsUtf8(const uint16_t *text, std::size_t count, std::string &out);
 
 // Flushes what was printed to standard output through stdio (help texts)
