@@ -121,6 +121,12 @@ Format::Format(std::string code, std::string locale, py::object dateSystem, bool
 std::string Format::format(py::handle value) const {
     const Value converted = valueOf(*code_, value);
     std::string out;
+    // One value is formatted with the GIL held when the settings are this
+    // code's already; otherwise the GIL goes while the settings are waited for.
+    if (const SettingsIfShared shared(code_->settingsKey()); shared) {
+        appendValue(*code_, converted, out);
+        return out;
+    }
     py::gil_scoped_release release;
     SettingsScope scope(*code_);
     appendValue(*code_, converted, out);

@@ -37,6 +37,11 @@ SettingsScope::SettingsScope(const std::string &key, const std::function<void()>
 SettingsScope::SettingsScope(CompiledCode &code)
     : SettingsScope(code.settingsKey(), [&code] { code.applyProcessSettings(); }) {}
 
+SettingsIfShared::SettingsIfShared(const std::string &key)
+    : lock_(processSettings().mutex, std::try_to_lock) {
+    if (lock_.owns_lock() && processSettings().key != key) lock_.unlock();
+}
+
 ExclusiveSettings::ExclusiveSettings() : lock_(processSettings().mutex) {
     processSettings().key.clear();
 }

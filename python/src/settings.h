@@ -31,6 +31,18 @@ class SettingsScope {
     std::unique_lock<std::shared_mutex> exclusive_;
 };
 
+// The settings shared without waiting: held when they are key's already
+// and the lock is free to share at once. Never blocks, so it may be taken
+// with the GIL held.
+class SettingsIfShared {
+  public:
+    explicit SettingsIfShared(const std::string &key);
+    explicit operator bool() const { return lock_.owns_lock(); }
+
+  private:
+    std::shared_lock<std::shared_mutex> lock_;
+};
+
 // Alone with the process's settings, for code that changes them (a new
 // code's configuration). Until settled(key) they count as unknown, so the
 // next scope sets them again even when changing them failed half-way.
