@@ -35,14 +35,15 @@ std::string zoneText(int32_t quarters) {
     return text;
 }
 
-// Appends 16-bit text as UTF-8; ASCII, the usual case, by a plain copy.
+// Appends 16-bit text as UTF-8; ASCII, the usual case, a byte a unit.
 void appendUtf8Of(const FMTWCHAR *text, uint32_t length, std::string &out) {
-    char ascii[kNumberRoom];
-    uint32_t k = 0;
-    for (; k < length && k < kNumberRoom && text[k] < 0x80; ++k)
-        ascii[k] = static_cast<char>(text[k]);
-    out.append(ascii, k);
-    if (k < length) notation::utf16ToUtf8(text + k, length - k, out);
+    uint32_t ascii = 0;
+    while (ascii < length && text[ascii] < 0x80) ++ascii;
+    const std::size_t start = out.size();
+    out.resize(start + ascii);
+    char *to = &out[start];
+    for (uint32_t k = 0; k < ascii; ++k) to[k] = static_cast<char>(text[k]);
+    if (ascii < length) notation::utf16ToUtf8(text + ascii, length - ascii, out);
 }
 
 }  // namespace

@@ -213,9 +213,13 @@ def test_threads_with_other_locales_and_zones_each_get_their_own():
     results, failures = {}, []
 
     def run(index):
+        f = formats[index % 4]
         try:
             for round_ in range(5):
-                results[index, round_] = formats[index % 4].format_many(values)
+                if index < 4:
+                    results[index, round_] = f.format_many(values)
+                else:  # one value at a time, mostly with the GIL held
+                    results[index, round_] = [f.format(float(v)) for v in values]
         except BaseException as error:  # reported below, in the test's thread
             failures.append(error)
 
