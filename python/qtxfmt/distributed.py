@@ -33,7 +33,11 @@ PATTERNS = ("*.xlsx", "*.xlsm")
 
 @dataclasses.dataclass
 class WorkbookReport:
-    """What converting one workbook gave: the files written, or the error."""
+    """What converting one workbook gave: the files written, or the error.
+
+    >>> convert_workbook("books/broken.xlsx", "csv/").error
+    'WorkbookError: xl/worksheets/sheet1.xml: malformed XML at line 1: unclosed token'
+    """
 
     path: str
     files: List[str] = dataclasses.field(default_factory=list)
@@ -44,7 +48,13 @@ class WorkbookReport:
 
 @dataclasses.dataclass
 class Summary:
-    """The run over a folder: one report per workbook, in path order."""
+    """The run over a folder: one report per workbook, in path order, with
+    the sums over them; str() of it is the text the command line prints.
+
+    >>> summary = convert_folder("books/", "csv/")
+    >>> summary.cells, [r.path for r in summary.failed]
+    (12345, ['books/broken.xlsx'])
+    """
 
     reports: List[WorkbookReport]
     seconds: float
@@ -154,7 +164,11 @@ def _describe(error: BaseException) -> str:
 
 
 def workbooks_in(folder, patterns: Sequence[str] = PATTERNS) -> List[pathlib.Path]:
-    """The workbooks directly in a folder, in name order."""
+    """The workbooks directly in a folder, in name order.
+
+    >>> workbooks_in("books/")
+    [PosixPath('books/a.xlsx'), PosixPath('books/b.xlsm')]
+    """
     found = {p for pattern in patterns for p in pathlib.Path(folder).glob(pattern) if p.is_file()}
     return sorted(found)
 
@@ -231,7 +245,10 @@ def _convert_on(client, paths, names, out_dir, options, show):
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
-    """The command line: prints the summary; exit status 1 when a workbook failed."""
+    """The command line: prints the summary; exit status 1 when a workbook failed.
+
+    >>> main(["books/", "csv/", "--workers", "4"])
+    """
     parser = argparse.ArgumentParser(prog="python3 -m qtxfmt.distributed",
                                      description="Converts a folder of workbooks to displayed CSV with Dask.")
     parser.add_argument("folder")

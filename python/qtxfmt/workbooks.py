@@ -35,29 +35,53 @@ class Workbook:
 
     @property
     def path(self) -> str:
+        """The workbook's file.
+
+        >>> qtxfmt.Workbook("ledger.xlsx").path
+        'ledger.xlsx'
+        """
         return self._book.path
 
     @property
     def sheet_names(self) -> List[str]:
-        """The worksheets' names, in workbook order."""
+        """The worksheets' names, in workbook order.
+
+        >>> qtxfmt.Workbook("ledger.xlsx").sheet_names
+        ['Ledger', 'Notes']
+        """
         return self._book.sheet_names
 
     @property
     def uses_1904(self) -> bool:
-        """True when dates count from 1904 (the workbook's own, or the date_system given)."""
+        """True when dates count from 1904 (the workbook's own, or the date_system given).
+
+        >>> qtxfmt.Workbook("old-mac.xlsx").uses_1904
+        True
+        """
         return self._book.uses_1904
 
     def read_sheet(self, sheet: Sheet = None, *, range: Optional[str] = None) -> List[List[str]]:
-        """Every row of a sheet, as qtxfmt.read_sheet gives them."""
+        """Every row of a sheet, as qtxfmt.read_sheet gives them.
+
+        >>> book.read_sheet("Ledger", range="A1:B1")
+        [['Date', 'Amount']]
+        """
         return self._book.rows(sheet, range).rest()
 
     def iter_rows(self, sheet: Sheet = None, *, range: Optional[str] = None) -> Iterator[List[str]]:
-        """The rows of a sheet one at a time, as qtxfmt.iter_rows gives them."""
+        """The rows of a sheet one at a time, as qtxfmt.iter_rows gives them.
+
+        >>> next(book.iter_rows(0))
+        ['Date', 'Amount']
+        """
         rows = self._book.rows(sheet, range)
         return _streamed(rows)
 
     def close(self) -> None:
-        """Lets the file go (rows still being iterated keep it open until they end)."""
+        """Lets the file go (rows still being iterated keep it open until they end).
+
+        >>> book.close()
+        """
         self._book = None
 
     def __enter__(self) -> "Workbook":
