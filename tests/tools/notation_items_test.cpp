@@ -229,6 +229,7 @@ constexpr ErrorRow kErrorRows[] = {
      "4"},
     {"[color 3]0", "unsupported: [color 3]: write [Color3] without a space at 1"},
     {"[Color 12]0", "unsupported: [color 12]: write [Color12] without a space at 1"},
+    {"[color 0]0", "unsupported: colour [Color 0] (Color1 to Color56) at 1"},
     {"[Red][Blue]0", "a section holds one colour at 6"},
     {"[<abc]0", "bad number in condition at 1"},
     {"[>1e999]0", "bad number in condition at 1"},

@@ -356,17 +356,19 @@ class Lexer {
         fail(pos, "unknown code [" + spelling + "]");
     }
 
-    void colourNumber(std::size_t pos, const std::string &digits) {
-        const std::size_t spaces = digits.find_first_not_of(' ');
-        if (spaces != 0 && spaces != std::string::npos)  // "[color 3]", as some libraries write it
-            return fail(pos, "unsupported: [color" + digits + "]: write [Color" +
-                                 digits.substr(spaces) + "] without a space");
+    void colourNumber(std::size_t pos, const std::string &written) {
+        // "[color 3]", as some libraries write it, is refused with the spelling to use.
+        const std::size_t spaces = std::min(written.find_first_not_of(' '), written.size());
+        const std::string digits = written.substr(spaces);
         unsigned number = 0;
         const auto [end, ec] =
             std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
             number < 1 || number > kPaletteSize)
-            return fail(pos, "unsupported: colour [Color" + digits + "] (Color1 to Color56)");
+            return fail(pos, "unsupported: colour [Color" + written + "] (Color1 to Color56)");
+        if (spaces != 0)
+            return fail(pos, "unsupported: [color" + written + "]: write [Color" + digits +
+                                 "] without a space");
         colour(pos, number);
     }
 
