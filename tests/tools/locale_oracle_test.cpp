@@ -5,7 +5,9 @@
 // direction marks).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unicode/datefmt.h>
 #include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -15,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "qtxda_options.h"
 
 #ifndef QTXFMT_CLI_PATH
 #error "QTXFMT_CLI_PATH names the built qtxfmt command"
@@ -192,9 +196,72 @@ TEST(LocaleOracle, LongDatesEqualIcusSimpleDateFormat) {
         icuFormat.adoptTimeZone(icu::TimeZone::createTimeZone(u"UTC"));
         icu::UnicodeString text;
         icuFormat.format(kSerialMillis, text);
-        EXPECT_EQ(qtxfmtLines({"number", "--locale", tag, "dddd d mmmm yyyy",
+        EXPECT_EQ(qtxfmtLines({"number", "--locale", tag, "--tz", "+00:00", "dddd d mmmm yyyy",
                                std::to_string(static_cast<int>(kSerial))}),
                   std::vector<std::string>{withStandIns(text)})
+            << tag;
+    }
+}
+
+// True when a day period fits the record's field: Latin-1 text of at most 7
+// characters, or at most 4 UTF-16 characters (direction marks dropped).
+bool designatorFits(const icu::UnicodeString &text) {
+    int32_t units = 0;
+    bool latin1 = true;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar c = text[i];
+        if (c == 0x200E || c == 0x200F || c == 0x061C) continue;
+        ++units;
+        latin1 = latin1 && c <= 0xFF;
+    }
+    return units > 0 && (latin1 ? units <= 7 : units <= 4);
+}
+
+// True when a time pattern has an hour field of the 12-hour clock (h or K)
+// outside its quoted literals ("HH 'h' mm" has none).
+bool hasTwelveHourField(const icu::UnicodeString &pattern) {
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        if (pattern[i] == u'\'') quoted = !quoted;
+        if (!quoted && (pattern[i] == u'h' || pattern[i] == u'K')) return true;
+    }
+    return false;
+}
+
+// h:mm AM/PM shows the locale's own day periods where its clock has 12 hours
+// and they fit; "AM" and "PM" where they do not; no day period and the
+// 24-hour clock where the locale's clock has 24 hours.
+TEST(LocaleOracle, DayPeriodsEqualIcusOnTheTwelveHourClock) {
+    const double oneThirtyPm = kSerialMillis + 13.5 * 3600000.0;
+    for (const char *tag : kLocales) {
+        const icu::Locale locale = gregorianLocale(tag);
+        std::unique_ptr<icu::DateFormat> shortTime(
+            icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+        icu::UnicodeString pattern;
+        dynamic_cast<icu::SimpleDateFormat &>(*shortTime).toPattern(pattern);
+        const bool twelveHours = hasTwelveHourField(pattern);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols symbols(locale, status);
+        int32_t count = 0;
+        const icu::UnicodeString *periods = symbols.getAmPmStrings(count);
+        ASSERT_TRUE(U_SUCCESS(status) && count == 2) << tag;
+        // The 24-hour clock: the hour, the record's time separator, no day period.
+        FMTLocaleInfo record{};
+        ASSERT_EQ(DALocaleRecord(tag, &record), 0) << tag;
+        std::string expected =
+            "13" + std::string(1, static_cast<char>(record.timeSeparator)) + "30 ";
+        if (twelveHours && designatorFits(periods[0]) && designatorFits(periods[1])) {
+            icu::SimpleDateFormat icuFormat(u"h:mm a", locale, status);
+            icuFormat.adoptTimeZone(icu::TimeZone::createTimeZone(u"UTC"));
+            icu::UnicodeString text;
+            icuFormat.format(oneThirtyPm, text);
+            expected = withStandIns(text);
+        } else if (twelveHours) {
+            expected = "1:30 PM";
+        }
+        EXPECT_EQ(qtxfmtLines({"number", "--locale", tag, "--tz", "+00:00", "h:mm AM/PM",
+                               "2024-03-01T13:30"}),
+                  std::vector<std::string>{expected})
             << tag;
     }
 }
