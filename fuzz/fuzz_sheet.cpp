@@ -4,7 +4,7 @@
 // packed into a ZIP with fixed relationships, so the fuzzer reaches the XML
 // handlers without having to forge deflate streams. Every fault must be a
 // WorkbookError with a message; rows must come in order, within the column
-// limit, and the same bytes must give the same rows twice.
+// limit, and reading in chunks on threads must give what one thread reads.
 #include <zip.h>
 
 #include <cstdio>
@@ -46,8 +46,10 @@ constexpr std::string_view kWorkbook =
     "</workbook>";
 
 // The limits of a small machine, so one input stays quick.
-qtx::sheet::WorkbookOptions fuzzOptions() {
+qtx::sheet::WorkbookOptions fuzzOptions(unsigned threads, std::size_t chunkBytes) {
     qtx::sheet::WorkbookOptions options;
+    options.threads = threads;
+    options.chunkBytes = chunkBytes;
     options.limits.maxMemberSize = 8u << 20;
     options.limits.maxTablePartSize = 1u << 20;
     options.limits.maxSharedStrings = 4096;
@@ -121,10 +123,12 @@ std::vector<std::string_view> splitParts(std::string_view text) {
 }
 
 // Reads every sheet as CSV text; a fault ends the text with its message.
-std::string readAll(const std::string &bytes, const std::optional<qtx::sheet::CellRange> &range) {
+std::string readAll(const std::string &bytes, const std::optional<qtx::sheet::CellRange> &range,
+                    unsigned threads, std::size_t chunkBytes) {
     std::string out;
     try {
-        qtx::sheet::Workbook book = qtx::sheet::Workbook::fromBytes(bytes, fuzzOptions());
+        qtx::sheet::Workbook book =
+            qtx::sheet::Workbook::fromBytes(bytes, fuzzOptions(threads, chunkBytes));
         for (std::size_t i = 0; i < book.sheetNames().size(); ++i) {
             auto rows = book.rows(i, range);
             qtx::sheet::Row row;
@@ -154,9 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         (mode & 1) ? packParts(splitParts(rest), (mode & 2) != 0) : std::string(rest);
     std::optional<qtx::sheet::CellRange> range;
     if (mode & 4) range = qtx::sheet::CellRange{1, 1, 3u + (mode >> 4), 2u + (mode >> 5)};
-    const std::string first = readAll(bytes, range);
-    const std::string second = readAll(bytes, range);
-    QTX_FUZZ_EXPECT(first == second, "the same workbook reads the same way twice");
-    if (std::getenv("QTXFMT_FUZZ_SHOW")) std::fprintf(stderr, "%s\n", first.c_str());
+    // In order on one thread, then in chunks (small ones, cut at almost
+    // every row) on worker threads: the same rows, notices and faults.
+    const std::string first = readAll(bytes, range, 1, 1 << 18);
+    const std::string second = readAll(bytes, range, 2, 16u + (mode >> 3) * 61u);
+    if (std::getenv("QTXFMT_FUZZ_SHOW"))
+        std::fprintf(stderr, "in order:\n%s\nin chunks:\n%s\n", first.c_str(), second.c_str());
+    QTX_FUZZ_EXPECT(first == second, "chunks on threads read what one thread reads");
+
     return 0;
 }

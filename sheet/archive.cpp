@@ -37,14 +37,16 @@ MemberReader::MemberReader(std::string part, zip_file *file, uint64_t limit, con
 MemberReader::~MemberReader() { zip_fclose(file_); }
 
 std::size_t MemberReader::read(char *buffer, std::size_t room) {
+    if (!failure_.empty()) throw WorkbookError(part_, failure_);
     const zip_int64_t got = zip_fread(file_, buffer, room);
     if (got < 0)
-        throw WorkbookError(part_, std::string("damaged ZIP member: ") +
-                                       zip_error_strerror(zip_file_get_error(file_)));
-    total_ += static_cast<uint64_t>(got);
-    if (total_ > limit_)
-        throw WorkbookError(
-            part_, std::string("expands past the ") + limitName_ + " of " + sizeText(limit_));
+        failure_ =
+            std::string("damaged ZIP member: ") + zip_error_strerror(zip_file_get_error(file_));
+    else
+        total_ += static_cast<uint64_t>(got);
+    if (failure_.empty() && total_ > limit_)
+        failure_ = std::string("expands past the ") + limitName_ + " of " + sizeText(limit_);
+    if (!failure_.empty()) throw WorkbookError(part_, failure_);
     return static_cast<std::size_t>(got);
 }
 

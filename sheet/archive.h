@@ -20,7 +20,7 @@ namespace qtx::sheet {
 
 // One member being read. read() gives at most `room` bytes, 0 at the end;
 // it throws WorkbookError when the member is damaged or expands past its
-// limit.
+// limit, and again on every later call.
 class MemberReader {
   public:
     MemberReader(std::string part, zip_file *file, uint64_t limit, const char *limitName);
@@ -37,6 +37,7 @@ class MemberReader {
     uint64_t limit_;
     const char *limitName_;
     uint64_t total_ = 0;
+    std::string failure_;  // once a read fails, every later read fails the same way
 };
 
 class Archive {

@@ -34,6 +34,14 @@ std::string reasonOf(const notation::NotationError &error) {
     return error.describe();
 }
 
+// UTF-16 to UTF-8, with ASCII (the most of number texts) copied directly.
+void appendUtf8(const FMTWCHAR *text, uint32_t length, std::string &out) {
+    uint32_t ascii = 0;
+    while (ascii < length && text[ascii] < 0x80) ++ascii;
+    for (uint32_t i = 0; i < ascii; ++i) out.push_back(static_cast<char>(text[i]));
+    if (ascii < length) notation::utf16ToUtf8(text + ascii, length - ascii, out);
+}
+
 }  // namespace
 
 // The text section of one format code in a store of its own, where each
@@ -87,17 +95,24 @@ class TextSection {
     FMTWCHAR result_[FMTTEXT_ROOM];
 };
 
-struct CellText::Format {
-    notation::CompiledFormat compiled;  // formatId FMT_NO_ITEM: General
-    std::unique_ptr<TextSection> textSection;
-};
+TextScratch::TextScratch() = default;
+TextScratch::~TextScratch() = default;
+
+void TextScratch::text(const CellFormat &format, std::string_view utf8, std::string &out) {
+    if (!format.hasTextSection) {
+        out.assign(utf8);
+        return;
+    }
+    auto &section = sections_[&format];
+    if (!section) section = std::make_unique<TextSection>(format.code);
+    if (section->ready())
+        section->apply(utf8, out);
+    else
+        out.assign(utf8);
+}
 
 CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates)
-    : styles_(std::move(styles)),
-      dates_(dates),
-      store_(CHStoreCreate()),
-      cache_(UTCacheCreate()),
-      options_(DAOptionsCreate()) {
+    : dates_(dates), store_(CHStoreCreate()), cache_(UTCacheCreate()), options_(DAOptionsCreate()) {
     if (DAOptionsSetLocale(options_, options.locale.c_str()) != 0 ||
         UTSetLanguage(options.locale.c_str()) != 0) {
         DAOptionsDestroy(options_);
@@ -110,51 +125,49 @@ CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates
         shortDate_ = shortDate;
     if (options.iso) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
     if (options.timezoneQuarters) UTSetTimezone(*options.timezoneQuarters);
-    if (styles_.cellFormats.empty()) styles_.cellFormats.push_back(0);
-    styleFormats_.assign(styles_.cellFormats.size(), nullptr);
+    if (styles.cellFormats.empty()) styles.cellFormats.push_back(0);
+    // Every format is compiled now, so that formatting only reads the store.
+    styleFormats_.reserve(styles.cellFormats.size());
+    for (uint32_t numFmtId : styles.cellFormats)
+        styleFormats_.push_back(&compile(numFmtId, styles));
     trueWord_ = word(FMTWORD_TRUE);
     falseWord_ = word(FMTWORD_FALSE);
 }
 
 CellText::~CellText() {
-    formats_.clear();
     DAOptionsDestroy(options_);
     UTCacheDestroy(cache_);
     CHStoreDestroy(store_);
 }
 
-CellText::Format &CellText::compile(uint32_t numFmtId, const CellSite &site) {
-    auto format = std::make_unique<Format>();
-    const auto custom = styles_.codes.find(numFmtId);
-    const std::string code =
-        custom != styles_.codes.end() ? custom->second : localBuiltinFormatCode(numFmtId, shortDate_);
-    if (code != "General") {
-        const auto result = notation::compileNotation(store_, code);
+const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
+    auto &format = formats_[numFmtId];
+    if (format) return *format;
+    format = std::make_unique<CellFormat>();
+    const auto custom = styles.codes.find(numFmtId);
+    format->code = custom != styles.codes.end() ? custom->second
+                                                : localBuiltinFormatCode(numFmtId, shortDate_);
+    if (format->code != "General") {
+        const auto result = notation::compileNotation(store_, format->code);
         if (result.ok) {
             format->compiled = result.format;
-            if (result.format.textTag != FMT_NO_ITEM)
-                format->textSection = std::make_unique<TextSection>(code);
-        } else if (notice_) {
-            notice_({site.sheet, cellName(site.row, site.column), code, reasonOf(result.error)});
+            format->hasTextSection = result.format.textTag != FMT_NO_ITEM;
+        } else {
+            format->refusal = reasonOf(result.error);
         }
-    }
-    Format &held = *format;
-    formats_[numFmtId] = std::move(format);
-    return held;
-}
-
-CellText::Format &CellText::formatOf(uint32_t style, const CellSite &site) {
-    Format *&format = styleFormats_[style];
-    if (!format) {
-        const uint32_t numFmtId = styles_.cellFormats[style];
-        const auto known = formats_.find(numFmtId);
-        format = known != formats_.end() ? known->second.get() : &compile(numFmtId, site);
     }
     return *format;
 }
 
-void CellText::number(uint32_t style, double value, const CellSite &site, std::string &out) {
-    const Format &format = formatOf(style, site);
+void CellText::report(const FormatUse &use, const std::string &sheet) {
+    for (const CellFormat *done : reported_)
+        if (done == use.format) return;
+    reported_.push_back(use.format);
+    if (notice_)
+        notice_({sheet, cellName(use.row, use.column), use.format->code, use.format->refusal});
+}
+
+void CellText::number(const CellFormat &format, double value, std::string &out) const {
     FMTWCHAR result[kNumberRoom];
     FMTWCHAR work[kNumberRoom];
     uint32_t attribute = 0;
@@ -167,15 +180,7 @@ void CellText::number(uint32_t style, double value, const CellSite &site, std::s
                                       &attribute, &userValue, cache_, work, 0, options_);
     if (length >= kNumberRoom) length = kNumberRoom - 1;
     out.clear();
-    notation::utf16ToUtf8(result, length, out);
-}
-
-void CellText::text(uint32_t style, std::string_view utf8, const CellSite &site, std::string &out) {
-    Format &format = formatOf(style, site);
-    if (format.textSection && format.textSection->ready())
-        format.textSection->apply(utf8, out);
-    else
-        out.assign(utf8);
+    appendUtf8(result, length, out);
 }
 
 }  // namespace qtx::sheet

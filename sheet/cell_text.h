@@ -1,10 +1,13 @@
 /*
  * The text a cell shows: numbers and dates through FMTFormatNumber with the
- * cell's number format (compiled once per code into the workbook's one store
- * and cache, its number flags and thousands scale applied), text through the
- * format's text section with FMTFormatText, booleans as the TRUE/FALSE words.
- * A code the notation compiler refuses shows its cells as General and is
- * reported once, with the first cell that uses it.
+ * cell's number format (compiled once per code, when the workbook opens,
+ * into its one store and cache; its number flags and thousands scale
+ * applied), text through the format's text section with FMTFormatText,
+ * booleans as the TRUE/FALSE words. A code the notation compiler refuses
+ * shows its cells as General; report() tells of it once.
+ *
+ * After construction a CellText is only read: number() may run on many
+ * threads at once. Text sections keep a store per thread (TextScratch).
  */
 #ifndef QTX_SHEET_CELL_TEXT_H
 #define QTX_SHEET_CELL_TEXT_H
@@ -23,14 +26,38 @@
 
 namespace qtx::sheet {
 
-// Where a cell is, for the notice of a refused code.
-struct CellSite {
-    const std::string &sheet;
+// One number format of the workbook, compiled.
+struct CellFormat {
+    std::string code;
+    notation::CompiledFormat compiled;  // formatId FMT_NO_ITEM: General
+    bool hasTextSection = false;
+    std::string refusal;  // why the compiler refused the code; empty when it did not
+};
+
+// The first cell that uses a refused format.
+struct FormatUse {
+    const CellFormat *format;
     uint32_t row;
     uint32_t column;
 };
 
 class TextSection;
+
+// What text sections need per thread: a store for the text values of each.
+class TextScratch {
+  public:
+    TextScratch();
+    ~TextScratch();
+    TextScratch(const TextScratch &) = delete;
+    TextScratch &operator=(const TextScratch &) = delete;
+
+    // Replaces out with utf8 through the format's text section (unchanged
+    // when it has none).
+    void text(const CellFormat &format, std::string_view utf8, std::string &out);
+
+  private:
+    std::map<const CellFormat *, std::unique_ptr<TextSection>> sections_;
+};
 
 class CellText {
   public:
@@ -44,29 +71,29 @@ class CellText {
         notice_ = std::move(handler);
     }
 
-    // A style index the workbook defines (0 is always one).
-    bool hasStyle(uint32_t style) const { return style < styleFormats_.size(); }
     std::size_t styleCount() const { return styleFormats_.size(); }
+    // Requires style < styleCount().
+    const CellFormat &format(uint32_t style) const { return *styleFormats_[style]; }
 
-    // Each replaces `out` with the cell's text. Requires hasStyle(style).
-    void number(uint32_t style, double value, const CellSite &site, std::string &out);
-    void text(uint32_t style, std::string_view utf8, const CellSite &site, std::string &out);
+    // Replaces out with the text of a number in a format of this workbook.
+    void number(const CellFormat &format, double value, std::string &out) const;
     void boolean(bool value, std::string &out) const { out = value ? trueWord_ : falseWord_; }
+
+    // Tells the notice handler of a refused format, the first time only.
+    void report(const FormatUse &use, const std::string &sheet);
 
     const DateBase &dates() const { return dates_; }
 
   private:
-    struct Format;
-    Format &formatOf(uint32_t style, const CellSite &site);
-    Format &compile(uint32_t numFmtId, const CellSite &site);
+    const CellFormat &compile(uint32_t numFmtId, const Styles &styles);
 
-    Styles styles_;
     DateBase dates_;
     CHHANDLE store_;
     UTCACHE cache_;
     DAHANDLE options_;
-    std::map<uint32_t, std::unique_ptr<Format>> formats_;  // by numFmtId
-    std::vector<Format *> styleFormats_;                   // by style index, resolved on first use
+    std::map<uint32_t, std::unique_ptr<CellFormat>> formats_;  // by numFmtId
+    std::vector<const CellFormat *> styleFormats_;             // by style index
+    std::vector<const CellFormat *> reported_;
     std::function<void(const FormatNotice &)> notice_;
     std::string shortDate_ = "m/d/yyyy";  // the locale's, for built-in ids 14 and 22
     std::string trueWord_;

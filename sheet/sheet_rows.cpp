@@ -1,8 +1,9 @@
-// A worksheet read row by row; see sheet_rows.h.
+// A worksheet read row by row, in order or in chunks; see sheet_rows.h.
 #include "sheet_rows.h"
 
-#include <charconv>
-#include <cstring>
+#include <string.h>
+
+#include <algorithm>
 
 #include "references.h"
 
@@ -10,282 +11,322 @@ namespace qtx::sheet {
 
 namespace {
 
-bool parseIndex(std::string_view text, uint32_t &value) {
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty();
+// Reads what follows a sheet's rows only to check that it is well formed.
+class IgnoreAll : public XmlHandler {
+  public:
+    void start(std::string_view, const char **) override {}
+    void end(std::string_view) override {}
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The first `needle` in text at or after `from` (memmem: these scans run over
+// every byte of a sheet).
+std::size_t findBytes(const std::string &text, std::string_view needle, std::size_t from = 0) {
+    if (from >= text.size()) return std::string::npos;
+    const void *at = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return at ? static_cast<std::size_t>(static_cast<const char *>(at) - text.data())
+              : std::string::npos;
 }
 
-bool parseDouble(std::string_view text, double &value) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-                             text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                             text.back() == '\r'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty();
+// True when the start tag at `at` carries an r attribute.
+bool tagHasNumber(const std::string &xml, std::size_t at) {
+    const std::size_t end = xml.find('>', at);
+    const std::size_t stop = end == std::string::npos ? xml.size() : end;
+    for (std::size_t i = at + 1; i + 1 < stop; ++i) {
+        if (xml[i] != 'r' || !isSpace(xml[i - 1])) continue;
+        std::size_t j = i + 1;
+        while (j < stop && isSpace(xml[j])) ++j;
+        if (j < stop && xml[j] == '=') return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-SheetParser::CellType SheetParser::typeOf(std::string_view type) {
-    if (type == "n") return CellType::Number;
-    if (type == "s") return CellType::SharedString;
-    if (type == "inlineStr") return CellType::InlineString;
-    if (type == "str") return CellType::FormulaString;
-    if (type == "b") return CellType::Boolean;
-    if (type == "e") return CellType::Error;
-    if (type == "d") return CellType::Date;
-    return CellType::Unknown;
+SheetParser::SheetParser(std::unique_ptr<MemberReader> member, SheetSource source, CellText &report,
+                         const std::optional<CellRange> &range)
+    : member_(std::move(member)), source_(std::move(source)), report_(report) {
+    const Limits &limits = *source_.limits;
+    bounds_.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
+    bounds_.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
+    if (range) {
+        hasRange_ = true;
+        bounds_.firstRow = range->firstRow;
+        bounds_.firstColumn = range->firstColumn;
+        bounds_.lastRow = std::min(bounds_.lastRow, range->lastRow);
+        bounds_.lastColumn = std::min(bounds_.lastColumn, range->lastColumn);
+        if (bounds_.firstColumn <= bounds_.lastColumn)
+            width_ = bounds_.lastColumn - bounds_.firstColumn + 1;
+        if (bounds_.firstRow > bounds_.lastRow) finished_ = true;
+    }
+    nextRow_ = bounds_.firstRow;
+    maxChunk_ = std::max<std::size_t>(source_.chunkBytes * 16, std::size_t{4} << 20);
+    startInOrder({});
+    if (source_.threads > 1) builder_->pauseAtSheetData();
 }
 
-SheetParser::SheetParser(std::unique_ptr<MemberReader> member, std::string sheetName,
-                         CellText &cells, const SharedStrings &strings, const Limits &limits,
-                         const std::optional<CellRange> &range)
-    : feed_(std::move(member), *this),
-      sheet_(std::move(sheetName)),
-      cells_(cells),
-      strings_(strings),
-      limits_(limits) {
-    const uint32_t maxRows = limits.maxRows < kMaxRows ? limits.maxRows : kMaxRows;
-    const uint32_t maxColumns = limits.maxColumns < kMaxColumns ? limits.maxColumns : kMaxColumns;
-    lastRow_ = maxRows - 1;
-    lastColumn_ = maxColumns - 1;
-    if (range) {
-        firstRow_ = range->firstRow;
-        firstColumn_ = range->firstColumn;
-        if (range->lastRow < lastRow_) lastRow_ = range->lastRow;
-        if (range->lastColumn < lastColumn_) lastColumn_ = range->lastColumn;
-        if (firstColumn_ <= lastColumn_) width_ = lastColumn_ - firstColumn_ + 1;
-        if (firstRow_ > lastRow_) finished_ = true;
-    }
-    nextRow_ = firstRow_;
+SheetParser::~SheetParser() {
+    chunks_.clear();
+    workers_.reset();
 }
 
 bool SheetParser::next(Row &row) {
-    if (!ready_) {
-        if (finished_) return false;
-        while (!ready_ && !finished_) {
-            if (!feed_.advance()) finished_ = true;
-        }
-        if (!ready_) return false;
-    }
-    if (nextRow_ < rowIndex_) {
+    if (!pending_ && !fetch()) return false;
+    if (nextRow_ < pending_->index) {
         emptyRow(row, nextRow_++);
         return true;
     }
-    std::swap(row, current_);
-    ready_ = false;
-    nextRow_ = rowIndex_ + 1;
+    handOut(*pending_, row);
+    nextRow_ = pending_->index + 1;
+    pending_ = nullptr;
     return true;
+}
+
+bool SheetParser::fetch() {
+    if (finished_) return false;
+    return inOrder_ ? fetchInOrder() : fetchChunked();
+}
+
+void SheetParser::startInOrder(std::string prefix) {
+    feed_.reset();
+    const int64_t after = lastRowRead_;
+    builder_ = std::make_unique<RowBuilder>(RowBuilder::Mode::Suspend, *source_.cells, scratch_,
+                                            *source_.strings, *source_.limits, bounds_);
+    if (after >= 0) builder_->continueAfter(static_cast<uint32_t>(after));
+    feed_ = std::make_unique<MemberFeed>(*member_, *builder_, std::move(prefix));
+    feed_->parser().setLineOffset(linesBefore_);
+    inOrder_ = true;
+}
+
+bool SheetParser::fetchInOrder() {
+    for (;;) {
+        for (const auto &use : builder_->uses()) report_.report(use, source_.sheetName);
+        builder_->uses().clear();
+        if (!hasRange_ && builder_->dimensionWidth() > width_) width_ = builder_->dimensionWidth();
+        if (builder_->ready()) {
+            pending_ = &builder_->take();
+            return true;
+        }
+        if (builder_->pastBounds()) break;
+        if (builder_->atSheetData() && !builder_->sheetDataIsEmpty() && !context_) {
+            readPrologue();
+            return fetchChunked();
+        }
+        if (!feed_->advance()) break;
+    }
+    finished_ = true;
+    return false;
+}
+
+// The parser stands at the end of the sheetData start tag: from here on the
+// rows are cut into chunks.
+void SheetParser::readPrologue() {
+    const std::string &sheetData = builder_->sheetDataName();
+    const std::size_t colon = sheetData.find(':');
+    const std::string prefix = colon == std::string::npos ? "" : sheetData.substr(0, colon + 1);
+    rowTag_ = "<" + prefix + "row";
+    endTag_ = "</" + sheetData;
+    rootName_ = builder_->rootName();
+    const std::string_view piece = feed_->piece();
+    const uint64_t offset = builder_->sheetDataContentOffset();
+    const uint64_t start = feed_->pieceStart();
+    if (offset >= start && offset - start <= piece.size()) raw_ = piece.substr(offset - start);
+    linesBefore_ = feed_->parser().line() - 1;
+    context_ = std::make_unique<ChunkContext>(ChunkContext{
+        member_->part(), sheetData, source_.cells, source_.strings, source_.limits, bounds_});
+    feed_.reset();
+    builder_.reset();
+    inOrder_ = false;
+}
+
+bool SheetParser::readRaw(std::size_t want) {
+    constexpr std::size_t kPiece = 1 << 16;
+    while (!rawEnded_ && raw_.size() < want) {
+        const std::size_t size = raw_.size();
+        raw_.resize(size + kPiece);
+        std::size_t got = 0;
+        try {
+            got = member_->read(raw_.data() + size, kPiece);
+        } catch (const WorkbookError &) {
+            // The fault comes out where a parse in order meets it: after
+            // the rows read so far (the member fails again when read on).
+        }
+        raw_.resize(size + got);
+        if (got == 0) rawEnded_ = true;
+    }
+    return !raw_.empty();
+}
+
+void SheetParser::cutChunks() {
+    const std::size_t inFlight = 2 * static_cast<std::size_t>(source_.threads);
+    std::size_t want = source_.chunkBytes;
+    while (!cutDone_ && chunks_.size() < inFlight) {
+        readRaw(want);
+        const std::size_t end = findBytes(raw_, endTag_, scanned_);
+        scanned_ = raw_.size() > endTag_.size() ? raw_.size() - endTag_.size() : 0;
+        if (end == std::string::npos && rawEnded_) {
+            // The sheet ends before its rows do: read in order, for the
+            // fault in the words of one parse.
+            restInOrder_ = true;
+            cutDone_ = true;
+            break;
+        }
+        if (end != std::string::npos) {
+            tail_ = raw_.substr(end);
+            raw_.resize(end);
+            cutDone_ = true;
+            std::string last = std::move(raw_);
+            raw_.clear();
+            if (!last.empty()) submit(std::move(last));
+            break;
+        }
+        // Cut before the last row start tag that carries its row number, so
+        // that each chunk knows its rows' numbers.
+        std::size_t cut = raw_.size();
+        for (;;) {
+            cut = cut == 0 ? std::string::npos : raw_.rfind(rowTag_, cut - 1);
+            if (cut == std::string::npos || cut == 0) break;
+            const std::size_t after = cut + rowTag_.size();
+            if (after < raw_.size() && (isSpace(raw_[after]) || raw_[after] == '>') &&
+                tagHasNumber(raw_, cut))
+                break;
+        }
+        if (cut == std::string::npos || cut == 0) {
+            if (raw_.size() >= maxChunk_) {
+                // No row start to cut at: the rest is read in order.
+                restInOrder_ = true;
+                cutDone_ = true;
+                break;
+            }
+            want = raw_.size() + 1;
+            continue;
+        }
+        want = source_.chunkBytes;
+        std::string chunk = raw_.substr(0, cut);
+        raw_.erase(0, cut);
+        scanned_ = scanned_ > cut ? scanned_ - cut : 0;
+        submit(std::move(chunk));
+    }
+}
+
+void SheetParser::submit(std::string xml) {
+    // Comments, CDATA and processing instructions may hide what looks like a
+    // tag: from such a chunk on, everything is read in order.
+    if (findBytes(xml, "<!") != std::string::npos || findBytes(xml, "<?") != std::string::npos) {
+        raw_ = std::move(xml) + raw_ + tail_;
+        tail_.clear();
+        restInOrder_ = true;
+        cutDone_ = true;
+        return;
+    }
+    const uint64_t lines = static_cast<uint64_t>(std::count(xml.begin(), xml.end(), '\n'));
+    if (cutDone_ && chunks_.empty() && !workers_) {
+        // The whole sheet in one chunk: no threads for it.
+        std::promise<ChunkResult> result;
+        result.set_value(readChunk(*context_, std::move(xml), linesBefore_, scratch_));
+        chunks_.push_back(result.get_future());
+    } else {
+        if (!workers_) workers_ = std::make_unique<ChunkWorkers>(*context_, source_.threads);
+        chunks_.push_back(workers_->submit(std::move(xml), linesBefore_));
+    }
+    linesBefore_ += lines;
+}
+
+void SheetParser::checkOrder(int64_t first) {
+    if (first >= 0 && lastRowRead_ >= 0 && first <= lastRowRead_)
+        throw WorkbookError(member_->part(), "row " + std::to_string(first + 1) + " after row " +
+                                                 std::to_string(lastRowRead_ + 1) +
+                                                 " (rows out of order)");
+}
+
+bool SheetParser::fetchChunked() {
+    for (;;) {
+        if (chunk_) {
+            if (chunkRow_ < chunk_->rows.size()) {
+                pending_ = &chunk_->rows[chunkRow_++];
+                return true;
+            }
+            if (chunk_->error) {
+                finished_ = true;
+                const WorkbookError error = *chunk_->error;
+                chunk_.reset();
+                throw error;
+            }
+            if (chunk_->pastBounds) {
+                finished_ = true;
+                chunks_.clear();
+                workers_.reset();
+                return false;
+            }
+            chunk_.reset();
+        }
+        cutChunks();
+        if (chunks_.empty()) {
+            if (restInOrder_) {
+                restInOrder_ = false;
+                std::string rest = "<" + rootName_ + "><" + context_->sheetDataName + ">" + raw_;
+                raw_.clear();
+                startInOrder(std::move(rest));
+                return fetchInOrder();
+            }
+            readTail();
+            finished_ = true;
+            return false;
+        }
+        ChunkResult next = chunks_.front().get();
+        chunks_.pop_front();
+        if (next.malformed) return readAgainInOrder(std::move(next));
+        chunk_ = std::move(next);
+        chunk_->xml.clear();
+        chunkRow_ = 0;
+        checkOrder(chunk_->firstRowRead);
+        if (chunk_->lastRowRead >= 0) lastRowRead_ = chunk_->lastRowRead;
+        for (const auto &use : chunk_->uses) report_.report(use, source_.sheetName);
+        cutChunks();  // keeps the workers busy while these rows are handed out
+    }
+}
+
+// A chunk that is not well formed on its own: it and everything after it
+// is read in order, as the sheet would be without chunks.
+bool SheetParser::readAgainInOrder(ChunkResult failed) {
+    std::string rest = "<" + rootName_ + "><" + context_->sheetDataName + ">";
+    rest += failed.xml;
+    for (auto &later : chunks_) rest += later.get().xml;
+    chunks_.clear();
+    rest += raw_;
+    rest += tail_;
+    raw_.clear();
+    tail_.clear();
+    cutDone_ = true;
+    restInOrder_ = false;
+    workers_.reset();
+    linesBefore_ = failed.lineOffset;
+    startInOrder(std::move(rest));
+    return fetchInOrder();
+}
+
+void SheetParser::readTail() {
+    IgnoreAll ignore;
+    MemberFeed feed(*member_, ignore,
+                    "<" + rootName_ + "><" + context_->sheetDataName + ">" + tail_);
+    feed.parser().setLineOffset(linesBefore_);
+    tail_.clear();
+    while (feed.advance()) {
+    }
+}
+
+void SheetParser::handOut(RowRecord &record, Row &row) {
+    row.number = record.index + 1;
+    row.cells.resize(std::max(width_, record.width));
+    for (auto &cell : row.cells) cell.clear();
+    for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
 }
 
 void SheetParser::emptyRow(Row &row, uint32_t number) const {
     row.number = number + 1;
     row.cells.resize(width_);
     for (auto &cell : row.cells) cell.clear();
-}
-
-void SheetParser::start(std::string_view name, const char **attributes) {
-    if (inCell_) {
-        if (name == "v") {
-            inValue_ = true;
-            hasValue_ = true;
-        } else if (name == "is") {
-            inInline_ = true;
-            hasValue_ = true;
-        } else if (name == "rPh") {
-            ++phonetic_;
-        } else if (name == "t" && inInline_ && phonetic_ == 0) {
-            inInlineText_ = true;
-        }
-        return;
-    }
-    if (name == "c" && inRow_) return startCell(attributes);
-    if (name == "row" && inSheetData_) return startRow(attributes);
-    if (name == "sheetData")
-        inSheetData_ = true;
-    else if (name == "dimension")
-        readDimension(attributes);
-}
-
-void SheetParser::end(std::string_view name) {
-    if (inCell_) {
-        if (name == "c") return endCell();
-        if (name == "v")
-            inValue_ = false;
-        else if (name == "is")
-            inInline_ = false;
-        else if (name == "t")
-            inInlineText_ = false;
-        else if (name == "rPh" && phonetic_ > 0)
-            --phonetic_;
-        return;
-    }
-    if (name == "row" && inRow_) return endRow();
-    if (name == "sheetData") inSheetData_ = false;
-}
-
-void SheetParser::text(std::string_view chars) {
-    if (!inValue_ && !inInlineText_) return;
-    if (value_.size() + chars.size() > limits_.maxCellText)
-        return fail("cell " + cellName(rowIndex_, column_) + " holds more than " +
-                    std::to_string(limits_.maxCellText) + " bytes (the cell text limit)");
-    value_ += chars;
-}
-
-void SheetParser::readDimension(const char **attributes) {
-    // The recorded extent makes every row as wide as the sheet; only its
-    // width is used, and only when it is a sound reference.
-    const char *ref = attribute(attributes, "ref");
-    if (!ref || width_ != 0 || firstColumn_ != 0) return;
-    const auto range = parseRange(ref);
-    if (range && range->lastColumn <= lastColumn_) width_ = range->lastColumn + 1;
-}
-
-void SheetParser::startRow(const char **attributes) {
-    uint32_t index = anyRow_ ? rowIndex_ + 1 : 0;
-    if (const char *r = attribute(attributes, "r")) {
-        uint32_t number = 0;
-        if (!parseIndex(r, number) || number == 0 || number > kMaxRows)
-            return fail(std::string("bad row number '") + r + "'");
-        index = number - 1;
-    }
-    if (anyRow_ && index <= rowIndex_)
-        return fail("row " + std::to_string(index + 1) + " after row " +
-                    std::to_string(rowIndex_ + 1) + " (rows out of order)");
-    if (index >= kMaxRows || index + 1 > limits_.maxRows)
-        return fail("row " + std::to_string(index + 1) + " past the row limit of " +
-                    std::to_string(limits_.maxRows));
-    if (index > lastRow_) {
-        // Past the range: nothing more to hand out.
-        finished_ = true;
-        return suspend();
-    }
-    anyRow_ = true;
-    inRow_ = true;
-    cellStarted_ = false;
-    rowIndex_ = index;
-    current_.number = index + 1;
-    for (auto &cell : current_.cells) cell.clear();
-    usedColumns_ = 0;
-    rowBytes_ = 0;
-}
-
-void SheetParser::endRow() {
-    inRow_ = false;
-    if (rowIndex_ < firstRow_ || usedColumns_ == 0) return;  // shown as an empty row, if at all
-    current_.cells.resize(std::max<std::size_t>(width_, static_cast<std::size_t>(usedColumns_)));
-    ready_ = true;
-    suspend();
-}
-
-void SheetParser::startCell(const char **attributes) {
-    // One pass over the attributes: this runs for every cell.
-    const char *r = nullptr;
-    const char *s = nullptr;
-    const char *t = nullptr;
-    for (const char **at = attributes; at[0]; at += 2) {
-        if (at[0][0] == '\0' || at[0][1] != '\0') continue;
-        if (at[0][0] == 'r')
-            r = at[1];
-        else if (at[0][0] == 's')
-            s = at[1];
-        else if (at[0][0] == 't')
-            t = at[1];
-    }
-    uint32_t column = cellStarted_ ? column_ + 1 : 0;
-    if (r) {
-        CellReference reference;
-        if (!parseCell(r, reference))
-            return fail(std::string("bad cell reference '") + r + "' (past XFD1048576?)");
-        if (reference.row != rowIndex_)
-            return fail(std::string("cell ") + r + " in row " + std::to_string(rowIndex_ + 1));
-        column = reference.column;
-    }
-    if (column >= kMaxColumns || column + 1 > limits_.maxColumns)
-        return fail("cell in row " + std::to_string(rowIndex_ + 1) + " past the column limit of " +
-                    std::to_string(limits_.maxColumns));
-    style_ = 0;
-    if (s) {
-        if (!parseIndex(s, style_)) return fail(std::string("bad style index '") + s + "'");
-        if (!cells_.hasStyle(style_))
-            return fail("cell " + cellName(rowIndex_, column) + ": style " +
-                        std::to_string(style_) + " out of range (" +
-                        std::to_string(cells_.styleCount()) + " cell formats)");
-    }
-    type_ = t ? typeOf(t) : CellType::Number;
-    if (type_ == CellType::Unknown)
-        return fail("cell " + cellName(rowIndex_, column) + ": unknown type '" + t + "'");
-    column_ = column;
-    cellStarted_ = true;
-    inCell_ = true;
-    hasValue_ = false;
-    value_.clear();
-}
-
-bool SheetParser::cellInRange() const {
-    return column_ >= firstColumn_ && column_ <= lastColumn_ && rowIndex_ >= firstRow_;
-}
-
-void SheetParser::endCell() {
-    inCell_ = inValue_ = inInline_ = inInlineText_ = false;
-    phonetic_ = 0;
-    if (!hasValue_ || !cellInRange()) return;
-    const std::size_t slot = column_ - firstColumn_;
-    if (current_.cells.size() <= slot) current_.cells.resize(slot + 1);
-    std::string &out = current_.cells[slot];
-    showCell(out);
-    rowBytes_ += out.size();
-    if (rowBytes_ > limits_.maxRowText)
-        return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
-                    std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
-    if (!out.empty() && static_cast<long>(slot) >= usedColumns_)
-        usedColumns_ = static_cast<long>(slot) + 1;
-}
-
-void SheetParser::showCell(std::string &out) {
-    const CellSite site{sheet_, rowIndex_, column_};
-    switch (type_) {
-        case CellType::Number: {
-            double value = 0.0;
-            if (value_.empty()) return out.clear();
-            if (!parseDouble(value_, value))
-                return fail("cell " + cellName(rowIndex_, column_) + ": not a number '" +
-                            value_.substr(0, 40) + "'");
-            return cells_.number(style_, value, site, out);
-        }
-        case CellType::Date: {
-            double value = 0.0;
-            if (!serialOfIsoText(value_, cells_.dates(), value))
-                return fail("cell " + cellName(rowIndex_, column_) + ": not an ISO 8601 date '" +
-                            value_.substr(0, 40) + "'");
-            return cells_.number(style_, value, site, out);
-        }
-        case CellType::SharedString: {
-            uint32_t index = 0;
-            if (!parseIndex(value_, index) || index >= strings_.size())
-                return fail("cell " + cellName(rowIndex_, column_) + ": shared string " +
-                            value_.substr(0, 20) + " out of range (" +
-                            std::to_string(strings_.size()) + " strings)");
-            return cells_.text(style_, strings_.at(index), site, out);
-        }
-        case CellType::InlineString:
-        case CellType::FormulaString:
-            unescapeStoredText(value_);
-            return cells_.text(style_, value_, site, out);
-        case CellType::Boolean:
-            if (value_ != "0" && value_ != "1")
-                return fail("cell " + cellName(rowIndex_, column_) + ": not a boolean '" +
-                            value_.substr(0, 20) + "'");
-            return cells_.boolean(value_ == "1", out);
-        case CellType::Error:
-            out = value_;
-            return;
-        case CellType::Unknown:
-            return;
-    }
 }
 
 }  // namespace qtx::sheet

@@ -1,89 +1,96 @@
 /*
- * One worksheet streamed row by row: expat reads the sheet's XML piece by
- * piece and pauses at the end of each row that has something to show; the
- * rows between are handed out empty. Cells are placed by their references
- * (missing references counted on from the previous cell or row).
+ * One worksheet handed out row by row. Its XML is read up to the start of
+ * sheetData by one parser; the rows are then read either in order by that
+ * parser, paused after each row, or (with worker threads) in chunks of whole
+ * rows cut before a row start tag and read at once, handed out in order.
+ * A stretch the cut cannot be sure of (a comment, CDATA or a processing
+ * instruction among the rows, rows without numbers) is read in order.
+ * Rows between rows that have something to show are handed out empty.
  */
 #ifndef QTX_SHEET_SHEET_ROWS_H
 #define QTX_SHEET_SHEET_ROWS_H
 
+#include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "cell_text.h"
-#include "shared_strings.h"
+#include "chunk_workers.h"
+#include "row_builder.h"
 #include "workbook.h"
 #include "xml.h"
 
 namespace qtx::sheet {
 
-class SheetParser : public XmlHandler {
+struct SheetSource {
+    std::string sheetName;
+    const CellText *cells;
+    const SharedStrings *strings;
+    const Limits *limits;
+    unsigned threads;        // worker threads; 1: everything on the caller's thread
+    std::size_t chunkBytes;  // XML per chunk
+};
+
+class SheetParser {
   public:
-    SheetParser(std::unique_ptr<MemberReader> member, std::string sheetName, CellText &cells,
-                const SharedStrings &strings, const Limits &limits,
+    SheetParser(std::unique_ptr<MemberReader> member, SheetSource source, CellText &report,
                 const std::optional<CellRange> &range);
+    ~SheetParser();
 
     // See RowStream::next.
     bool next(Row &row);
 
-    void start(std::string_view name, const char **attributes) override;
-    void end(std::string_view name) override;
-    void text(std::string_view chars) override;
-
   private:
-    enum class CellType {
-        Number,
-        SharedString,
-        InlineString,
-        FormulaString,
-        Boolean,
-        Error,
-        Date,
-        Unknown
-    };
-    static CellType typeOf(std::string_view type);
-
-    void startRow(const char **attributes);
-    void endRow();
-    void startCell(const char **attributes);
-    void endCell();
-    void readDimension(const char **attributes);
-    bool cellInRange() const;
-    void showCell(std::string &out);
+    bool fetch();
+    bool fetchInOrder();
+    bool fetchChunked();
+    void readPrologue();
+    void startInOrder(std::string prefix);
+    void cutChunks();
+    void submit(std::string xml);
+    void readTail();
+    bool readAgainInOrder(ChunkResult failed);
+    bool readRaw(std::size_t want);
+    void checkOrder(int64_t first);
+    void handOut(RowRecord &record, Row &row);
     void emptyRow(Row &row, uint32_t number) const;
 
-    MemberFeed feed_;
-    std::string sheet_;
-    CellText &cells_;
-    const SharedStrings &strings_;
-    const Limits &limits_;
-    // The rows and columns handed out, 0-based and inclusive.
-    uint32_t firstRow_ = 0, lastRow_ = 0, firstColumn_ = 0, lastColumn_ = 0;
+    std::unique_ptr<MemberReader> member_;
+    SheetSource source_;
+    CellText &report_;  // refused formats are reported here, in row order
+    SheetBounds bounds_;
+    bool hasRange_ = false;
     std::size_t width_ = 0;  // cells in every row handed out, at least
+    TextScratch scratch_;
 
-    Row current_;            // the row being read, then waiting to be handed out
-    bool ready_ = false;     // current_ is complete
-    bool finished_ = false;  // no more rows (end of the sheet or past the range)
-    uint32_t nextRow_ = 0;   // 0-based number of the next row to hand out
-    bool inSheetData_ = false;
-    bool inRow_ = false;
-    bool anyRow_ = false;
-    uint32_t rowIndex_ = 0;  // 0-based row being read
-    long usedColumns_ = 0;   // cells of current_ up to the last non-empty one
-    uint64_t rowBytes_ = 0;  // text of current_ so far
+    // Reading in order (the whole sheet, or the rest after the chunks).
+    std::unique_ptr<RowBuilder> builder_;
+    std::unique_ptr<MemberFeed> feed_;
+    bool inOrder_ = true;
 
-    bool inCell_ = false;
-    bool cellStarted_ = false;  // a cell has been seen in this row
-    uint32_t column_ = 0;
-    uint32_t style_ = 0;
-    CellType type_ = CellType::Number;
-    bool hasValue_ = false;
-    bool inValue_ = false;
-    bool inInline_ = false;
-    bool inInlineText_ = false;
-    int phonetic_ = 0;
-    std::string value_;
+    // Reading in chunks.
+    std::unique_ptr<ChunkContext> context_;
+    std::unique_ptr<ChunkWorkers> workers_;
+    std::deque<std::future<ChunkResult>> chunks_;
+    std::optional<ChunkResult> chunk_;
+    std::size_t chunkRow_ = 0;
+    std::string rootName_;
+    std::string endTag_;        // "</sheetData"
+    std::string rowTag_;        // "<row"
+    std::string raw_;           // XML read but not yet cut into chunks
+    bool rawEnded_ = false;     // the member is read to its end
+    bool cutDone_ = false;      // no more chunks to cut
+    bool restInOrder_ = false;  // after the chunks, read raw_ and the rest in order
+    std::size_t scanned_ = 0;   // raw_ holds no end tag before this
+    std::string tail_;          // from the sheetData end tag on
+    uint64_t linesBefore_ = 0;  // lines before raw_
+    uint64_t maxChunk_ = 0;
+
+    RowRecord *pending_ = nullptr;  // the next row with something to show
+    bool finished_ = false;
+    uint32_t nextRow_ = 0;      // 0-based number of the next row to hand out
+    int64_t lastRowRead_ = -1;  // of the chunks handed out so far
 };
 
 }  // namespace qtx::sheet

@@ -2,7 +2,9 @@
 // once, its sheets streamed; see workbook.h.
 #include "workbook.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "archive.h"
 #include "cell_text.h"
@@ -178,9 +180,14 @@ RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &rang
                                     std::to_string(state_->sheets_.size()) + ")");
     const SheetEntry &sheet = state_->sheets_[index];
     auto member = state_->archive_->open(sheet.part, state_->options_.limits.maxMemberSize);
-    return RowStream(std::make_unique<SheetParser>(std::move(member), sheet.name, *state_->cells_,
-                                                   state_->strings_, state_->options_.limits,
-                                                   range));
+    const WorkbookOptions &options = state_->options_;
+    unsigned threads = options.threads;
+    if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    SheetSource source{sheet.name,        state_->cells_.get(),
+                       &state_->strings_, &options.limits,
+                       threads,           std::max<std::size_t>(options.chunkBytes, 1)};
+    return RowStream(std::make_unique<SheetParser>(std::move(member), std::move(source),
+                                                   *state_->cells_, range));
 }
 
 }  // namespace qtx::sheet

@@ -16,7 +16,8 @@
  *     qtx::sheet::Row row;
  *     while (rows.next(row)) use(row.number, row.cells);
  *
- * A Workbook and its RowStreams are used from one thread at a time. The time
+ * A Workbook and its RowStreams are used from one thread at a time (a
+ * stream may read with worker threads of its own, see `threads`). The time
  * zone and the words of the locale are process-wide settings of the host
  * stand-ins: opening a workbook with a time zone or a locale sets them.
  */
@@ -75,6 +76,11 @@ struct WorkbookOptions {
     bool iso = false;                         // dates and times as ISO 8601 text
     std::optional<int32_t> timezoneQuarters;  // quarter hours east of UTC (process-wide)
     Limits limits;
+    // Threads that read a sheet's rows (in chunks of this much XML, handed
+    // out in order): 0 for as many as the machine has, up to 8; 1 reads
+    // everything on the caller's thread.
+    unsigned threads = 0;
+    std::size_t chunkBytes = std::size_t{1} << 18;
 };
 
 // A format code the notation compiler refuses: its cells are shown as

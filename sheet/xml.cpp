@@ -36,6 +36,7 @@ struct XmlCallbacks {
 
     static void start(void *data, const XML_Char *name, const XML_Char **attributes) {
         XmlParser &parser = self(data);
+        parser.currentName_ = name;
         if (!parser.failed()) parser.handler_.start(localName(name), attributes);
     }
     static void end(void *data, const XML_Char *name) {
@@ -82,6 +83,23 @@ void XmlHandler::suspend() {
     if (parser_) parser_->suspend();
 }
 
+const char *XmlHandler::qualifiedName() const { return parser_ ? parser_->currentName_ : ""; }
+
+uint64_t XmlHandler::eventEnd() const {
+    if (!parser_) return 0;
+    return static_cast<uint64_t>(XML_GetCurrentByteIndex(parser_->parser_)) +
+           static_cast<uint64_t>(XML_GetCurrentByteCount(parser_->parser_));
+}
+
+bool XmlHandler::eventIsEmptyElement() const {
+    if (!parser_) return false;
+    int offset = 0, size = 0;
+    const char *context = XML_GetInputContext(parser_->parser_, &offset, &size);
+    const int count = XML_GetCurrentByteCount(parser_->parser_);
+    if (!context || count < 2 || offset + count > size) return false;
+    return context[offset + count - 2] == '/' && context[offset + count - 1] == '>';
+}
+
 void XmlParser::fail(std::string message) {
     if (!error_.empty()) return;
     error_ = std::move(message);
@@ -94,8 +112,9 @@ void XmlParser::suspend() {
 
 void XmlParser::raise() {
     if (error_.empty()) {
+        malformed_ = true;
         error_ = std::string("malformed XML at line ") +
-                 std::to_string(XML_GetCurrentLineNumber(parser_)) + ": " +
+                 std::to_string(XML_GetCurrentLineNumber(parser_) + lineOffset_) + ": " +
                  XML_ErrorString(XML_GetErrorCode(parser_));
     }
     throw WorkbookError(part_, error_);
@@ -114,17 +133,31 @@ XmlParser::Status XmlParser::feed(const char *data, std::size_t size, bool last)
 
 XmlParser::Status XmlParser::resume() { return status(XML_ResumeParser(parser_)); }
 
-MemberFeed::MemberFeed(std::unique_ptr<MemberReader> reader, XmlHandler &handler)
-    : reader_(std::move(reader)), parser_(reader_->part(), handler), buffer_(kPieceSize, '\0') {}
+uint64_t XmlParser::line() const { return XML_GetCurrentLineNumber(parser_); }
+
+MemberFeed::MemberFeed(MemberReader &reader, XmlHandler &handler, std::string prefix)
+    : reader_(reader),
+      parser_(reader.part(), handler),
+      buffer_(kPieceSize, '\0'),
+      prefix_(std::move(prefix)) {}
 
 bool MemberFeed::advance() {
+    if (!prefix_.empty()) {
+        // The prefix is the document's first piece.
+        const std::string prefix = std::move(prefix_);
+        prefix_.clear();
+        suspended_ =
+            parser_.feed(prefix.data(), prefix.size(), false) == XmlParser::Status::Suspended;
+        if (suspended_) return true;
+    }
     while (!finished_) {
         XmlParser::Status status;
         if (suspended_) {
             status = parser_.resume();
         } else {
-            const std::size_t got = reader_->read(buffer_.data(), buffer_.size());
-            status = parser_.feed(buffer_.data(), got, got == 0);
+            pieceStart_ += pieceSize_;
+            pieceSize_ = reader_.read(buffer_.data(), buffer_.size());
+            status = parser_.feed(buffer_.data(), pieceSize_, pieceSize_ == 0);
         }
         suspended_ = status == XmlParser::Status::Suspended;
         finished_ = status == XmlParser::Status::Finished;
@@ -135,7 +168,8 @@ bool MemberFeed::advance() {
 
 void parseMember(const Archive &archive, const std::string &part, uint64_t limit,
                  XmlHandler &handler) {
-    MemberFeed feed(archive.open(part, limit), handler);
+    const auto reader = archive.open(part, limit);
+    MemberFeed feed(*reader, handler);
     while (feed.advance()) {
     }
 }

@@ -41,6 +41,12 @@ class XmlHandler {
     void fail(std::string message);
     // Pauses the parse after the current event (MemberFeed::advance returns).
     void suspend();
+    // Of the current start event: the element's name as written ("x:row").
+    const char *qualifiedName() const;
+    // Where in the document the current event's text ends (bytes from its
+    // start), and whether it is an empty element ("<sheetData/>").
+    uint64_t eventEnd() const;
+    bool eventIsEmptyElement() const;
 
   private:
     friend class XmlParser;
@@ -58,16 +64,22 @@ class XmlParser {
 
     // Parses the next piece of the document (last: the end of the input).
     // Suspended when a handler called suspend(): call resume() before the
-    // next feed; the piece must stay in place until it is consumed. Throws
+    // next feed (expat keeps what it has not parsed of the piece). Throws
     // WorkbookError on malformed XML or what a handler refused.
     Status feed(const char *data, std::size_t size, bool last);
     Status resume();
+    // The line of the current event (from 1, without the line offset).
+    uint64_t line() const;
 
     // From a handler: stop with an error (reported by feed or resume).
     void fail(std::string message);
+    // Lines before the text this parser reads, for the line of an error.
+    void setLineOffset(uint64_t lines) { lineOffset_ = lines; }
     // From a handler: pause after the current event.
     void suspend();
     bool failed() const { return !error_.empty(); }
+    // The parse stopped on XML that is not well formed (not on a handler's fault).
+    bool malformed() const { return malformed_; }
 
     const std::string &part() const { return part_; }
 
@@ -80,8 +92,12 @@ class XmlParser {
     XML_ParserStruct *parser_;
     std::string error_;
     bool last_ = false;
+    uint64_t lineOffset_ = 0;
+    bool malformed_ = false;
+    const char *currentName_ = "";
 
     friend struct XmlCallbacks;
+    friend class XmlHandler;
 };
 
 // Reads a whole member through handler.
@@ -91,15 +107,22 @@ void parseMember(const Archive &archive, const std::string &part, uint64_t limit
 // Streams a member into a parser piece by piece, for parts read row by row.
 class MemberFeed {
   public:
-    MemberFeed(std::unique_ptr<MemberReader> reader, XmlHandler &handler);
+    // Parses `prefix` first, then the member.
+    MemberFeed(MemberReader &reader, XmlHandler &handler, std::string prefix = {});
     // Parses until a handler suspends (true) or the document ends (false).
     bool advance();
     XmlParser &parser() { return parser_; }
+    // The piece being parsed and where it starts in the document.
+    std::string_view piece() const { return std::string_view(buffer_).substr(0, pieceSize_); }
+    uint64_t pieceStart() const { return pieceStart_; }
 
   private:
-    std::unique_ptr<MemberReader> reader_;
+    MemberReader &reader_;
     XmlParser parser_;
     std::string buffer_;
+    std::string prefix_;
+    std::size_t pieceSize_ = 0;
+    uint64_t pieceStart_ = 0;
     bool suspended_ = false;
     bool finished_ = false;
 };

@@ -242,6 +242,19 @@ def hostile_books():
             "</Relationships>",
             '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
             'relationships/styles" Target="/xl/styles.xml"/></Relationships>')})
+    # What cutting a sheet into chunks of rows must not be fooled by: a
+    # comment and CDATA among the rows, a row start tag in a comment.
+    def numbered(rows):
+        return "".join('<row r="%d"><c r="A%d"><v>%d</v></c><c r="B%d" t="inlineStr"><is><t>r%d'
+                       '</t></is></c></row>' % (r, r, r, r, r) for r in rows)
+    package(os.path.join(OUT, "comments.xlsx"), sheet=sheet_xml(
+        numbered(range(1, 41)) + '<!-- <row r="99"><c r="A99"><v>99</v></c></row> -->'
+        '<row r="41"><c r="A41" t="str"><v><![CDATA[</row><row r="50">]]></v></c></row>'
+        + numbered(range(42, 81))))
+    # Rows without numbers (counted on), some cells without references.
+    package(os.path.join(OUT, "unnumbered.xlsx"), sheet=sheet_xml(
+        "".join("<row><c><v>%d</v></c><c t=\"b\"><v>%d</v></c></row>" % (r, r % 2)
+                for r in range(1, 61))))
     # Inline strings, references left out, an escaped carriage return, a
     # strict-namespace prefix, a formula string, a dated cell.
     package(os.path.join(OUT, "hand-written.xlsx"), sheet=(
@@ -263,6 +276,9 @@ def run_soffice(args, profile):
 
 
 def main():
+    if sys.argv[1:] == ["--hand-built"]:
+        hostile_books()  # only the hand-built packages, no openpyxl or LibreOffice run
+        return
     os.makedirs(REFERENCES, exist_ok=True)
     for old in glob.glob(os.path.join(OUT, "*.xlsx")) + glob.glob(os.path.join(REFERENCES, "*.csv")):
         os.remove(old)

@@ -259,3 +259,44 @@ TEST(Reader, EveryLimitIsEnforcedAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sheet of a workbook with its notices and its fault, as text.
+std::string readEverything(const std::string &file, unsigned threads, std::size_t chunkBytes) {
+    WorkbookOptions options;
+    options.threads = threads;
+    options.chunkBytes = chunkBytes;
+    std::string out;
+    try {
+        Workbook book(bookPath(file), options);
+        book.onFormatNotice([&](const FormatNotice &notice) {
+            out += "notice " + notice.sheet + "!" + notice.cell + " " + notice.code + "\n";
+        });
+        for (std::size_t sheet = 0; sheet < book.sheetNames().size(); ++sheet) {
+            for (const auto &range : {std::optional<CellRange>(), qtx::sheet::parseRange("B3:C40")})
+                for (const std::string &line : readRows(book, sheet, range)) out += line + "\n";
+        }
+    } catch (const WorkbookError &error) {
+        out += std::string("error ") + error.what() + "\n";
+    }
+    return out;
+}
+
+TEST(Reader, ChunksReadOnThreadsGiveWhatOneThreadReads) {
+    // Tiny chunks cut the sheets at nearly every row; comments and CDATA
+    // among the rows, rows without numbers and every fault must come out
+    // the same, with the rows before a fault.
+    for (const char *file :
+         {"types.xlsx", "formats.xlsx", "resaved-formats.xlsx", "resaved-types.xlsx",
+          "hand-written.xlsx", "comments.xlsx", "unnumbered.xlsx", "refused-code.xlsx",
+          "dates1904.xlsx", "isodates.xlsx", "bad-number.xlsx", "bad-reference.xlsx",
+          "rows-out-of-order.xlsx", "shared-string-range.xlsx", "truncated-xml.xlsx",
+          "wide.xlsx", "doctype.xlsx"}) {
+        const std::string inOrder = readEverything(file, 1, 1 << 18);
+        for (std::size_t chunk : {1, 40, 300, 5000})
+            EXPECT_EQ(readEverything(file, 3, chunk), inOrder) << file << " in chunks of " << chunk;
+    }
+}
+
+} // namespace

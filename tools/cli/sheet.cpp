@@ -39,6 +39,8 @@ constexpr const char *kHelp =
     "  --date-system SYS   1900 or 1904 (default: the workbook's own)\n"
     "  --tz +HH:MM         time zone that dates and times are shown in\n"
     "  --iso               dates and times as ISO 8601 text\n"
+    "  --threads N         threads that read the rows (default 0: as many as there are cores,\n"
+    "                      up to 8; 1 reads on one thread)\n"
     "\n"
     "A format code the formatter does not support shows its cells as General\n"
     "and is reported once on standard error. A damaged or hostile workbook is\n"
@@ -123,6 +125,14 @@ bool parseOptions(const Arguments &args, sheet::WorkbookOptions &book, SheetOpti
         }
     }
     sheet.strict = args.has("strict");
+    if (const auto threads = args.value("threads")) {
+        if (threads->empty() || threads->size() > 3 ||
+            threads->find_first_not_of("0123456789") != std::string::npos) {
+            error = "bad --threads '" + *threads + "' (0 to 999)";
+            return false;
+        }
+        book.threads = static_cast<unsigned>(std::stoul(*threads));
+    }
     return true;
 }
 
@@ -185,7 +195,8 @@ int runSheet(const Args &argv) {
                                           {"range", true},
                                           {"tsv", false},
                                           {"json", false},
-                                          {"strict", false}},
+                                          {"strict", false},
+                                          {"threads", true}},
                                          printHelp, args))
         return *status;
     sheet::WorkbookOptions bookOptions;

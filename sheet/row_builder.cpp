@@ -1,0 +1,275 @@
+// Rows and cells from a worksheet's XML events; see row_builder.h.
+#include "row_builder.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "references.h"
+
+namespace qtx::sheet {
+
+namespace {
+
+bool parseIndex(std::string_view text, uint32_t &value) {
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && at == text.data() + text.size() && !text.empty();
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool parseDouble(std::string_view text, double &value) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && at == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+RowBuilder::CellType RowBuilder::typeOf(std::string_view type) {
+    if (type == "n") return CellType::Number;
+    if (type == "s") return CellType::SharedString;
+    if (type == "inlineStr") return CellType::InlineString;
+    if (type == "str") return CellType::FormulaString;
+    if (type == "b") return CellType::Boolean;
+    if (type == "e") return CellType::Error;
+    if (type == "d") return CellType::Date;
+    return CellType::Unknown;
+}
+
+RowBuilder::RowBuilder(Mode mode, const CellText &cells, TextScratch &scratch,
+                       const SharedStrings &strings, const Limits &limits,
+                       const SheetBounds &bounds)
+    : mode_(mode),
+      cells_(cells),
+      scratch_(scratch),
+      strings_(strings),
+      limits_(limits),
+      bounds_(bounds) {}
+
+void RowBuilder::start(std::string_view name, const char **attributes) {
+    if (inCell_) {
+        if (name == "v") {
+            inValue_ = true;
+            hasValue_ = true;
+        } else if (name == "is") {
+            inInline_ = true;
+            hasValue_ = true;
+        } else if (name == "rPh") {
+            ++phonetic_;
+        } else if (name == "t" && inInline_ && phonetic_ == 0) {
+            inInlineText_ = true;
+        }
+        return;
+    }
+    if (name == "c" && inRow_) return startCell(attributes);
+    if (name == "row" && inSheetData_) return startRow(attributes);
+    if (!seenRoot_) {
+        seenRoot_ = true;
+        rootName_ = qualifiedName();
+    }
+    if (name == "sheetData")
+        startSheetData();
+    else if (name == "dimension")
+        readDimension(attributes);
+}
+
+void RowBuilder::end(std::string_view name) {
+    if (inCell_) {
+        if (name == "c") return endCell();
+        if (name == "v")
+            inValue_ = false;
+        else if (name == "is")
+            inInline_ = false;
+        else if (name == "t")
+            inInlineText_ = false;
+        else if (name == "rPh" && phonetic_ > 0)
+            --phonetic_;
+        return;
+    }
+    if (name == "row" && inRow_) return endRow();
+    if (name == "sheetData") inSheetData_ = false;
+}
+
+void RowBuilder::text(std::string_view chars) {
+    if (!inValue_ && !inInlineText_) return;
+    if (value_.size() + chars.size() > limits_.maxCellText)
+        return fail("cell " + cellName(rowIndex_, column_) + " holds more than " +
+                    std::to_string(limits_.maxCellText) + " bytes (the cell text limit)");
+    value_ += chars;
+}
+
+void RowBuilder::startSheetData() {
+    inSheetData_ = true;
+    if (!pauseAtSheetData_ || atSheetData_) return;
+    atSheetData_ = true;
+    sheetDataName_ = qualifiedName();
+    sheetDataContentOffset_ = eventEnd();
+    sheetDataIsEmpty_ = eventIsEmptyElement();
+    suspend();
+}
+
+void RowBuilder::readDimension(const char **attributes) {
+    // The recorded extent makes every row as wide as the sheet; only its
+    // width is used, and only when it is a sound reference.
+    const char *ref = attribute(attributes, "ref");
+    if (!ref) return;
+    const auto range = parseRange(ref);
+    if (range && range->lastColumn < kMaxColumns && range->lastColumn < limits_.maxColumns)
+        dimensionWidth_ = range->lastColumn + 1;
+}
+
+void RowBuilder::startRow(const char **attributes) {
+    uint32_t index = anyRow_ ? rowIndex_ + 1 : 0;
+    if (const char *r = attribute(attributes, "r")) {
+        uint32_t number = 0;
+        if (!parseIndex(r, number) || number == 0 || number > kMaxRows)
+            return fail(std::string("bad row number '") + r + "'");
+        index = number - 1;
+    }
+    if (anyRow_ && index <= rowIndex_)
+        return fail("row " + std::to_string(index + 1) + " after row " +
+                    std::to_string(rowIndex_ + 1) + " (rows out of order)");
+    if (index >= kMaxRows || index + 1 > limits_.maxRows)
+        return fail("row " + std::to_string(index + 1) + " past the row limit of " +
+                    std::to_string(limits_.maxRows));
+    if (index > bounds_.lastRow) {
+        pastBounds_ = true;
+        return suspend();
+    }
+    if (firstRowRead_ < 0) firstRowRead_ = index;
+    anyRow_ = true;
+    inRow_ = true;
+    cellStarted_ = false;
+    rowIndex_ = index;
+    current_.index = index;
+    current_.width = 0;
+    current_.cells.clear();
+    rowBytes_ = 0;
+}
+
+void RowBuilder::endRow() {
+    inRow_ = false;
+    if (rowIndex_ < bounds_.firstRow || current_.width == 0) return;  // an empty row
+    if (mode_ == Mode::Collect) {
+        rows_.push_back(std::move(current_));
+        current_ = RowRecord();
+        return;
+    }
+    ready_ = true;
+    suspend();
+}
+
+void RowBuilder::startCell(const char **attributes) {
+    // One pass over the attributes: this runs for every cell.
+    const char *r = nullptr;
+    const char *s = nullptr;
+    const char *t = nullptr;
+    for (const char **at = attributes; at[0]; at += 2) {
+        if (at[0][0] == '\0' || at[0][1] != '\0') continue;
+        if (at[0][0] == 'r')
+            r = at[1];
+        else if (at[0][0] == 's')
+            s = at[1];
+        else if (at[0][0] == 't')
+            t = at[1];
+    }
+    uint32_t column = cellStarted_ ? column_ + 1 : 0;
+    if (r) {
+        CellReference reference;
+        if (!parseCell(r, reference))
+            return fail(std::string("bad cell reference '") + r + "' (past XFD1048576?)");
+        if (reference.row != rowIndex_)
+            return fail(std::string("cell ") + r + " in row " + std::to_string(rowIndex_ + 1));
+        column = reference.column;
+    }
+    if (column >= kMaxColumns || column + 1 > limits_.maxColumns)
+        return fail("cell in row " + std::to_string(rowIndex_ + 1) + " past the column limit of " +
+                    std::to_string(limits_.maxColumns));
+    style_ = 0;
+    if (s) {
+        if (!parseIndex(s, style_)) return fail(std::string("bad style index '") + s + "'");
+        if (style_ >= cells_.styleCount())
+            return fail("cell " + cellName(rowIndex_, column) + ": style " +
+                        std::to_string(style_) + " out of range (" +
+                        std::to_string(cells_.styleCount()) + " cell formats)");
+    }
+    type_ = t ? typeOf(t) : CellType::Number;
+    if (type_ == CellType::Unknown)
+        return fail("cell " + cellName(rowIndex_, column) + ": unknown type '" + t + "'");
+    column_ = column;
+    cellStarted_ = true;
+    inCell_ = true;
+    hasValue_ = false;
+    value_.clear();
+}
+
+void RowBuilder::endCell() {
+    inCell_ = inValue_ = inInline_ = inInlineText_ = false;
+    phonetic_ = 0;
+    if (!hasValue_ || column_ < bounds_.firstColumn || column_ > bounds_.lastColumn ||
+        rowIndex_ < bounds_.firstRow)
+        return;
+    std::string text;
+    showCell(text);
+    if (text.empty()) return;
+    rowBytes_ += text.size();
+    if (rowBytes_ > limits_.maxRowText)
+        return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
+                    std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
+    const uint32_t slot = column_ - bounds_.firstColumn;
+    if (slot + 1 > current_.width) current_.width = slot + 1;
+    current_.cells.emplace_back(slot, std::move(text));
+}
+
+void RowBuilder::noteUse(const CellFormat &format) {
+    for (const auto &use : uses_)
+        if (use.format == &format) return;
+    uses_.push_back({&format, rowIndex_, column_});
+}
+
+void RowBuilder::showCell(std::string &out) {
+    const CellFormat &format = cells_.format(style_);
+    switch (type_) {
+        case CellType::Number:
+        case CellType::Date: {
+            double value = 0.0;
+            if (value_.empty()) return;
+            const bool ok = type_ == CellType::Number
+                                ? parseDouble(value_, value)
+                                : serialOfIsoText(value_, cells_.dates(), value);
+            if (!ok)
+                return fail(
+                    "cell " + cellName(rowIndex_, column_) +
+                    (type_ == CellType::Number ? ": not a number '" : ": not an ISO 8601 date '") +
+                    value_.substr(0, 40) + "'");
+            if (!format.refusal.empty()) noteUse(format);
+            return cells_.number(format, value, out);
+        }
+        case CellType::SharedString: {
+            uint32_t index = 0;
+            if (!parseIndex(value_, index) || index >= strings_.size())
+                return fail("cell " + cellName(rowIndex_, column_) + ": shared string " +
+                            value_.substr(0, 20) + " out of range (" +
+                            std::to_string(strings_.size()) + " strings)");
+            return scratch_.text(format, strings_.at(index), out);
+        }
+        case CellType::InlineString:
+        case CellType::FormulaString:
+            unescapeStoredText(value_);
+            return scratch_.text(format, value_, out);
+        case CellType::Boolean:
+            if (value_ != "0" && value_ != "1")
+                return fail("cell " + cellName(rowIndex_, column_) + ": not a boolean '" +
+                            value_.substr(0, 20) + "'");
+            return cells_.boolean(value_ == "1", out);
+        case CellType::Error:
+            out = value_;
+            return;
+        case CellType::Unknown:
+            return;
+    }
+}
+
+}  // namespace qtx::sheet

@@ -1,0 +1,154 @@
+/*
+ * The rows and cells of a worksheet's sheetData, as expat events: each row
+ * becomes a RowRecord of the texts its cells show, placed by their
+ * references (missing references counted on from the previous cell or row).
+ * One builder reads one stretch of rows on one thread: the whole sheet in
+ * order, or a chunk of whole rows of it.
+ */
+#ifndef QTX_SHEET_ROW_BUILDER_H
+#define QTX_SHEET_ROW_BUILDER_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cell_text.h"
+#include "shared_strings.h"
+#include "workbook.h"
+#include "xml.h"
+
+namespace qtx::sheet {
+
+// The rows and columns handed out, 0-based and inclusive.
+struct SheetBounds {
+    uint32_t firstRow = 0;
+    uint32_t lastRow = 0;
+    uint32_t firstColumn = 0;
+    uint32_t lastColumn = 0;
+};
+
+// One row with something to show: its cells that are not empty, by slot
+// (column - first column), in the order read (a later cell of the same
+// slot wins).
+struct RowRecord {
+    uint32_t index = 0;     // 0-based row
+    std::size_t width = 0;  // slots up to the last non-empty one
+    std::vector<std::pair<uint32_t, std::string>> cells;
+};
+
+class RowBuilder : public XmlHandler {
+  public:
+    enum class Mode {
+        Suspend,  // pause the parse after each row (read it with take())
+        Collect,  // gather the rows in rows()
+    };
+
+    RowBuilder(Mode mode, const CellText &cells, TextScratch &scratch, const SharedStrings &strings,
+               const Limits &limits, const SheetBounds &bounds);
+
+    void start(std::string_view name, const char **attributes) override;
+    void end(std::string_view name) override;
+    void text(std::string_view chars) override;
+
+    // Rows are read inside sheetData; a chunk of rows is read as if it
+    // were inside one.
+    void enterSheetData() { inSheetData_ = true; }
+    // Pauses the parse at the start of sheetData (the reader then decides
+    // how to read the rows): its qualified name, the root's, and where in
+    // the member the start tag ends.
+    void pauseAtSheetData() { pauseAtSheetData_ = true; }
+    bool atSheetData() const { return atSheetData_; }
+    const std::string &sheetDataName() const { return sheetDataName_; }
+    const std::string &rootName() const { return rootName_; }
+    uint64_t sheetDataContentOffset() const { return sheetDataContentOffset_; }
+    bool sheetDataIsEmpty() const { return sheetDataIsEmpty_; }
+    // The recorded width of the sheet (<dimension ref>), 0 when none.
+    std::size_t dimensionWidth() const { return dimensionWidth_; }
+
+    // Suspend mode: a row is ready; take() hands it over.
+    bool ready() const { return ready_; }
+    RowRecord &take() {
+        ready_ = false;
+        return current_;
+    }
+    // Collect mode: every row read.
+    std::vector<RowRecord> &rows() { return rows_; }
+    // A row past the last one wanted was met: nothing more to read.
+    bool pastBounds() const { return pastBounds_; }
+    // The first cells of refused formats, in reading order.
+    std::vector<FormatUse> &uses() { return uses_; }
+    // The first and the last row met (wanted or not): -1 when none.
+    int64_t firstRowRead() const { return firstRowRead_; }
+    int64_t lastRowRead() const { return anyRow_ ? static_cast<int64_t>(rowIndex_) : -1; }
+    // Continues the row count of an earlier stretch.
+    void continueAfter(uint32_t rowIndex) {
+        anyRow_ = true;
+        rowIndex_ = rowIndex;
+    }
+
+  private:
+    enum class CellType {
+        Number,
+        SharedString,
+        InlineString,
+        FormulaString,
+        Boolean,
+        Error,
+        Date,
+        Unknown
+    };
+    static CellType typeOf(std::string_view type);
+
+    void startRow(const char **attributes);
+    void endRow();
+    void startCell(const char **attributes);
+    void endCell();
+    void readDimension(const char **attributes);
+    void startSheetData();
+    void showCell(std::string &out);
+    void noteUse(const CellFormat &format);
+
+    Mode mode_;
+    const CellText &cells_;
+    TextScratch &scratch_;
+    const SharedStrings &strings_;
+    const Limits &limits_;
+    SheetBounds bounds_;
+
+    bool pauseAtSheetData_ = false;
+    bool atSheetData_ = false;
+    bool sheetDataIsEmpty_ = false;
+    bool seenRoot_ = false;
+    std::string rootName_;
+    std::string sheetDataName_;
+    uint64_t sheetDataContentOffset_ = 0;
+    std::size_t dimensionWidth_ = 0;
+
+    RowRecord current_;
+    std::vector<RowRecord> rows_;
+    std::vector<FormatUse> uses_;
+    bool ready_ = false;
+    bool pastBounds_ = false;
+    bool inSheetData_ = false;
+    bool inRow_ = false;
+    bool anyRow_ = false;
+    uint32_t rowIndex_ = 0;
+    int64_t firstRowRead_ = -1;
+    uint64_t rowBytes_ = 0;
+
+    bool inCell_ = false;
+    bool cellStarted_ = false;
+    uint32_t column_ = 0;
+    uint32_t style_ = 0;
+    CellType type_ = CellType::Number;
+    bool hasValue_ = false;
+    bool inValue_ = false;
+    bool inInline_ = false;
+    bool inInlineText_ = false;
+    int phonetic_ = 0;
+    std::string value_;
+};
+
+}  // namespace qtx::sheet
+
+#endif
