@@ -1,9 +1,12 @@
 // The options stand-in: the built-in locale records and option reads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "qtxda_options.h"
 
@@ -204,6 +207,34 @@ TEST(Options, TheListedLocalesAreSortedAndEachIsTaken) {
     char tag[100];
     EXPECT_NE(DALocaleTag(count, tag, sizeof tag), 0);
     EXPECT_NE(DALocaleTag(0, tag, 1), 0);
+}
+
+// Records are made and remembered under a lock: many threads asking for
+// many locales at once get what one thread gets.
+TEST(Options, RecordsMadeOnManyThreadsEqualThoseMadeOnOne) {
+    std::vector<std::string> tags;
+    for (uint32_t i = 0; i < DALocaleCount(); i += 7) {
+        char tag[100];
+        ASSERT_EQ(DALocaleTag(i, tag, sizeof tag), 0);
+        tags.push_back(tag);
+    }
+    std::vector<FMTLocaleInfo> expected(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i)
+        ASSERT_EQ(DALocaleRecord(tags[i].c_str(), &expected[i]), 0) << tags[i];
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = 0; k < tags.size(); ++k) {
+                const size_t i = (k * 5 + static_cast<size_t>(t) * 11) % tags.size();
+                FMTLocaleInfo r{};
+                if (DALocaleRecord(tags[i].c_str(), &r) != 0 ||
+                    std::memcmp(&r, &expected[i], sizeof r) != 0)
+                    ++mismatches;
+            }
+        });
+    for (std::thread &thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(Options, ReadsCopyAtMostTheBufferSize) {
