@@ -276,6 +276,24 @@ TEST(NotationOutput, ColoursComeBackAsTheirPaletteIndex) {
     EXPECT_EQ(attribute, 3u);  // the section's own colour
 }
 
+// The scaled value is the value's decimal digits moved, not a binary
+// quotient: 1234567.89 / 1000 in doubles is 1234.5678899999998.
+TEST(NotationOutput, ScalingMovesTheDecimalDigits) {
+    Formatter formatter;
+    const auto compiled = compileNotation(formatter.store(), "0.0000000000,;0,,");
+    ASSERT_TRUE(compiled.ok);
+    EXPECT_EQ(qtx::notation::valueForFormat(compiled.format, 1234567.89), 1234.56789);
+    EXPECT_EQ(qtx::notation::valueForFormat(compiled.format, -3e6),
+              3.0);  // the negative section's magnitude
+    EXPECT_EQ(qtx::notation::valueForFormat(compiled.format, 1e-300), 1e-303);
+    EXPECT_EQ(qtx::notation::valueForFormat(compiled.format, 0.0), 0.0);
+    EXPECT_NE(qtx::notation::formatIdForValue(compiled.format, 5), compiled.format.formatId);
+    const auto plain = compileNotation(formatter.store(), "[>5]0;0.0");
+    ASSERT_TRUE(plain.ok);
+    EXPECT_EQ(qtx::notation::formatIdForValue(plain.format, 7), plain.format.formatId);
+    EXPECT_EQ(qtx::notation::valueForFormat(plain.format, -7), -7.0);
+}
+
 // Separators, currency and the AM/PM texts are the locale's, not the code's characters.
 TEST(NotationOutput, SeparatorsComeFromTheLocale) {
     Formatter german("de-DE");
