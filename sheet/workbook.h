@@ -71,7 +71,7 @@ struct Limits {
 enum class DateSystem { FromWorkbook, System1900, System1904 };
 
 struct WorkbookOptions {
-    std::string locale = "en-US";  // en-US, en-GB, de-DE, fr-FR, ja-JP
+    std::string locale = "en-US";  // any BCP 47 tag with CLDR data ("de-CH", "sv-SE")
     DateSystem dateSystem = DateSystem::FromWorkbook;
     bool iso = false;                         // dates and times as ISO 8601 text
     std::optional<int32_t> timezoneQuarters;  // quarter hours east of UTC (process-wide)

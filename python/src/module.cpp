@@ -23,8 +23,9 @@ constexpr const char *kFormatDoc = R"doc(A format code compiled once, with its o
 Format(code, *, locale="en-US", date_system="1900", iso=False, tz=None)
 
 code is a spreadsheet format code such as "#,##0.00;(#,##0.00)" or
-"d mmm yyyy". locale is en-US, en-GB, de-DE, fr-FR or ja-JP (separators,
-currency, words); date_system is "1900", "1904" or "jdn"; iso=True writes
+"d mmm yyyy". locale is any BCP 47 tag with CLDR data, such as "de-CH",
+"sv-SE" or "zh-Hans-CN" (separators, currency, short date, AM/PM, words;
+`qtxfmt locales` lists them); date_system is "1900", "1904" or "jdn"; iso=True writes
 dates and times as ISO 8601 text; tz (None, "+01:00", a timedelta or a fixed
 tzinfo) is the zone dates and times are shown in, None meaning the zone the
 process started with ($QTXUT_TIMEZONE, else UTC). A Format is immutable,

@@ -35,7 +35,7 @@ constexpr const char *kHelp =
     "  --tsv               tab-separated fields instead of CSV\n"
     "  --json              one JSON array of strings per row, one row a line\n"
     "  --strict            exit status 2 when a format code is not supported\n"
-    "  --locale NAME       en-US (default), en-GB, de-DE, fr-FR, ja-JP\n"
+    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default; see qtxfmt locales)\n"
     "  --date-system SYS   1900 or 1904 (default: the workbook's own)\n"
     "  --tz +HH:MM         time zone that dates and times are shown in\n"
     "  --iso               dates and times as ISO 8601 text\n"
