@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,15 +187,27 @@ void checkOptions(std::string_view text) {
     }
 }
 
+// A session of each date system, configured once (configuring builds the
+// locale, which costs more than the parsing under test).
+const Session &sessionOf(uint8_t setting) {
+    static const auto sessions = [] {
+        std::vector<std::unique_ptr<Session>> made;
+        for (const char *system : {"1900", "1904", "jdn"}) {
+            Arguments args;
+            std::string error;
+            const std::vector<std::string> words = {"--date-system", system};
+            QTX_FUZZ_EXPECT(args.parse(words, {QTX_CLI_SESSION_OPTIONS}, error), "a date system");
+            made.push_back(std::make_unique<Session>());
+            QTX_FUZZ_EXPECT(made.back()->configure(args, error), "the date system applies");
+        }
+        return made;
+    }();
+    return *sessions[setting % 3];
+}
+
 // A value as the formatting commands read it, in each date system.
 void checkValue(std::string_view text, uint8_t setting) {
-    constexpr const char *kSystems[] = {"1900", "1904", "jdn"};
-    Arguments args;
-    std::string error;
-    const std::vector<std::string> words = {"--date-system", kSystems[setting % 3]};
-    QTX_FUZZ_EXPECT(args.parse(words, {QTX_CLI_SESSION_OPTIONS}, error), "a date system");
-    Session session;
-    QTX_FUZZ_EXPECT(session.configure(args, error), "the date system applies");
+    const Session &session = sessionOf(setting);
     double value = 0.0;
     std::string problem;
     if (!parseValue(session, text, value, problem)) {
