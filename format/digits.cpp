@@ -147,8 +147,16 @@ bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t s
     if (-e > static_cast<long>(kNoiseRun)) return true;
     const uint32_t firstPad = significant > 0 ? significant : 1;
     if (fractionCount >= firstPad + kNoiseRun) return true;
-    for (long i = e + 1 > 0 ? e + 1 : 0; i + 3 <= c.lastSignificant; ++i)
-        if (isNoiseRunAt(c.digits + i)) return true;
+    // Runs starting at lo..hi. Each holds an equal pair at an even position
+    // p (its start or the next), so only those pairs are compared, and a
+    // run is looked for where one is found.
+    const long lo = e + 1 > 0 ? e + 1 : 0;
+    const long hi = c.lastSignificant - static_cast<long>(kNoiseRun) + 1;
+    for (long p = lo + (lo & 1); p <= hi + 1; p += 2) {
+        if (c.digits[p] != c.digits[p + 1]) continue;
+        if (p - 1 >= lo && isNoiseRunAt(c.digits + p - 1)) return true;
+        if (p <= hi && isNoiseRunAt(c.digits + p)) return true;
+    }
     return false;
 }
 
