@@ -19,6 +19,18 @@
 # (default bench/RESULTS.md).
 set -euo pipefail
 
+case "${1:-}" in
+    "") ;;
+    -h | --help)
+        sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "compare.sh: no arguments, only settings in the environment (--help)" >&2
+        exit 2
+        ;;
+esac
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench}
 CORE=${CORE:-1}
@@ -32,7 +44,7 @@ NPROC=$(nproc)
 JOBS=${JOBS:-$((NPROC < 8 ? NPROC : 8))}
 GROUPING_LOCALE=en_US.UTF-8
 OUT=${OUT:-$ROOT/bench/RESULTS.md}
-COMMAND="bench/compare.sh${*:+ $*}"
+COMMAND="bench/compare.sh"
 
 say() { echo "compare.sh: $*" >&2; }
 
