@@ -407,6 +407,8 @@ const OptionRow kCalendarRows[] = {
     {{"calendar", "--date-system", "1900", "--to", "julian", "59", "61"}, "1900-02-16\n1900-02-17\n"},
     {{"calendar", "--to", "julian", "2415079", "2415080"}, "1900-02-16\n1900-02-17\n"},
     {{"calendar", "--date-system", "1904", "--to", "weekday", "0"}, "Friday\n"},
+    // a serial goes down to the system's Julian day 0, whatever its base
+    {{"calendar", "--date-system", "1904", "--to", "julian", "--", "-2416480", "-2416481"}, "-4712-01-02\nno date\n"},
     // the 1900 date system's 29 February 1900 is its serial 60, shown as 28 February
     {{"number", "0", "1900-02-28", "1900-02-29", "1900-03-01"}, "59\n60\n61\n"},
     {{"number", "yyyy-mm-dd", "1900-02-29"}, "1900-02-28\n"},

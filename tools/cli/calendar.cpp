@@ -93,8 +93,9 @@ class CalendarCommand {
 
     bool dayNumber(std::string_view text, uint32_t &day) const {
         int64_t value = 0;
-        if (!parseInteger(text, serial_ ? -2415020 : 0, 0xFFFFFFFFll, value)) return false;
-        if (serial_) value += session_.dates().base;
+        const int64_t base = session_.dates().base;
+        if (!parseInteger(text, serial_ ? -base : 0, 0xFFFFFFFFll, value)) return false;
+        if (serial_) value += base;
         if (value < 0 || value > 0xFFFFFFFFll) return false;
         day = static_cast<uint32_t>(value);
         return true;
