@@ -1,6 +1,6 @@
 // The locale stand-ins on any tag text: the input is the tag (up to its first
-// zero byte). The checks: a record, a short date code and the words for every
-// tag ICU takes, with fields in their documented ranges, the same record
+// zero byte). The checks: a record, a short date code, a name and the words
+// for every tag ICU takes, with fields in their documented ranges, the same record
 // twice, a refused tag leaving the record and the words as they were, the
 // code and the words within their room.
 #include <cstring>
@@ -48,6 +48,14 @@ void checkShortDate(const char *tag, bool taken, std::size_t room) {
     if (taken && room >= 11) QTX_FUZZ_EXPECT(result == 0, "11 bytes always hold the code");
 }
 
+void checkDisplayName(const char *tag, bool taken, std::size_t room) {
+    Guarded<char> name(room);
+    const int32_t result = DALocaleDisplayName(tag, name.data(), static_cast<uint32_t>(room));
+    QTX_FUZZ_EXPECT(name.guardIntact(), "the name stays within its room");
+    if (!taken) QTX_FUZZ_EXPECT(result != 0, "a refused tag has no name");
+    if (result == 0) QTX_FUZZ_EXPECT(name.terminator() < room, "the name is terminated");
+}
+
 void checkWords(const char *tag, bool taken) {
     FMTWCHAR before[31] = {};
     UTGetWordString(FMTWORD_MONTH + 3, before, 31, 0);
@@ -90,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
                         "a refused tag leaves the record as it was");
     }
     checkShortDate(tag.c_str(), taken, 1 + size % 16);
+    checkDisplayName(tag.c_str(), taken, 1 + size % 64);
     checkWords(tag.c_str(), taken);
     return 0;
 }

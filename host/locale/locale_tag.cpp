@@ -54,6 +54,14 @@ icu::Locale withRegion(const icu::Locale &locale) {
     return U_SUCCESS(status) ? likely : locale;
 }
 
+std::string englishName(const icu::Locale &locale) {
+    icu::UnicodeString name;
+    locale.getDisplayName(icu::Locale::getEnglish(), name);
+    std::string utf8;
+    name.toUTF8String(utf8);
+    return utf8;
+}
+
 std::vector<std::string> availableTags() {
     int32_t count = 0;
     const icu::Locale *locales = icu::Locale::getAvailableLocales(count);

@@ -19,6 +19,9 @@ std::optional<icu::Locale> knownLocale(const char *tag);
 // region ("de" -> "de-Latn-DE"), so that the currency is the region's.
 icu::Locale withRegion(const icu::Locale &locale);
 
+// The locale's name in English, as UTF-8 ("German (Switzerland)").
+std::string englishName(const icu::Locale &locale);
+
 // Every locale ICU has data for, as BCP 47 tags, sorted.
 std::vector<std::string> availableTags();
 

@@ -105,6 +105,16 @@ int32_t DALocaleShortDateCode(const char *tag, char *buffer, uint32_t capacity) 
     }
 }
 
+int32_t DALocaleDisplayName(const char *tag, char *buffer, uint32_t capacity) {
+    try {
+        const std::optional<icu::Locale> locale = qtx::host::knownLocale(tag);
+        if (!locale) return 1;
+        return copyText(qtx::host::englishName(*locale), buffer, capacity);
+    } catch (...) {
+        return 1;
+    }
+}
+
 uint32_t DALocaleCount(void) {
     try {
         return static_cast<uint32_t>(localeTags().size());

@@ -51,6 +51,10 @@ int32_t DAOptionsSetLocale(DAHANDLE options, const char *tag);
  * de-DE's '.'). Zero-terminated ASCII; non-zero when the tag is refused or
  * the capacity (in bytes, 11 always suffice) is too small. */
 int32_t DALocaleShortDateCode(const char *tag, char *buffer, uint32_t capacity);
+/* The locale's name in English as UTF-8 ("German (Switzerland)" for de-CH);
+ * non-zero when the tag is refused or the name does not fit the capacity in
+ * bytes (nothing written then). */
+int32_t DALocaleDisplayName(const char *tag, char *buffer, uint32_t capacity);
 /* The locales ICU has data for, as BCP 47 tags in sorted order: their count,
  * and one by index (zero-terminated; non-zero when the index is out of
  * range or the tag does not fit the capacity in bytes, 100 always suffice). */

@@ -189,6 +189,26 @@ TEST(Options, ShortDateCodesFollowTheLocale) {
     EXPECT_NE(DALocaleShortDateCode("en-US", nullptr, 16), 0);
 }
 
+TEST(Options, DisplayNamesAreEnglishAndFitOrAreRefused) {
+    struct Row {
+        const char *tag;
+        const char *name;
+    };
+    const Row rows[] = {{"de-CH", "German (Switzerland)"},
+                        {"zh-Hant-TW", "Chinese (Traditional, Taiwan)"},
+                        {"sv", "Swedish"}};
+    for (const Row &row : rows) {
+        char name[64];
+        ASSERT_EQ(DALocaleDisplayName(row.tag, name, sizeof name), 0) << row.tag;
+        EXPECT_STREQ(name, row.name) << row.tag;
+    }
+    char small[8] = "unset";
+    EXPECT_NE(DALocaleDisplayName("de-CH", small, sizeof small), 0);
+    EXPECT_STREQ(small, "unset");
+    EXPECT_NE(DALocaleDisplayName("xx-YY", small, sizeof small), 0);
+    EXPECT_NE(DALocaleDisplayName("de", nullptr, 64), 0);
+}
+
 TEST(Options, TheListedLocalesAreSortedAndEachIsTaken) {
     const uint32_t count = DALocaleCount();
     ASSERT_GT(count, 300u);

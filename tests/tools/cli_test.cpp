@@ -370,8 +370,8 @@ const OptionRow kOptionRows[] = {
     {{"number", "--locale", "sv-SE", "#,##0.00", "-45352"}, "-45\u00A0352,00\n"},
     {{"number", "--locale", "de-CH", "#,##0.00", "1234567.891"}, "1'234'567.89\n"},
     {{"number", "--locale", "pt_BR", "dddd d mmmm", "2024-03-01"}, "sexta-feira 1 mar\u00E7o\n"},
-    {{"locales", "sv-SE", "de-CH"}, "de-CH           1'234.50        01.03.2024      Freitag 1 M\u00E4rz 2024\n"
-                                    "sv-SE           1\u00A0234,50        2024-03-01      fredag 1 mars 2024\n"},
+    {{"locales", "sv-SE", "de-CH"}, "de-CH           1'234.50        01.03.2024      Freitag 1 M\u00E4rz 2024           German (Switzerland)\n"
+                                    "sv-SE           1\u00A0234,50        2024-03-01      fredag 1 mars 2024            Swedish (Sweden)\n"},
     {{"number", "dddd d mmmm yyyy", "45352", "2024-03-01"}, "Friday 1 March 2024\nFriday 1 March 2024\n"},
     {{"number", "--date-system", "1904", "yyyy-mm-dd", "0"}, "1904-01-01\n"},
     {{"number", "--date-system", "jdn", "yyyy-mm-dd", "2415021"}, "1900-01-01\n"},

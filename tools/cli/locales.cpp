@@ -22,7 +22,7 @@ constexpr const char *kHelp =
     "Lists the locale tags that --locale takes (every locale ICU has CLDR data\n"
     "for), or those that begin with one of the PREFIXes (de, zh-Hant), one per\n"
     "line with samples: #,##0.00 of 1234.5, the short date and the long date\n"
-    "(dddd d mmmm yyyy) of 2024-03-01.\n";
+    "(dddd d mmmm yyyy) of 2024-03-01; then the locale's name in English.\n";
 
 void printHelp() { std::printf("%s", kHelp); }
 
@@ -31,6 +31,7 @@ constexpr const char *kSampleFormats[] = {"#,##0.00", "[ShortDate]", "dddd d mmm
 constexpr double kSampleValues[] = {1234.5, 45352, 45352};
 constexpr uint32_t kTextRoom = 256;
 constexpr size_t kColumnWidth = 14;
+constexpr size_t kNameColumn = 28;  // the long dates are of any width
 
 bool wanted(const std::string &tag, const std::vector<std::string> &prefixes) {
     if (prefixes.empty()) return true;
@@ -81,6 +82,12 @@ struct Samples {
             if (length >= kTextRoom) length = kTextRoom - 1;
             out.writeUtf16(text, length);
             width = length;
+        }
+        char name[256];
+        if (DALocaleDisplayName(tag.c_str(), name, sizeof name) == 0) {
+            for (; width < kNameColumn; ++width) out.write(" ");
+            out.write("  ");
+            out.write(name);
         }
         out.endLine();
     }
