@@ -167,7 +167,20 @@ struct WholeDigits {
     int count;
 };
 
+// Whole numbers below 10^15 have at most 15 digits, all exact: they are
+// written from the integer itself, as the conversion would give them.
+constexpr double kExactWholeLimit = 1e15;
+
 bool convertWholeNumber(double whole, WholeDigits &out) {
+    if (whole >= 0 && whole < kExactWholeLimit) {
+        auto n = static_cast<uint64_t>(whole);
+        char reversed[16];
+        int count = 0;
+        for (; n > 0; n /= 10) reversed[count++] = static_cast<char>('0' + n % 10);
+        for (int i = 0; i < count; ++i) out.digits[i] = reversed[count - 1 - i];
+        out.count = count;
+        return true;
+    }
     constexpr int kSignificant = 15;
     int decpt = 0, sign = 0;
     if (platform::convertDigits(out.digits, sizeof out.digits, whole, kSignificant, &decpt,

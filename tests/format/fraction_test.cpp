@@ -9,7 +9,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "platform/digits.h"
 #include "qtxfmt.h"
 
 namespace {
@@ -304,6 +306,41 @@ TEST(Fraction, RandomValuesShowCloseProperFractions) {
                     : 1.0 / static_cast<double>(s.denominator ? s.denominator : 1);
             EXPECT_LE(std::fabs(s.number - value), allowed + noise) << where;
         }
+    }
+}
+
+// The whole part below 10^15 is written from the integer; it must be the
+// 15-digit conversion's text, which every larger whole part still takes.
+TEST(Fraction, WholePartsFromTheIntegerEqualTheFifteenDigitConversion) {
+    std::mt19937_64 random(0xF4AC);
+    std::vector<double> wholes = {0,
+                                  1,
+                                  9,
+                                  10,
+                                  99,
+                                  100,
+                                  999999999999999.0,
+                                  1e15,
+                                  1e15 + 2,
+                                  4503599627370495.0,
+                                  9007199254740992.0};
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 16);
+        wholes.push_back(std::floor(std::ldexp(static_cast<double>(random() >> 11), -53) *
+                                    std::pow(10.0, digits)));
+    }
+    for (double whole : wholes) {
+        // Under sixteenths a whole number shows as itself: its text is the whole part.
+        const Result r = fraction(whole, FC_FRACTION_SIXTEENTHS);
+        ASSERT_TRUE(r.ok);
+        char converted[32];
+        int decpt = 0, sign = 0;
+        ASSERT_EQ(
+            qtx::platform::convertDigits(converted, sizeof converted, whole, 15, &decpt, &sign), 0);
+        std::string expected;
+        for (int k = 0; k < decpt; ++k) expected += k < 15 ? converted[k] : '0';
+        if (expected.empty()) expected = "0";
+        ASSERT_EQ(r.text, expected) << std::fixed << whole;
     }
 }
 
