@@ -98,9 +98,12 @@ Fraction bestConvergent(double f, int64_t limit) {
     Fraction before{1, 0}, current{0, 1};  // h/k of terms -1 and 0 (term 0 is 0)
     if (!(remainder > 0)) return current;
     for (int term = 1; term < kMaxTerms; ++term) {
-        const double quotient = std::trunc(remainderBefore / remainder);
-        if (!(quotient >= 0 && quotient <= kMaxQuotient)) return current;
-        const auto q = static_cast<int64_t>(quotient);
+        // The whole part of the ratio, taken by conversion once it is known
+        // to be in range (a quotient above kMaxQuotient ends the expansion).
+        const double ratio = remainderBefore / remainder;
+        if (!(ratio >= 0 && ratio < kMaxQuotient + 1)) return current;
+        const auto q = static_cast<int64_t>(ratio);
+        const auto quotient = static_cast<double>(q);
         const Fraction next{q * current.numerator + before.numerator,
                             q * current.denominator + before.denominator};
         if (next.denominator >= limit) {
