@@ -276,7 +276,10 @@ NOTATIONS = ["0", "0.00", "#,##0.00", "#,##0.00;(#,##0.00)", "0.00E+00", "##0.0E
              "$#,##0.00", "General", "# ?/?", "# ??/??", "# ?/16", "d mmm yyyy", "dddd, mmmm d, yyyy",
              "h:mm:ss AM/PM", "[h]:mm", "[mm]:ss", "hh:mm", "yy-m-d", "\"kg\" 0", "0 \"kg\"", "@",
              "0;-0;\"zero\";@", "[<0]\"neg \"0;0", "[Red]0.00", "*-0", "_(0_)", "\\$0", "0.0??",
-             "[>=100]0;0.0", "mmmmm", "[$-409]d/m/yy", "\"unclosed", "0.00.00", "[h", "ss.00"]
+             "[>=100]0;0.0", "mmmmm", "[$-409]d/m/yy", "\"unclosed", "0.00.00", "[h", "ss.00",
+             "[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", "#,##0,;(#,##0,)", "0,x", "0 ,,", "0.0,0",
+             "[<-4]\\A0", "[<>-5]\\A0;\\B0", "[>=100]\"A\"0;[<=-100]\"B\"0", "\"n/a\"", "x.0",
+             "yyy aaa sss hhh", "s:m", "@@", "0;0;0;General", "[color 3]0", "#\\:#=/=0", "0.0E+0"]
 
 # ---- the command's parsing (fuzz_cli.cpp): parser, setting, text ------------
 CLI_NUMBER, CLI_INTEGER, CLI_CIVIL, CLI_ZONE, CLI_HEX, CLI_QUOTED, CLI_LINES, CLI_OPTIONS, CLI_VALUE = range(9)
