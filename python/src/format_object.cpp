@@ -141,8 +141,12 @@ py::list Format::formatMany(py::handle values, std::size_t threads) const {
             std::string(py::str(py::type::handle_of(values).attr("__name__"))));
     CompiledCode &code = *code_;
     std::vector<TextPart> parts;
+    // Array-likes without the buffer protocol (a pandas Series) give their array.
+    py::object asArray = py::reinterpret_borrow<py::object>(values);
+    if (!PyObject_CheckBuffer(p) && py::hasattr(values, "__array__"))
+        asArray = values.attr("__array__")();
     NumberArray array;
-    if (array.open(values)) {
+    if (array.open(asArray)) {
         const std::size_t count = array.size();
         py::gil_scoped_release release;
         SettingsScope scope(code);

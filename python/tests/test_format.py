@@ -194,6 +194,18 @@ def test_format_many_takes_any_iterable():
     assert f.format_many(v for v in [1, 2]) == ["1.00", "2.00"]
     assert f.format_many(mixed * 5000, threads=4) == expected * 5000
     assert f.format_many([]) == []
+
+    class Column:  # an array-like without the buffer protocol, as a pandas Series is
+        def __init__(self, data):
+            self.data = data
+
+        def __array__(self, dtype=None):
+            return np.asarray(self.data, dtype=dtype)
+
+        def __iter__(self):
+            raise AssertionError("formatted through its array, not value by value")
+
+    assert f.format_many(Column([1.0, -2.5, 0.0])) == ["1.00", "-2.50", "zero"]
     with pytest.raises(ValueError, match="one-dimensional"):
         f.format_many(np.zeros((2, 2)))
     with pytest.raises(TypeError):
