@@ -137,20 +137,16 @@ bool isNoiseRunAt(const char *digits) {
     return four == 0x30303030u || four == 0x39393939u;
 }
 
-// Whether the clean-up could act on the fraction of `fractionCount` digits
-// whose digit k is digit k + e of the value: it scans from the second
-// fraction digit for runs of kNoiseRun '0's or '9's, so a run among the
-// leading zeros, among the converted digits up to the last significant one,
-// or among the zeros that pad the fraction after it.
-bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t significant) {
-    if (fractionCount < kNoiseMinFraction) return false;
-    if (-e > static_cast<long>(kNoiseRun)) return true;
-    const uint32_t firstPad = significant > 0 ? significant : 1;
-    if (fractionCount >= firstPad + kNoiseRun) return true;
-    // Runs starting at lo..hi. Each holds an equal pair at an even position
-    // p (its start or the next), so only those pairs are compared, and a
-    // run is looked for where one is found.
-    const long lo = e + 1 > 0 ? e + 1 : 0;
+// Whether the clean-up could act on the fixed-form fraction of
+// `fractionCount` digits whose digit k is digit k + e of the value: it scans
+// from the second fraction digit for runs of kNoiseRun '0's or '9's, so a
+// run among the leading zeros, among the converted digits up to the last
+// significant one, or among the zeros that pad the fraction after it.
+// Whether a run of kNoiseRun '0's or '9's starts among the converted digits
+// from `lo` on, up to the last significant one. Each such run holds an equal
+// pair at an even position p (its start or the next), so only those pairs
+// are compared, and a run is looked for where one is found.
+bool hasDigitRunFrom(const Converted &c, long lo) {
     const long hi = c.lastSignificant - static_cast<long>(kNoiseRun) + 1;
     for (long p = lo + (lo & 1); p <= hi + 1; p += 2) {
         if (c.digits[p] != c.digits[p + 1]) continue;
@@ -158,6 +154,14 @@ bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t s
         if (p <= hi && isNoiseRunAt(c.digits + p)) return true;
     }
     return false;
+}
+
+bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t significant) {
+    if (fractionCount < kNoiseMinFraction) return false;
+    if (-e > static_cast<long>(kNoiseRun)) return true;
+    const uint32_t firstPad = significant > 0 ? significant : 1;
+    if (fractionCount >= firstPad + kNoiseRun) return true;
+    return hasDigitRunFrom(c, e + 1 > 0 ? e + 1 : 0);
 }
 
 // The converted digits (and their terminator) as 16-bit characters: one
@@ -218,6 +222,60 @@ bool layOutFixedDirect(const Converted &c, uint32_t formatDecimals, FMTWCHAR *wo
     }
     st.fractionCount = fractionCount;
     st.digitLength = length;
+    return true;
+}
+
+// The mantissa's integer digits and the exponent of the scientific form:
+// one integer digit, or as many as make the exponent a multiple of the
+// integer placeholders (engineering notation).
+struct Mantissa {
+    uint32_t integerLength;
+    int32_t exponent;
+};
+
+Mantissa mantissaOf(const Converted &c, bool zero, uint32_t integerPlaceholders) {
+    int32_t exponent = zero ? 0 : c.decimalExponent - 1;
+    uint32_t integerLength = 1;
+    if (integerPlaceholders > 1) {
+        int32_t k = static_cast<int32_t>(integerPlaceholders);
+        int32_t r = ((exponent % k) + k) % k;
+        integerLength = 1 + static_cast<uint32_t>(r);
+    }
+    if (integerLength > kMaxMantissaDigits) integerLength = kMaxMantissaDigits;
+    exponent -= static_cast<int32_t>(integerLength) - 1;
+    return Mantissa{integerLength, exponent};
+}
+
+// Scientific form in one pass, for a mantissa whose integer digits are all
+// among the converted ones: its integer digits, the point and the
+// significant digits after them (at least one), straight from the converted
+// digits when the noise clean-up would leave them alone. Equal to
+// layOutScientific followed by cleanNoise (tests/format/digit_layout_test.cpp);
+// false, with nothing written, where they must do it.
+bool layOutScientificDirect(const Converted &c, bool zero, uint32_t integerPlaceholders,
+                            FMTWCHAR *work, DigitState &st) {
+    const Mantissa m = mantissaOf(c, zero, integerPlaceholders);
+    if (m.integerLength > static_cast<uint32_t>(kSignificantDigits)) return false;
+    const long shift = static_cast<long>(m.integerLength);
+    const uint32_t significant =
+        c.lastSignificant >= shift ? static_cast<uint32_t>(c.lastSignificant - shift + 1) : 0;
+    const uint32_t fractionCount = significant == 0 ? 1 : significant;  // 5.0
+    // The fraction is the converted digits after the integer ones: a run
+    // among them is all the clean-up could act on.
+    if (fractionCount >= kNoiseMinFraction && hasDigitRunFrom(c, shift + 1)) return false;
+
+    const WideDigits wide = widened(c);
+    copyChars(work, wide.at, m.integerLength);
+    work[m.integerLength] = '.';
+    // The significant digits after the integer ones, or the one '0'.
+    if (significant == 0)
+        work[m.integerLength + 1] = '0';
+    else
+        copyChars(work + m.integerLength + 1, wide.at + m.integerLength, significant);
+    st.integerCount = m.integerLength;
+    st.fractionCount = fractionCount;
+    st.exponent = m.exponent;
+    st.digitLength = m.integerLength + 1 + fractionCount;
     return true;
 }
 
@@ -362,8 +420,11 @@ bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &
     st.shortExponent = allowsShortExponent(format, numberFlags);
 
     if (st.scientific) {
-        layOutScientific(c, zero, format.integerDigits, work, st);
-        cleanNoise(work, st);
+        if (layout == DigitLayout::General ||
+            !layOutScientificDirect(c, zero, format.integerDigits, work, st)) {
+            layOutScientific(c, zero, format.integerDigits, work, st);
+            cleanNoise(work, st);
+        }
     } else if (layout == DigitLayout::General ||
                !layOutFixedDirect(c, format.fractionDigits, work, st)) {
         layOutFixed(c, format.fractionDigits, work, st);

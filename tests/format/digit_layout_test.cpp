@@ -3,7 +3,8 @@
 // result, state and whole work text, for every kind of value a sheet holds
 // (full precision over many decades, short decimals, values one step from a
 // short decimal, rounding noise, whole numbers, random bits) and every
-// decimal count, plain and as a percent.
+// decimal count, plain and as a percent; and the scientific form in one pass
+// against its general layout.
 //
 // QTXFMT_LAYOUT_VALUES raises the number of random values (default 30,000,
 // each at every decimal count) for a longer run.
@@ -167,6 +168,32 @@ TEST(FixedDigitLayout, EqualsTheGeneralLayoutForEveryValueAndDecimalCount) {
         }
     }
     EXPECT_GT(checked, 2900000u);
+}
+
+// The scientific form in one pass against the general one, with one to five
+// integer placeholders (engineering notation from two on), plain and as a
+// percent.
+TEST(ScientificDigitLayout, EqualsTheGeneralLayoutForEveryValueAndPlaceholderCount) {
+    Prepared direct;
+    Prepared general;
+    for (double value : values(valueCount())) {
+        for (uint32_t flags : {CF_DIGITS | CF_EXPONENT, CF_DIGITS | CF_EXPONENT | CF_PERCENT}) {
+            for (uint32_t integer = 0; integer <= 5; ++integer) {
+                FMTCompiledFormat format{};
+                format.flags = flags;
+                format.integerDigits = integer;
+                format.fractionDigits = 2;
+                format.exponentDigits = 2;
+                prepare(DigitLayout::Shortcuts, value, format, direct);
+                prepare(DigitLayout::General, value, format, general);
+                ASSERT_TRUE(direct.ok == general.ok && sameState(direct.state, general.state) &&
+                            std::memcmp(direct.work, general.work, sizeof direct.work) == 0)
+                    << std::hexfloat << value << " (" << std::defaultfloat << value << "), "
+                    << integer << " integer placeholders, flags " << flags << ": " << shown(direct)
+                    << " against " << shown(general);
+            }
+        }
+    }
 }
 
 // The General format also lays out the fixed form (below 1E+20): the one
