@@ -1,6 +1,7 @@
 // The compiler's memory stays proportional to what it can accept: limits are
-// checked while the text is read, so a megabyte of code is refused (or
-// accepted) without expanding it into hundreds of megabytes of tokens.
+// checked while the text is read, so a long code is refused (or accepted)
+// without expanding it into hundreds of bytes of tokens a character, and a
+// code longer than any format can use is refused before it is decoded.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -74,31 +75,59 @@ struct HugeCode {
     bool compiles;
 };
 
-TEST(NotationLimits, AMegabyteOfCodeTakesMemoryInProportionToWhatCanBeAccepted) {
-    constexpr std::size_t kMegabyte = 1 << 20;
+struct Measured {
+    bool ok;
+    std::string error;
+    std::size_t peakBytes;
+};
+
+Measured compileMeasured(const std::string &code) {
+    CHHANDLE store = CHStoreCreate();
+    const std::size_t before = liveBytes.load();
+    peakBytes = before;
+    const auto result = qtx::notation::compileNotation(store, code);
+    Measured out{result.ok, result.error.describe(), peakBytes.load() - before};
+    CHStoreDestroy(store);
+    return out;
+}
+
+// Codes just under the length limit, of every shape that could pile up
+// tokens: each is accepted or refused within a few bytes a character (the
+// decoded text takes four).
+TEST(NotationLimits, LongCodesTakeMemoryInProportionToWhatCanBeAccepted) {
+    constexpr std::size_t kLength = 60000;
     const HugeCode codes[] = {
-        {"placeholders", repeated("0", kMegabyte), false},
-        {"one quoted literal", "\"" + repeated("x", kMegabyte) + "\"", false},
-        {"letters", repeated("x", kMegabyte), false},
-        {"date letters and separators", repeated("d/", kMegabyte), false},
-        {"section breaks", repeated(";", kMegabyte), false},
-        {"colours", repeated("[Red]", kMegabyte), false},
-        {"grouping commas", "0" + repeated(",", kMegabyte) + "0", true},
-        {"fills", repeated("*x", kMegabyte) + "0", true},
-        {"empty quotes", repeated("\"\"", kMegabyte) + "0", true},
-        {"locale brackets", repeated("[$-409]", kMegabyte) + "0", true},
+        {"placeholders", repeated("0", kLength), false},
+        {"one quoted literal", "\"" + repeated("x", kLength) + "\"", false},
+        {"letters", repeated("x", kLength), false},
+        {"date letters and separators", repeated("d/", kLength), false},
+        {"section breaks", repeated(";", kLength), false},
+        {"colours", repeated("[Red]", kLength), false},
+        {"grouping commas", "0" + repeated(",", kLength) + "0", true},
+        {"fills", repeated("*x", kLength) + "0", true},
+        {"empty quotes", repeated("\"\"", kLength) + "0", true},
+        {"locale brackets", repeated("[$-409]", kLength) + "0", true},
     };
     for (const HugeCode &huge : codes) {
-        CHHANDLE store = CHStoreCreate();
-        const std::size_t before = liveBytes.load();
-        peakBytes = before;
-        const auto result = qtx::notation::compileNotation(store, huge.code);
-        const std::size_t used = peakBytes.load() - before;
-        EXPECT_EQ(result.ok, huge.compiles) << huge.what << ": " << result.error.describe();
-        // The text itself decoded (four bytes a character) and a little more.
-        EXPECT_LT(used, 6 * huge.code.size() + kMegabyte) << huge.what << ": " << used << " bytes";
-        CHStoreDestroy(store);
+        const Measured measured = compileMeasured(huge.code);
+        EXPECT_EQ(measured.ok, huge.compiles) << huge.what << ": " << measured.error;
+        EXPECT_LT(measured.peakBytes, 5 * huge.code.size() + 65536)
+            << huge.what << ": " << measured.peakBytes << " bytes";
     }
+}
+
+TEST(NotationLimits, AMegabyteOfCodeIsRefusedBeforeItIsRead) {
+    const Measured measured = compileMeasured(repeated("0,", 1 << 20));
+    EXPECT_FALSE(measured.ok);
+    EXPECT_EQ(measured.error, "format code too long (at most 65536 characters) at 65537");
+    EXPECT_LT(measured.peakBytes, 4096u);
+    // Characters, not bytes, count: 65536 four-byte characters are within the limit.
+    std::string wide;
+    for (int k = 0; k < 65536; ++k) wide += "\xf0\x9f\x98\x80";
+    EXPECT_EQ(compileMeasured(wide).error,
+              "section too long: 257 characters and codes (at most 256) at 1");
+    EXPECT_EQ(compileMeasured(wide + "x").error,
+              "format code too long (at most 65536 characters) at 65537");
 }
 
 }  // namespace

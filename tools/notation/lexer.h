@@ -49,6 +49,9 @@ enum class TokenKind {
 // needing more would be cut silently, so it is refused.
 constexpr std::size_t kMaxSlots = 256;
 constexpr std::size_t kMaxSections = 4;
+// Longer codes are refused outright: four sections of 256 slots leave room
+// only for padding (commas, fills, empty quotes) beyond a few thousand.
+constexpr std::size_t kMaxCodeCharacters = 65536;
 // Runs of one letter or of commas are counted up to this (longer runs mean the same).
 constexpr unsigned kMaxRunCount = 1000;
 

@@ -273,9 +273,18 @@ std::string NotationError::describe() const {
 
 NotationResult compileNotation(CHHANDLE store, std::string_view utf8) {
     if (!store) return failure(0, "no chunk store");
+    const auto tooLong = [] {
+        return failure(
+            kMaxCodeCharacters + 1,
+            "format code too long (at most " + std::to_string(kMaxCodeCharacters) + " characters)");
+    };
+    // A text of more bytes holds more characters (a UTF-8 character takes
+    // at most four bytes): it is refused before it is decoded.
+    if (utf8.size() > 4 * kMaxCodeCharacters) return tooLong();
     std::u32string text;
     std::size_t badIndex = 0;
     if (!decodeUtf8(utf8, text, badIndex)) return failure(badIndex + 1, "invalid UTF-8");
+    if (text.size() > kMaxCodeCharacters) return tooLong();
     LexResult lexed = tokenize(text);
     if (lexed.error) return failure(lexed.error->position, lexed.error->message);
     FormatPlan plan;
