@@ -69,6 +69,34 @@ TEST(Gregorian, AgreesWithCivilCalendarFromYear1To3000) {
     }
 }
 
+// Algorithm 199 as the formatter computed every date before its shortcut
+// from 1 March of the year 0 on (truncating division, so earlier day numbers
+// keep their own dates).
+Date algorithm199(uint32_t dayNumber) {
+    int64_t j = static_cast<int64_t>(dayNumber) - 1721119;
+    int64_t c = (4 * j - 1) / 146097;
+    int64_t d = (4 * j - 1 - 146097 * c) / 4;
+    int64_t y = (4 * d + 3) / 1461;
+    d = (4 * d + 3 - 1461 * y + 4) / 4;
+    int64_t m = (5 * d - 3) / 153;
+    int64_t dd = (5 * d - 3 - 153 * m + 5) / 5;
+    y = 100 * c + y;
+    if (m < 10) {
+        m += 3;
+    } else {
+        m -= 9;
+        y += 1;
+    }
+    return Date{static_cast<int32_t>(dd), static_cast<int32_t>(m), static_cast<int32_t>(y)};
+}
+
+TEST(Gregorian, TheShortcutFromMarchOfYear0GivesAlgorithm199sDates) {
+    auto check = [](uint32_t n) { ASSERT_EQ(gregorian(n), algorithm199(n)) << "day number " << n; };
+    for (uint32_t n = 1; n <= 1721120 + 1500000; ++n) check(n);  // to the year 4107
+    for (uint32_t n = 0xFFFFFFFFu; n >= 0xFFFFFFFFu - 100000; --n) check(n);
+    for (uint64_t n = 1721120; n <= 0xFFFFFFFFu; n += 997) check(static_cast<uint32_t>(n));
+}
+
 TEST(Gregorian, LargeDayNumbersStayConsistent) {
     // Beyond 538592031 a 32-bit computation overflows; every u32 gives a real date.
     for (uint32_t n : {538592031u, 538592032u, 1000000000u, 4000000000u, 0xFFFFFFFFu})
