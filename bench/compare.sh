@@ -171,7 +171,8 @@ write_results() {
         echo "call, and write 16-bit text; the C peers write 8-bit text, ICU 16-bit. The grouping"
         echo "peers of \`#,##0.00\` ({fmt} \`{:.2Lf}\`, \`snprintf %'.2f\`) write the same text in the"
         echo "$GROUPING_LOCALE locale; the others do not group and stand for the floor."
-        echo "\`qtxfmt / peer\` below 1 means we are faster."
+        echo "\`qtxfmt / peer\` below 1 means we are faster. Every figure includes what the harness"
+        echo "itself costs per call (the case \`harness: an empty call\`, about 40 instructions)."
         echo
         echo "## Goals (instructions per call, full-precision inputs, cached format)"
         echo

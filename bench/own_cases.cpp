@@ -135,6 +135,11 @@ void addOwnCases(std::vector<Case> &cases) {
         FMTDT_DAY | FMTDT_MONTH_NUMBER | FMTDT_YEAR_4 | FMTDT_SEP_DASH | FMTDT_TIME_HMS,
         layoutOf(0, 2, 3, 1, 4)));
     cases.push_back(romanCase());
+    // What the harness itself costs per call (the case's call through its
+    // std::function and the input's index), included in every figure above.
+    cases.push_back(Case{"harness: an empty call", "qtxfmt", [](std::size_t i) {
+                             return static_cast<std::size_t>(cycled(numberInputs(), i) < 0);
+                         }});
 }
 
 }  // namespace qtx::bench
