@@ -52,14 +52,7 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 
 install_missing() {
-    local missing=()
-    for p in cmake g++ libbenchmark-dev libfmt-dev libicu-dev valgrind python3 util-linux locales; do
-        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    say "installing ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+    bash "$ROOT/tools/setup-debian.sh" bench >&2
 }
 
 # The grouping peers ({fmt} {:.2Lf}, snprintf %'.2f) group in this locale;

@@ -35,3 +35,16 @@ file(RELATIVE_PATH QTXFMT_PC_TO_PREFIX /prefix/${QTXFMT_PKGCONFIG_DIR} /prefix)
 string(REGEX REPLACE "/$" "" QTXFMT_PC_TO_PREFIX "${QTXFMT_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/qtxfmt.pc.in ${PROJECT_BINARY_DIR}/qtxfmt.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/qtxfmt.pc DESTINATION ${QTXFMT_PKGCONFIG_DIR})
+
+# Installed programs and libraries find the package's libraries relative to
+# their own place, so an install into any prefix runs without LD_LIBRARY_PATH.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(QTXFMT_BIN_TO_LIB "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH QTXFMT_BIN_TO_LIB /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+  set(QTXFMT_BIN_TO_LIB "\$ORIGIN/${QTXFMT_BIN_TO_LIB}")
+endif()
+set_target_properties(qtxfmt qtxch qtxut qtxda PROPERTIES INSTALL_RPATH "\$ORIGIN")
+if(TARGET qtxfmt_cli)
+  set_target_properties(qtxfmt_cli PROPERTIES INSTALL_RPATH "${QTXFMT_BIN_TO_LIB}")
+endif()

@@ -26,7 +26,7 @@ if [[ ! -f $root/fuzz/fuzz_$target.cpp ]]; then
   exit 2
 fi
 if ! command -v clang++ >/dev/null; then
-  echo "fuzzing needs clang++ (Debian: apt-get install clang)" >&2
+  echo "fuzzing needs clang++ (Debian: bash tools/setup-debian.sh fuzz)" >&2
   exit 2
 fi
 

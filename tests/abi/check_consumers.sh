@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, then builds and runs two consumers:
 # one with find_package(qtxfmt), one with pkg-config --cflags --libs qtxfmt.
-#   check_consumers.sh BUILD_DIR WORK_DIR C_COMPILER
+# With "command", also runs the installed qtxfmt command from that prefix,
+# which the loader does not search, with no LD_LIBRARY_PATH.
+#   check_consumers.sh BUILD_DIR WORK_DIR C_COMPILER [command]
 set -euo pipefail
 build=$1
 work=$2
 cc=$3
+with_command=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
@@ -27,3 +30,13 @@ libdir=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=libdir qtxfmt)
 # shellcheck disable=SC2086
 "$cc" -std=c99 ${CFLAGS:-} -Wall -Wextra -Werror "$here/consumer/consumer.c" $flags -o "$work/pc-consumer"
 LD_LIBRARY_PATH=$libdir "$work/pc-consumer"
+
+if [[ $with_command == command ]]; then
+  echo "== installed qtxfmt command"
+  out=$(env -u LD_LIBRARY_PATH "$prefix/bin/qtxfmt" number '#,##0.00' 1234.5)
+  [[ $out == 1,234.50 ]] || {
+    echo "installed qtxfmt printed '$out', expected 1,234.50"
+    exit 1
+  }
+  echo "$out"
+fi
