@@ -1,5 +1,6 @@
 // The writer API of libqtxch: creating a store and appending records. Writes
 // run alone (no reader at the same time), so they need no locking.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,6 +13,16 @@ namespace {
 template <typename Vector>
 bool roomFor(const Vector &records, uint64_t count) {
     return records.size() + count < FMT_NO_ITEM;
+}
+
+// Makes room for `count` more records, growing the capacity geometrically
+// (at least doubling it) so that appending runs one after another stays
+// linear in the records written.
+template <typename Vector>
+void reserveMore(Vector &records, size_t count) {
+    const size_t needed = records.size() + count;
+    if (needed <= records.capacity()) return;
+    records.reserve(std::max(needed, 2 * records.capacity()));
 }
 
 }  // namespace
@@ -57,8 +68,8 @@ uint32_t CHStoreAddRun(CHHANDLE store, const FMTItem *items, uint32_t count) {
     const auto first = static_cast<uint32_t>(store->items.size());
     const FMTItem end{FMTITEM_END, 0, 0, 0};
     try {
-        store->items.reserve(store->items.size() + count + 1);
-        store->nextIds.reserve(store->nextIds.size() + count + 1);
+        reserveMore(store->items, size_t{count} + 1);
+        reserveMore(store->nextIds, size_t{count} + 1);
     } catch (...) {
         return FMT_NO_ITEM;
     }
@@ -116,9 +127,8 @@ void CHStoreGetCounters(CHHANDLE store, CHStoreCounters *counters) {
 
 void CHStoreResetCounters(CHHANDLE store) {
     if (!store) return;
-    for (auto *c : {&store->counters.getItem, &store->counters.getItems,
-                    &store->counters.lockRange, &store->counters.unlockRange,
-                    &store->counters.tagCalls})
+    for (auto *c : {&store->counters.getItem, &store->counters.getItems, &store->counters.lockRange,
+                    &store->counters.unlockRange, &store->counters.tagCalls})
         c->store(0, std::memory_order_relaxed);
 }
 

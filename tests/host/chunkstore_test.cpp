@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qtxch_store.h"
+#include "store.h"
 
 namespace {
 
@@ -66,6 +67,36 @@ TEST(ChunkStore, ItemsKeepTheChainTheyWereAddedWith) {
     EXPECT_NE(CHStoreSetNext(store.get(), 2, 0), 0);
     ASSERT_EQ(CHGetItem(store.get(), FMTSECT_ITEMS, ahead, &item, &next), 0);
     EXPECT_EQ(next, FMT_NO_ITEM);
+}
+
+// Runs appended one after another grow the item section geometrically: the
+// number of reallocations stays logarithmic in the items written, and every
+// run keeps its chain to its own end item.
+TEST(ChunkStore, RunsAppendedOneByOneGrowGeometrically) {
+    StorePtr store{CHStoreCreate()};
+    constexpr uint32_t kRuns = 20000;
+    const FMTItem items[] = {{FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0},
+                             {FMTITEM_CODE, FC_DECIMAL_POINT, 0, 0},
+                             {FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0}};
+    std::vector<uint32_t> runs;
+    uint32_t reallocations = 0;
+    size_t capacity = store->items.capacity();
+    for (uint32_t i = 0; i < kRuns; ++i) {
+        runs.push_back(CHStoreAddRun(store.get(), items, i % 4));  // 0 to 3 items
+        ASSERT_NE(runs.back(), FMT_NO_ITEM);
+        if (store->items.capacity() != capacity) ++reallocations;
+        capacity = store->items.capacity();
+    }
+    EXPECT_LE(reallocations, 40u);
+    EXPECT_LE(store->nextIds.capacity(), 2 * store->nextIds.size());
+    for (uint32_t i = 0; i < kRuns; i += 997) {
+        uint32_t id = runs[i], steps = 0;
+        FMTItem item{};
+        while (CHGetItem(store.get(), 0, id, &item, &id) == 0 && item.type != FMTITEM_END)
+            ++steps;
+        EXPECT_EQ(item.type, uint32_t{FMTITEM_END});
+        EXPECT_EQ(steps, i % 4);
+    }
 }
 
 TEST(ChunkStore, AnEmptyRunIsItsEndItem) {
