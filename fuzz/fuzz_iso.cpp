@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     const uint8_t zoneSelector = in.u8();
     const int32_t zone = zoneSelector < 0xC0 ? static_cast<int32_t>(zoneSelector) - 96 : in.i32();
-    UTSetTimezone(zone);
+    UTSetTimezoneUnchecked(zone);
 
     const uint32_t a = in.edgyUnsigned(), b = in.edgyUnsigned(), c = in.edgyUnsigned();
     const uint32_t d = in.edgyUnsigned(), e = in.edgyUnsigned(), f = in.edgyUnsigned();

@@ -52,7 +52,7 @@ struct Surroundings {
 
     explicit Surroundings(Input &in);
     // Sets the process-wide time zone of the utility stand-in.
-    void applyTimezone() const { UTSetTimezone(timezone); }
+    void applyTimezone() const { UTSetTimezoneUnchecked(timezone); }
 };
 
 // An option set holding what the surroundings say.

@@ -58,10 +58,16 @@ int32_t UTSetLanguage(const char *tag);
 /* Replaces one word with UTF-8 text (NULL restores the language's word). */
 int32_t UTSetWord(uint32_t id, const char *utf8);
 
-/* Sets the value UTGetTimezone returns, in quarter hours east of UTC. The
- * default is 0, or the environment variable QTXUT_TIMEZONE (quarter hours)
- * when it holds a whole number as the library loads. */
-void UTSetTimezone(int32_t quarters);
+/* Sets the value UTGetTimezone returns, in quarter hours east of UTC: a real
+ * offset, -56 to 56 (UTC-14:00 to UTC+14:00). Non-zero for any other value,
+ * which leaves the zone as it was. The default is 0, or the environment
+ * variable QTXUT_TIMEZONE (quarter hours) when it holds a whole number in
+ * that range as the library loads; any other text is reported on standard
+ * error and counts as unset. */
+int32_t UTSetTimezone(int32_t quarters);
+/* Sets any value, as a faulty engine might report it: for tests of how the
+ * formatting library copes with offsets that are no real zone. */
+void UTSetTimezoneUnchecked(int32_t quarters);
 
 #ifdef __cplusplus
 }

@@ -35,7 +35,8 @@ for member in /usr/bin/qtxfmt /usr/lib/libqtxfmt.so.0 /usr/lib/libqtxch.so.0 \
 done
 ((missing == 0)) || exit 1
 for field in Package Version Architecture Maintainer Description; do
-  dpkg-deb -f "$deb" "$field" | grep -q . || {
+  value=$(dpkg-deb -f "$deb" "$field")
+  [[ -n $value ]] || {
     echo "the package has no $field field"
     exit 1
   }

@@ -194,7 +194,7 @@ TEST(DateFastPath, EqualsTheGenericPassOnRandomCalls) {
     uint64_t compared = 0, mismatches = 0;
     for (int i = 0; i < kSerials; ++i) {
         const double value = randomSerial(rng);
-        UTSetTimezone(zones[rng() % std::size(zones)]);
+        UTSetTimezoneUnchecked(zones[rng() % std::size(zones)]);
         for (int k = 0; k < kFormatsPerSerial; ++k) {
             CountingContext fastContext, genericContext;
             fastContext.locale = genericContext.locale = contextLocale;

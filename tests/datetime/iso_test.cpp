@@ -194,7 +194,7 @@ TEST_F(HostZone, TimeWritersCarryTheHostsDesignator) {
         EXPECT_EQ(narrow(t.buffer.data(), n), r.time);
         EXPECT_TRUE(t.untouchedFrom(n));
     }
-    UTSetTimezone(INT32_MIN);
+    UTSetTimezoneUnchecked(INT32_MIN);
     Sentinel s;
     uint32_t n = FMTISODateTime(s.buffer.data(), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                 0xFFFFFFFFu, 0xFFFFFFFFu);
