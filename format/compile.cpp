@@ -2,6 +2,7 @@
 // compiled formats in the caller's cache.
 #include "format/compile.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "format/chain.h"
@@ -112,18 +113,67 @@ struct Compiler {
 // operand item that follows is skipped like any other value item.
 bool conditionRedirects(const CompileRequest &request, const FMTItem &item, uint32_t followingId,
                         Redirect &redirect, KeptConditions *kept) {
-    return evaluateConditionItem(request.chunks, item, followingId, request.value, &redirect,
-                                 kept);
+    return evaluateConditionItem(request.chunks, item, followingId, request.value, &redirect, kept);
 }
 
-// A block handed to the cache: the compiled record, followed by the
-// conditions its run passed. Conditions hold on every call, so a cache hit
-// evaluates them again, in run order, before the record is used. The record
-// comes first, so its cacheBlock is the block's own address.
-struct CachedFormat {
-    FMTCompiledFormat record;
-    KeptConditions conditions;
+// A block handed to the cache, sized to the format: the compiled record's
+// header and used slots, then the conditions its run passed (their count and
+// a reserved word, then that many). The record comes first, so its
+// cacheBlock is the block's own address. Conditions hold on every call, so a
+// cache hit evaluates them again, in run order, before the record is used.
+// The block is read and written as bytes: it is shorter than a full record.
+struct CachedLayout {
+    std::size_t conditions;  // offset of the condition count
+    std::size_t size;        // bytes of the block
 };
+
+CachedLayout cachedLayout(uint32_t slotCount, uint32_t conditionCount) {
+    const std::size_t slots = slotCount < kSlotCapacity ? slotCount : kSlotCapacity;
+    constexpr std::size_t kAlign = alignof(KeptCondition);
+    const std::size_t conditions =
+        (kCompiledHeaderSize + slots * sizeof(uint32_t) + kAlign - 1) / kAlign * kAlign;
+    return {conditions, conditions + 2 * sizeof(uint32_t) + conditionCount * sizeof(KeptCondition)};
+}
+
+// A fresh block from the C heap (the cache frees what it owns) holding
+// `record` and `kept`, or null.
+void *cachedBlockOf(const FMTCompiledFormat &record, const KeptConditions &kept) {
+    const uint32_t slotCount = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
+    const CachedLayout layout = cachedLayout(slotCount, kept.count);
+    auto *block = static_cast<unsigned char *>(platform::allocBlock(layout.size));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, &record, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
+    void *self = block;
+    std::memcpy(block + offsetof(FMTCompiledFormat, cacheBlock), &self, sizeof self);
+    const uint32_t count[2] = {kept.count, 0};
+    std::memcpy(block + layout.conditions, count, sizeof count);
+    std::memcpy(block + layout.conditions + sizeof count, kept.list,
+                kept.count * sizeof(KeptCondition));
+    return block;
+}
+
+// Copies the record of a cached block into `working`.
+void copyCachedRecord(FMTCompiledFormat &working, const unsigned char *block) {
+    std::memcpy(&working, block, kCompiledHeaderSize);
+    if (working.slotCount > kSlotCapacity) working.slotCount = kSlotCapacity;
+    std::memcpy(working.slots, block + kCompiledHeaderSize, working.slotCount * sizeof(uint32_t));
+}
+
+// Evaluates the conditions kept in a cached block for this call's value.
+bool cachedConditionsRedirect(const CompileRequest &request, const unsigned char *block,
+                              Redirect &redirect) {
+    uint32_t slotCount = 0;
+    std::memcpy(&slotCount, block + offsetof(FMTCompiledFormat, slotCount), sizeof slotCount);
+    const std::size_t at = cachedLayout(slotCount, 0).conditions;
+    uint32_t count = 0;
+    std::memcpy(&count, block + at, sizeof count);
+    if (count == 0) return false;
+    KeptConditions kept;
+    kept.count = count < kMaxKeptConditions ? count : kMaxKeptConditions;
+    kept.overflow = 0;
+    std::memcpy(kept.list, block + at + 2 * sizeof(uint32_t), kept.count * sizeof(KeptCondition));
+    return evaluateKeptConditions(request.chunks, kept, request.value, &redirect);
+}
 
 }  // namespace
 
@@ -157,8 +207,7 @@ bool compileItems(const CompileRequest &request, FMTCompiledFormat &record, Redi
             case FMTITEM_END:
                 return true;
             case FMTITEM_CONDITION:
-                if (conditionRedirects(request, item, walk.nextId(), redirect, kept))
-                    return false;
+                if (conditionRedirects(request, item, walk.nextId(), redirect, kept)) return false;
                 break;
             default:
                 break;  // sections, value items and unknown types take no slot
@@ -199,39 +248,26 @@ void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
 
 Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
                               Redirect &redirect) {
-    if (request.cache == nullptr) {
-        working.cacheBlock = nullptr;
-        return compileRun(request, working, redirect) ? Obtained::Compiled
-                                                      : Obtained::Redirected;
-    }
+    working.cacheBlock = nullptr;
+    if (request.cache == nullptr)
+        return compileRun(request, working, redirect) ? Obtained::Compiled : Obtained::Redirected;
     if (const void *held = UTCacheRetrieve(request.formatId, request.cache)) {
-        const auto *cached = static_cast<const CachedFormat *>(held);
-        if (evaluateKeptConditions(request.chunks, cached->conditions, request.value, &redirect))
-            return Obtained::Redirected;
-        copyCompiled(working, cached->record);
+        const auto *block = static_cast<const unsigned char *>(held);
+        if (cachedConditionsRedirect(request, block, redirect)) return Obtained::Redirected;
+        copyCachedRecord(working, block);
         return Obtained::Compiled;
     }
-    // A fresh block from the C heap, since the cache frees what it owns.
-    auto *fresh = static_cast<CachedFormat *>(platform::allocBlock(sizeof(CachedFormat)));
-    if (fresh == nullptr) return Obtained::NoMemory;
-    fresh->record.cacheBlock = fresh;
-    fresh->conditions.count = 0;
-    fresh->conditions.overflow = 0;
-    if (!compileRun(request, fresh->record, redirect, &fresh->conditions)) {
-        platform::freeBlock(fresh);
-        return Obtained::Redirected;
+    KeptConditions kept;
+    kept.count = 0;
+    kept.overflow = 0;
+    if (!compileRun(request, working, redirect, &kept)) return Obtained::Redirected;
+    // More conditions than a cached block keeps: this format is compiled
+    // again on every call instead. Without memory for a block, likewise.
+    if (kept.overflow != 0) return Obtained::Compiled;
+    if (void *block = cachedBlockOf(working, kept)) {
+        working.cacheBlock = block;
+        UTCacheAdd(block, request.formatId, request.cache);
     }
-    // Copy before the add: from then on the block is the cache's, which may
-    // free it at once when it already holds this format id.
-    copyCompiled(working, fresh->record);
-    if (fresh->conditions.overflow != 0) {
-        // More conditions than a cached record keeps: this format is
-        // compiled again on every call instead.
-        platform::freeBlock(fresh);
-        working.cacheBlock = nullptr;
-        return Obtained::Compiled;
-    }
-    UTCacheAdd(fresh, request.formatId, request.cache);
     return Obtained::Compiled;
 }
 

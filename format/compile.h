@@ -23,12 +23,12 @@ struct CompileRequest {
 enum class Obtained {
     Compiled,    // `working` holds the compiled format
     Redirected,  // a condition selected another format; nothing was cached
-    NoMemory,    // a block for the cache could not be allocated
 };
 
 // Fills `working` (cleared by the caller) with the compiled format of
 // request.formatId: a copy of the cached record, or a fresh compilation that
-// is then handed to the cache. The format id FMT_NO_ITEM is the driver's.
+// is then handed to the cache in a block sized to it (not cached when no
+// such block can be allocated). The format id FMT_NO_ITEM is the driver's.
 Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
                               Redirect &redirect);
 

@@ -194,8 +194,6 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
         switch (obtainCompiledFormat(request, record, redirect)) {
             case Obtained::Compiled:
                 break;
-            case Obtained::NoMemory:
-                return nothingProduced(out);
             case Obtained::Redirected:
                 return formatRedirected(call, redirect, depth);
         }

@@ -1,48 +1,199 @@
-// The compiled-format cache: an open-addressing hash table whose reads take
-// no lock. Writers serialize on a mutex, fill a slot's key before publishing
-// its block, and grow by building a larger table and publishing it whole; old
-// tables stay allocated until the cache is destroyed, so a reader that still
-// walks one stays safe. Nothing is ever removed, so a slot once filled keeps
-// its key and block, and a probe ends at the first empty slot.
+// The compiled-format cache: an open-addressing hash table of entries, each
+// holding a copy of one block, bounded in bytes and evicting by CLOCK (a hit
+// sets the entry's referenced bit; the hand clears set bits and evicts the
+// first entry it finds without one), so formats in use stay.
+//
+// Reads take no lock and write nothing shared but their own lane's counters.
+// A reader enters one of two epochs on its lane, finds the entry, copies its
+// block into its thread's copy buffer and leaves; the caller gets the copy,
+// valid until the thread's next retrieve. Writers serialize on a mutex. What
+// they unlink (an evicted or removed entry, a replaced table) is retired, not
+// freed: a batch is freed after two phases, each ending when the readers of
+// the epoch a flip closed have left, so every reader that could still reach
+// it has gone (one phase for each of the two epochs a reader may be in).
+// Retired bytes count against the limit until they are freed.
+#include <malloc.h>
+#include <pthread.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
+#include <thread>
+#include <utility>
 
 #include "qtxut_host.h"
 
 namespace {
 
-struct Slot {
-    std::atomic<void *> block{nullptr};  // null: empty slot
-    std::atomic<uint32_t> key{0};
-};
-
-struct Table {
-    explicit Table(size_t size) : mask(size - 1), slots(new Slot[size]) {}
-    size_t mask;  // size - 1; the size is a power of two
-    std::unique_ptr<Slot[]> slots;
-};
-
+constexpr uint64_t kDefaultLimit = uint64_t{64} << 20;
 constexpr size_t kFirstTableSize = 64;
+constexpr uint64_t kHeapOverhead = 16;  // what the C heap keeps beside each allocation
 
-// Spreads consecutive ids over the table (the finalizer of MurmurHash3).
-size_t slotHash(uint32_t key) {
-    key ^= key >> 16;
-    key *= 0x85EBCA6Bu;
-    key ^= key >> 13;
-    key *= 0xC2B2AE35u;
-    key ^= key >> 16;
+// One cached block: immutable while readers can reach it, except for the
+// referenced bit. The block's bytes follow the header.
+struct Entry {
+    uint32_t key = 0;
+    uint32_t size = 0;                    // bytes of the block
+    std::atomic<uint32_t> referenced{0};  // set by hits, cleared by the hand
+    uint32_t reserved = 0;
+    Entry *retiredNext = nullptr;  // for writers, once unlinked
+    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
+};
+
+// A block of up to this many bytes is copied in one fixed-size move: its
+// entry always has that much room (the tail zeroed).
+constexpr uint32_t kShortBlock = 128;
+
+size_t roomOf(uint32_t size) { return size < kShortBlock ? kShortBlock : size; }
+
+// Each thread's copy buffer, in initial-exec thread-local storage (a register
+// read in this shared library): a reader gets its copy of a block here, so
+// an evicted block can be freed while the reader still uses what it was
+// given. A copy stays valid until the thread's next copy. A thread-specific
+// key frees the buffer when the thread ends.
+struct ThreadCopy {
+    unsigned char *data;
+    size_t capacity;
+    size_t size;  // bytes of the last copy
+};
+
+thread_local ThreadCopy threadCopy __attribute__((tls_model("initial-exec")));
+
+void freeThreadCopy(void *data) {
+    std::free(data);
+    threadCopy = ThreadCopy{};
+}
+
+pthread_key_t threadCopyKey() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made{};
+        pthread_key_create(&made, freeThreadCopy);
+        return made;
+    }();
     return key;
 }
 
-// Call counters striped over cache lines so that threads reading the cache
-// at once do not all write the same line.
-struct alignas(64) CounterLane {
-    std::atomic<uint64_t> retrieves{0};
-    std::atomic<uint64_t> hits{0};
+__attribute__((noinline)) unsigned char *growThreadCopy(size_t room) {
+    ThreadCopy &copy = threadCopy;
+    const size_t capacity = room < 512 ? 512 : room;
+    auto *grown = static_cast<unsigned char *>(std::malloc(capacity));
+    if (!grown) return nullptr;
+    if (pthread_setspecific(threadCopyKey(), grown) != 0) {
+        std::free(grown);
+        return nullptr;
+    }
+    std::free(copy.data);
+    copy.data = grown;
+    copy.capacity = capacity;
+    return grown;
+}
+
+// The calling thread's copy of `size` bytes at `bytes` (which has room for
+// roomOf(size)), or null when its buffer cannot grow: long blocks and a
+// buffer to grow take the way out of line, so that a short copy calls
+// nothing.
+__attribute__((noinline)) unsigned char *copyForThreadSlowly(const unsigned char *bytes,
+                                                             uint32_t size) {
+    ThreadCopy &copy = threadCopy;
+    unsigned char *data = copy.data;
+    if (roomOf(size) > copy.capacity && !(data = growThreadCopy(roomOf(size)))) return nullptr;
+    copy.size = size;
+    std::memcpy(data, bytes, roomOf(size));
+    return data;
+}
+
+inline unsigned char *copyForThread(const unsigned char *bytes, uint32_t size) {
+    ThreadCopy &copy = threadCopy;
+    if (size > kShortBlock || copy.capacity < kShortBlock) return copyForThreadSlowly(bytes, size);
+    copy.size = size;
+    std::memcpy(copy.data, bytes, kShortBlock);
+    return copy.data;
+}
+
+// True when `block` is the calling thread's copy buffer; `size` is then the
+// size of the last copy made into it.
+bool isThreadCopy(const void *block, size_t *size) {
+    if (!block || block != threadCopy.data) return false;
+    *size = threadCopy.size;
+    return true;
+}
+
+uint64_t chargeOf(uint32_t size) { return sizeof(Entry) + roomOf(size) + kHeapOverhead; }
+
+// Marks a slot whose entry was unlinked: probes go on past it.
+Entry removedSlotMark;
+Entry *const kRemoved = &removedSlotMark;
+
+using Slot = std::atomic<Entry *>;
+
+struct Table {
+    explicit Table(size_t size)
+        : mask(size - 1),
+          shift(static_cast<unsigned>(64 - __builtin_ctzll(size))),
+          slots(new Slot[size]()) {}
+    size_t mask;     // size - 1; the size is a power of two
+    unsigned shift;  // 64 - log2(size): a key's first slot is the top bits of its hash
+    std::unique_ptr<Slot[]> slots;
+    Table *retiredNext = nullptr;
+    uint64_t charge() const;
+};
+
+uint64_t tableCharge(size_t size) {
+    return sizeof(Table) + size * sizeof(Slot) + 2 * kHeapOverhead;
+}
+uint64_t Table::charge() const { return tableCharge(mask + 1); }
+
+// A key's first slot: Fibonacci hashing (the key times 2^64 over the golden
+// ratio, top bits), which spreads consecutive ids over the table.
+size_t firstSlot(const Table &table, uint32_t key) {
+    return static_cast<size_t>((key * uint64_t{0x9E3779B97F4A7C15}) >> table.shift);
+}
+
+// The entry under key, for readers. Each slot is loaded once: it may change
+// a moment later. The table always keeps an empty slot, which ends a probe.
+Entry *findEntry(const Table &table, uint32_t key) {
+    for (size_t i = firstSlot(table, key);; i = (i + 1) & table.mask) {
+        Entry *entry = table.slots[i].load(std::memory_order_seq_cst);
+        if (!entry) return nullptr;
+        if (entry != kRemoved && entry->key == key) return entry;
+    }
+}
+
+// For writers (who hold the mutex): the slot holding key, if any, and the
+// first slot where it could go.
+struct Probe {
+    Slot *held = nullptr;
+    Slot *free = nullptr;
+};
+
+Probe probe(const Table &table, uint32_t key) {
+    Probe found;
+    for (size_t i = firstSlot(table, key);; i = (i + 1) & table.mask) {
+        Slot &slot = table.slots[i];
+        Entry *entry = slot.load(std::memory_order_relaxed);
+        if (!entry || entry == kRemoved) {
+            if (!found.free) found.free = &slot;
+            if (!entry) return found;
+        } else if (entry->key == key) {
+            found.held = &slot;
+            return found;
+        }
+    }
+}
+
+// A reader's lane: call counters striped over cache lines so that threads
+// reading at once do not all write the same line. `entered` and the two
+// `left` counters of an epoch tell whether any of its readers is inside.
+struct alignas(64) Lane {
+    std::atomic<uint64_t> entered[2]{};
+    std::atomic<uint64_t> leftWithHit[2]{};
+    std::atomic<uint64_t> leftWithMiss[2]{};
     std::atomic<uint64_t> adds{0};
 };
 constexpr size_t kLanes = 16;
@@ -53,68 +204,265 @@ constexpr size_t kLanes = 16;
 // initializer, a register read in this shared library, 0 until assigned.
 std::atomic<uint32_t> nextLane{0};
 
-CounterLane &laneOf(CounterLane *lanes) {
+Lane &laneOf(Lane *lanes) {
     static thread_local uint32_t lanePlusOne __attribute__((tls_model("initial-exec")));
     if (lanePlusOne == 0)
         lanePlusOne = 1 + nextLane.fetch_add(1, std::memory_order_relaxed) % kLanes;
     return lanes[lanePlusOne - 1];
 }
 
-void bump(std::atomic<uint64_t> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
+// What was unlinked at one time, freed together.
+struct Batch {
+    Entry *entries = nullptr;
+    Table *tables = nullptr;
+    uint64_t charge = 0;
+    bool empty() const { return !entries && !tables; }
+};
 
-// The block held under key, or null. Each slot's block is loaded once: a
-// slot seen empty may be filled with another key a moment later, so the probe
-// must not look at it again.
-void *findBlock(const Table &table, uint32_t key) {
-    for (size_t i = slotHash(key) & table.mask;; i = (i + 1) & table.mask) {
-        const Slot &slot = table.slots[i];
-        void *block = slot.block.load(std::memory_order_acquire);
-        if (!block) return nullptr;
-        if (slot.key.load(std::memory_order_relaxed) == key) return block;
+// QTXUT_CACHE_LIMIT: bytes, with an optional K, M or G (binary multiples).
+// Anything else is reported and the default is used.
+uint64_t limitFromEnvironment() {
+    const char *text = std::getenv("QTXUT_CACHE_LIMIT");
+    if (!text || !*text) return kDefaultLimit;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    unsigned shift = 0;
+    switch (*end) {
+        case 'K':
+        case 'k':
+            shift = 10;
+            ++end;
+            break;
+        case 'M':
+        case 'm':
+            shift = 20;
+            ++end;
+            break;
+        case 'G':
+        case 'g':
+            shift = 30;
+            ++end;
+            break;
+        default:
+            break;
     }
-}
-
-// For writers (who hold the writing mutex, so no slot changes meanwhile): the
-// slot holding key, or the empty slot where it would go.
-Slot &slotFor(const Table &table, uint32_t key) {
-    for (size_t i = slotHash(key) & table.mask;; i = (i + 1) & table.mask) {
-        Slot &slot = table.slots[i];
-        if (!slot.block.load(std::memory_order_relaxed)) return slot;
-        if (slot.key.load(std::memory_order_relaxed) == key) return slot;
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' ||
+        (value >> (63 - shift)) != 0) {
+        std::fprintf(stderr,
+                     "libqtxut: QTXUT_CACHE_LIMIT is not a size (bytes, or a number with "
+                     "K, M or G); the cache holds up to 64M\n");
+        return kDefaultLimit;
     }
+    return uint64_t{value} << shift;
 }
 
-void fill(Slot &slot, uint32_t key, void *block) {
-    slot.key.store(key, std::memory_order_relaxed);
-    slot.block.store(block, std::memory_order_release);
-}
+constexpr int kPatience = 1000;  // yields a writer waits for readers still copying
 
 }  // namespace
 
 struct UTCacheStore {
     std::atomic<Table *> current{nullptr};
-    std::mutex writing;
-    std::vector<std::unique_ptr<Table>> tables;  // every table built, the current one last
-    std::atomic<uint64_t> blocks{0};
-    CounterLane lanes[kLanes];
+    std::atomic<uint64_t> epoch{0};
+    Lane lanes[kLanes];
 
-    // Doubles the table when one more block would fill it beyond half, which
-    // keeps probes short and guarantees an empty slot. Runs under `writing`.
-    bool makeRoomForOne() {
-        const Table &now = *tables.back();
-        const size_t size = now.mask + 1;
-        if ((blocks.load(std::memory_order_relaxed) + 1) * 2 <= size) return true;
-        std::unique_ptr<Table> larger(new (std::nothrow) Table(size * 2));
-        if (!larger) return false;
-        for (size_t i = 0; i < size; ++i) {
-            void *block = now.slots[i].block.load(std::memory_order_relaxed);
-            if (!block) continue;
-            const uint32_t key = now.slots[i].key.load(std::memory_order_relaxed);
-            fill(slotFor(*larger, key), key, block);
+    // The rest belongs to writers, under `writing`.
+    std::mutex writing;
+    size_t live = 0;          // entries in the current table
+    size_t removedSlots = 0;  // slots of the current table marked removed
+    size_t hand = 0;          // CLOCK's hand: a slot of the current table
+    uint64_t limit = kDefaultLimit;
+    uint64_t bytes = 0;  // live entries, the current table and every batch not yet freed
+    uint64_t evictions = 0, removals = 0, refusals = 0;
+    Batch retired;           // unlinked since the last flip
+    Batch first, second;     // waiting for one more phase, for two
+    bool phaseOpen = false;  // a flip waits for the readers of `oldEpoch` to leave
+    unsigned oldEpoch = 0;
+
+    bool drained(unsigned parity) const {
+        // The left counts first: a reader that enters after they are read
+        // can no longer reach anything unlinked before the flip.
+        uint64_t left = 0, entered = 0;
+        for (const Lane &lane : lanes)
+            left += lane.leftWithHit[parity].load(std::memory_order_seq_cst) +
+                    lane.leftWithMiss[parity].load(std::memory_order_seq_cst);
+        for (const Lane &lane : lanes)
+            entered += lane.entered[parity].load(std::memory_order_seq_cst);
+        return entered == left;
+    }
+
+    void freeBatch(Batch &batch) {
+        for (Entry *e = batch.entries; e;) std::free(std::exchange(e, e->retiredNext));
+        for (Table *t = batch.tables; t;) delete std::exchange(t, t->retiredNext);
+        bytes -= batch.charge;
+        batch = Batch{};
+    }
+
+    uint64_t pendingCharge() const { return retired.charge + first.charge + second.charge; }
+
+    // One step of reclamation: once the readers of the epoch the last flip
+    // closed have left, frees the batch that has waited two phases, moves
+    // the others on and flips again. False while such readers remain.
+    bool advance() {
+        if (phaseOpen && !drained(oldEpoch)) return false;
+        phaseOpen = false;
+        freeBatch(second);
+        second = std::exchange(first, std::exchange(retired, Batch{}));
+        if (!first.empty() || !second.empty()) {
+            oldEpoch = static_cast<unsigned>(epoch.fetch_add(1, std::memory_order_seq_cst) & 1);
+            phaseOpen = true;
         }
-        tables.push_back(std::move(larger));
-        current.store(tables.back().get(), std::memory_order_release);
         return true;
+    }
+
+    // Without `patient`, one step if it can be taken now; with it, every
+    // step needed to free all that waits, yielding to readers still copying
+    // (for a while: a reader stopped in a copy leaves its batch waiting).
+    void reclaim(bool patient) {
+        for (int step = 0; step < 3; ++step) {
+            for (int tries = 0; !advance(); ++tries) {
+                if (!patient || tries == kPatience) return;
+                std::this_thread::yield();
+            }
+            if (!patient || (retired.empty() && first.empty() && second.empty())) return;
+        }
+    }
+
+    void retire(Entry *entry) {
+        entry->retiredNext = retired.entries;
+        retired.entries = entry;
+        retired.charge += chargeOf(entry->size);
+    }
+
+    void retire(Table *table) {
+        table->retiredNext = retired.tables;
+        retired.tables = table;
+        retired.charge += table->charge();
+    }
+
+    void unlink(Slot &slot, Entry *entry) {
+        slot.store(kRemoved, std::memory_order_seq_cst);
+        --live;
+        ++removedSlots;
+        retire(entry);
+    }
+
+    // CLOCK: the hand passes entries whose referenced bit is set, clearing
+    // it, and evicts the first without one; two turns always find one.
+    bool evictOne() {
+        if (live == 0) return false;
+        const Table &table = *current.load(std::memory_order_relaxed);
+        for (size_t steps = 0; steps <= 2 * (table.mask + 1); ++steps) {
+            Slot &slot = table.slots[hand];
+            hand = (hand + 1) & table.mask;
+            Entry *entry = slot.load(std::memory_order_relaxed);
+            if (!entry || entry == kRemoved) continue;
+            if (entry->referenced.load(std::memory_order_relaxed) != 0) {
+                entry->referenced.store(0, std::memory_order_relaxed);
+                continue;
+            }
+            unlink(slot, entry);
+            ++evictions;
+            return true;
+        }
+        return false;
+    }
+
+    // Room for `charge` more bytes within the limit: evicts down to a little
+    // under it (1/64), so that the adds after this one find room too, and
+    // frees what waits. False when that is not enough.
+    bool makeRoom(uint64_t charge) {
+        if (charge > limit) return false;
+        if (bytes + charge <= limit) return true;
+        const uint64_t slack = limit / 64;
+        const uint64_t goal = limit - charge > slack ? limit - charge - slack : 0;
+        while (bytes - pendingCharge() > goal && evictOne()) {
+        }
+        reclaim(true);
+        if (bytes + charge > limit) shrinkTable();
+        return bytes + charge <= limit;
+    }
+
+    // After many evictions the table may be far larger than its entries
+    // need: rebuilds it a quarter full.
+    void shrinkTable() {
+        size_t size = kFirstTableSize;
+        while ((live + 1) * 4 > size) size *= 2;
+        if (size >= current.load(std::memory_order_relaxed)->mask + 1 || !rebuild(size)) return;
+        reclaim(true);
+    }
+
+    // Publishes a table of `size` slots holding every live entry; the old
+    // one is retired.
+    bool rebuild(size_t size) {
+        Table *fresh = new (std::nothrow) Table(size);
+        if (!fresh) return false;
+        Table *old = current.load(std::memory_order_relaxed);
+        for (size_t i = 0; i <= old->mask; ++i) {
+            Entry *entry = old->slots[i].load(std::memory_order_relaxed);
+            if (entry && entry != kRemoved)
+                probe(*fresh, entry->key).free->store(entry, std::memory_order_relaxed);
+        }
+        current.store(fresh, std::memory_order_seq_cst);
+        bytes += fresh->charge();
+        retire(old);
+        removedSlots = 0;
+        hand = 0;
+        return true;
+    }
+
+    // Keeps used slots (live and removed) to at most half the table, so
+    // probes stay short and end at an empty slot: the size of the table to
+    // rebuild for one more entry (a quarter full), or 0 when it has room.
+    size_t tableSizeForOneMore() const {
+        const Table &table = *current.load(std::memory_order_relaxed);
+        if ((live + removedSlots + 1) * 2 <= table.mask + 1) return 0;
+        size_t size = kFirstTableSize;
+        while ((live + 1) * 4 > size) size *= 2;
+        return size;
+    }
+
+    // Room within the limit for an entry of `charge` bytes and, when the
+    // table must be rebuilt for it, the new table beside the old one.
+    bool roomForEntry(uint64_t charge) {
+        size_t size = tableSizeForOneMore();
+        if (size == 0) return makeRoom(charge);
+        if (!makeRoom(charge + tableCharge(size))) return false;
+        // Evictions may have emptied enough slots for a smaller table.
+        size = tableSizeForOneMore();
+        if (size != 0) {
+            if (!rebuild(size)) return false;
+            reclaim(true);  // the old table, once no reader walks it
+        }
+        return true;
+    }
+
+    // Keeps a copy of `size` bytes of `block` under key. 0 when kept or when
+    // key is already held (the held block stays).
+    int32_t keep(const void *block, size_t size, uint32_t key) {
+        if (probe(*current.load(std::memory_order_relaxed), key).held) return 0;
+        if (size > UINT32_MAX - kShortBlock) {
+            ++refusals;
+            return 1;
+        }
+        const auto blockSize = static_cast<uint32_t>(size);
+        const uint64_t charge = chargeOf(blockSize);
+        void *memory = nullptr;
+        if (!roomForEntry(charge) || !(memory = std::malloc(sizeof(Entry) + roomOf(blockSize)))) {
+            ++refusals;
+            return 1;
+        }
+        auto *entry = new (memory) Entry;
+        entry->key = key;
+        entry->size = blockSize;
+        std::memcpy(entry->bytes(), block, size);
+        std::memset(entry->bytes() + size, 0, roomOf(blockSize) - size);
+        Slot *slot = probe(*current.load(std::memory_order_relaxed), key).free;
+        if (slot->load(std::memory_order_relaxed) == kRemoved) --removedSlots;
+        slot->store(entry, std::memory_order_seq_cst);
+        ++live;
+        bytes += charge;
+        return 0;
     }
 };
 
@@ -123,69 +471,128 @@ extern "C" {
 UTCACHE UTCacheCreate(void) {
     try {
         auto cache = std::make_unique<UTCacheStore>();
-        cache->tables.push_back(std::make_unique<Table>(kFirstTableSize));
-        cache->current.store(cache->tables.back().get(), std::memory_order_release);
+        auto *table = new Table(kFirstTableSize);
+        cache->current.store(table, std::memory_order_seq_cst);
+        cache->bytes = table->charge();
+        cache->limit = limitFromEnvironment();
         return cache.release();
     } catch (...) {
         return nullptr;
     }
 }
 
-// Frees every block (each is in the current table) and then the tables.
+// Frees every entry of the current table, the table, and every batch.
 void UTCacheDestroy(UTCACHE cache) {
     if (!cache) return;
-    const Table &table = *cache->tables.back();
-    for (size_t i = 0; i <= table.mask; ++i)
-        std::free(table.slots[i].block.load(std::memory_order_relaxed));
+    Table *table = cache->current.load(std::memory_order_relaxed);
+    for (size_t i = 0; i <= table->mask; ++i) {
+        Entry *entry = table->slots[i].load(std::memory_order_relaxed);
+        if (entry && entry != kRemoved) std::free(entry);
+    }
+    delete table;
+    for (Batch *batch : {&cache->retired, &cache->first, &cache->second}) cache->freeBatch(*batch);
     delete cache;
 }
 
 void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!cache) return nullptr;
-    CounterLane &lane = laneOf(cache->lanes);
-    bump(lane.retrieves);
-    void *block = findBlock(*cache->current.load(std::memory_order_acquire), key);
-    if (block) bump(lane.hits);
-    return block;
+    Lane &lane = laneOf(cache->lanes);
+    const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
+    lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
+    unsigned char *copy = nullptr;
+    if (Entry *entry = findEntry(*cache->current.load(std::memory_order_seq_cst), key)) {
+        if (entry->referenced.load(std::memory_order_relaxed) == 0)
+            entry->referenced.store(1, std::memory_order_relaxed);
+        copy = copyForThread(entry->bytes(), entry->size);
+    }
+    (copy ? lane.leftWithHit : lane.leftWithMiss)[parity].fetch_add(1, std::memory_order_release);
+    return copy;
 }
 
-// Takes over any non-null block, even when it cannot keep it: a block under a
-// key already held is freed (the held one stays), and so is a block the cache
-// has no room for (result non-zero). Adding the held block itself again
-// changes nothing. A null cache or block returns non-zero and takes nothing.
+// Takes over any non-null block, even when it cannot keep it: the cache
+// keeps a copy and frees the block. A block under a key already held is
+// freed (the held one stays), and so is a block the cache has no room for
+// (result non-zero). A copy this cache handed out is the thread's, not the
+// caller's: it is copied but never freed. A null cache or block returns
+// non-zero and takes nothing.
 int32_t UTCacheAdd(void *block, uint32_t key, UTCACHE cache) {
     if (!cache || !block) return 1;
-    bump(laneOf(cache->lanes).adds);
+    laneOf(cache->lanes).adds.fetch_add(1, std::memory_order_relaxed);
+    size_t size = 0;
+    const bool handedOut = isThreadCopy(block, &size);
+    if (!handedOut) size = malloc_usable_size(block);
+    int32_t result = 1;
+    {
+        std::lock_guard<std::mutex> guard(cache->writing);
+        cache->reclaim(false);
+        result = cache->keep(block, size, key);
+    }
+    if (!handedOut) std::free(block);
+    return result;
+}
+
+int32_t UTCacheRemove(UTCACHE cache, uint32_t key) {
+    if (!cache) return 1;
     std::lock_guard<std::mutex> guard(cache->writing);
-    Slot &held = slotFor(*cache->tables.back(), key);
-    if (void *heldBlock = held.block.load(std::memory_order_relaxed)) {
-        if (heldBlock != block) std::free(block);
-        return 0;
-    }
-    bool room = false;
-    try {
-        room = cache->makeRoomForOne();
-    } catch (...) {
-        room = false;
-    }
-    if (!room) {
-        std::free(block);
-        return 1;
-    }
-    fill(slotFor(*cache->tables.back(), key), key, block);
-    cache->blocks.fetch_add(1, std::memory_order_relaxed);
+    const Probe found = probe(*cache->current.load(std::memory_order_relaxed), key);
+    if (!found.held) return 1;
+    cache->unlink(*found.held, found.held->load(std::memory_order_relaxed));
+    ++cache->removals;
+    cache->reclaim(false);
     return 0;
+}
+
+void UTCacheClear(UTCACHE cache) {
+    if (!cache) return;
+    std::lock_guard<std::mutex> guard(cache->writing);
+    cache->removals += cache->live;
+    Table *fresh = new (std::nothrow) Table(kFirstTableSize);
+    Table *old = cache->current.load(std::memory_order_relaxed);
+    if (!fresh) {
+        // No memory for an empty table: unlink the entries one by one.
+        for (size_t i = 0; i <= old->mask; ++i) {
+            Entry *entry = old->slots[i].load(std::memory_order_relaxed);
+            if (entry && entry != kRemoved) cache->unlink(old->slots[i], entry);
+        }
+    } else {
+        cache->current.store(fresh, std::memory_order_seq_cst);
+        cache->bytes += fresh->charge();
+        for (size_t i = 0; i <= old->mask; ++i) {
+            Entry *entry = old->slots[i].load(std::memory_order_relaxed);
+            if (entry && entry != kRemoved) cache->retire(entry);
+        }
+        cache->retire(old);
+        cache->removedSlots = 0;
+        cache->hand = 0;
+    }
+    cache->live = 0;
+    cache->reclaim(true);
+}
+
+void UTCacheSetLimit(UTCACHE cache, uint64_t bytes) {
+    if (!cache) return;
+    std::lock_guard<std::mutex> guard(cache->writing);
+    cache->limit = bytes;
+    cache->makeRoom(0);
 }
 
 void UTCacheGetCounters(UTCACHE cache, UTCacheCounters *counters) {
     if (!cache || !counters) return;
     *counters = UTCacheCounters{};
-    for (const CounterLane &lane : cache->lanes) {
-        counters->retrieves += lane.retrieves.load(std::memory_order_relaxed);
-        counters->hits += lane.hits.load(std::memory_order_relaxed);
+    for (const Lane &lane : cache->lanes) {
+        for (unsigned parity = 0; parity < 2; ++parity) {
+            counters->retrieves += lane.entered[parity].load(std::memory_order_relaxed);
+            counters->hits += lane.leftWithHit[parity].load(std::memory_order_relaxed);
+        }
         counters->adds += lane.adds.load(std::memory_order_relaxed);
     }
-    counters->blocks = cache->blocks.load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> guard(cache->writing);
+    counters->blocks = cache->live;
+    counters->evictions = cache->evictions;
+    counters->removals = cache->removals;
+    counters->refusals = cache->refusals;
+    counters->bytes = cache->bytes;
+    counters->limit = cache->limit;
 }
 
 }  // extern "C"

@@ -2,13 +2,23 @@
  * libqtxut, the utility stand-in: the host functions UT* of qtxfmt.h plus
  * this API for the compiled-format cache, the words and the time zone.
  *
- * The cache: one per chunk store, safe to share between threads. It owns the
- * blocks handed to UTCacheAdd and frees them with free() when it is destroyed;
- * a block once returned by UTCacheRetrieve stays valid until then (no
- * eviction). An add under a key already held keeps the held block and frees
- * the newcomer. UTCacheAdd takes over every non-null block it is given on a
- * non-null cache (a block it cannot store is freed and the result is
- * non-zero); reads take no lock.
+ * The cache: one per chunk store, safe to share between threads; reads take
+ * no lock. UTCacheAdd takes over every non-null block it is given on a
+ * non-null cache: it keeps a copy of the block (its size measured with
+ * malloc_usable_size, so hand it a block sized to what it holds) and frees
+ * the block with free(). An add under a key already held keeps the held
+ * block and frees the newcomer; a block it cannot keep is freed and the
+ * result is non-zero. UTCacheRetrieve gives a copy of the kept block in the
+ * calling thread's own buffer, valid until that thread's next
+ * UTCacheRetrieve (on any cache); adding it back is allowed and does not
+ * free it.
+ *
+ * The cache holds at most its limit in bytes (blocks, their bookkeeping,
+ * its table, and what it has evicted but not yet freed because a reader may
+ * still be copying it): 64 MiB, or QTXUT_CACHE_LIMIT (bytes, or a number
+ * with K, M or G) when it is set as the cache is created, or what
+ * UTCacheSetLimit sets. To make room it evicts by CLOCK: formats retrieved
+ * since the hand last passed stay.
  *
  * Words: UTGetWordString writes at most capacity - 1 characters and a
  * terminator (nothing when capacity is 0) and returns the characters written;
@@ -37,11 +47,24 @@ extern "C" {
 UTCACHE UTCacheCreate(void);
 void UTCacheDestroy(UTCACHE cache);
 
+/* Sets the limit in bytes and evicts down to it at once (0: keeps nothing). */
+void UTCacheSetLimit(UTCACHE cache, uint64_t bytes);
+/* Drops the block held under key (for a host that changed the format's run):
+ * 0 when one was held, non-zero otherwise. */
+int32_t UTCacheRemove(UTCACHE cache, uint32_t key);
+/* Drops every block. */
+void UTCacheClear(UTCACHE cache);
+
 typedef struct UTCacheCounters {
     uint64_t retrieves; /* UTCacheRetrieve calls */
     uint64_t hits;      /* of which found a block */
     uint64_t adds;      /* UTCacheAdd calls */
     uint64_t blocks;    /* blocks held now */
+    uint64_t evictions; /* blocks evicted to stay within the limit */
+    uint64_t removals;  /* blocks dropped by UTCacheRemove and UTCacheClear */
+    uint64_t refusals;  /* adds not kept: no room within the limit, or no memory */
+    uint64_t bytes;     /* bytes held now, counted against the limit */
+    uint64_t limit;     /* the limit in bytes */
 } UTCacheCounters;
 void UTCacheGetCounters(UTCACHE cache, UTCacheCounters *counters);
 

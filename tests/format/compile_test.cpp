@@ -241,6 +241,38 @@ TEST(Cache, AnUnknownFormatIsCachedAsAnEmptyOne) {
     EXPECT_EQ(cache.counters().adds, 1u);
 }
 
+// The block a format leaves in the cache is sized to its record (the
+// header, the used slots, the conditions it keeps), not to a full table of
+// slots: the cache's bytes grow by about that much and no more.
+TEST(Cache, AFormatTakesABlockSizedToIt) {
+    const struct {
+        std::string code;
+        uint32_t conditions;
+    } rows[] = {{"0.00", 0},
+                {"#,##0.00' kg'", 0},
+                {"[>100]0.00;0", 1},
+                {"0.00'" + std::string(200, 'x') + "'", 0}};
+    for (const auto &row : rows) {
+        Store store;
+        Cache cache;
+        const uint32_t id = store.addRun(itemsOf(row.code.c_str()));
+        const uint32_t slots = compile(store, id).record.slotCount;
+        const uint64_t empty = cache.counters().bytes;
+        NumberCall call;
+        call.chunks = store;
+        call.formatId = id;
+        call.value = 1;
+        call.cache = cache;
+        format(call);
+        ASSERT_EQ(cache.counters().blocks, 1u) << row.code;
+        const uint64_t record = qtx::format::kCompiledHeaderSize + 4 * slots + 8 +
+                                row.conditions * sizeof(qtx::format::KeptCondition);
+        const uint64_t block = cache.counters().bytes - empty;
+        EXPECT_GE(block, record) << row.code;
+        EXPECT_LE(block, record + 128) << row.code << ": " << slots << " slots";
+    }
+}
+
 TEST(Cache, FormatIdNoItemIsGeneralWithoutReadsOrCache) {
     Store store;
     Cache cache;

@@ -1,7 +1,8 @@
 // Many threads formatting at once: eight threads share one chunk store and
 // one compiled-format cache, each with its own text and work text (or, in the
-// second test, its own context record and scratch block), and every text must
-// equal the one a single thread produced without a cache. Run under
+// last test, its own context record and scratch block), and every text must
+// equal the one a single thread produced without a cache, also when the
+// cache is too small to hold the formats. Run under
 // ThreadSanitizer in CI, this also shows that the library keeps no shared
 // mutable state and that the cache's first compilations race safely.
 #include <gtest/gtest.h>
@@ -157,6 +158,29 @@ TEST(Threads, SharedCacheAndStoreWithOwnWorkTextsGiveTheSingleThreadedTexts) {
         });
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(cache.counters().hits, 0u);
+}
+
+// The same with a cache too small for the formats: threads read blocks while
+// others evict them, and a host thread drops formats now and then.
+TEST(Threads, ACacheThatEvictsAllTheTimeGivesTheSingleThreadedTexts) {
+    Store store;
+    Options options("en-US");
+    const std::vector<uint32_t> formats = storeFormats(store);
+    const std::vector<Case> cases = allCases(formats);
+    const std::vector<std::u16string> expected = singleThreaded(store, cases, options);
+    Cache cache;
+    UTCacheSetLimit(cache, 2048);
+    const int mismatches =
+        mismatchesAcrossThreads(cases, expected, [&](int t, const Case &c, Buffers &buffers) {
+            if (t == 0 && c.value == 0.5) UTCacheRemove(cache, c.formatId);
+            if (t == 1 && c.value == 0.5 && c.formatId == formats[3]) UTCacheClear(cache);
+            return formatWith(store, c, cache, options, nullptr, buffers);
+        });
+    EXPECT_EQ(mismatches, 0);
+    const UTCacheCounters counters = cache.counters();
+    EXPECT_GT(counters.hits, 0u);
+    EXPECT_GT(counters.evictions, 0u);
+    EXPECT_LE(counters.bytes, 2048u);
 }
 
 // The option callback of the contexts: the en-US record, the same for all.
