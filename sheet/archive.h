@@ -21,15 +21,24 @@ namespace qtx::sheet {
 // One member being read. read() gives at most `room` bytes, 0 at the end;
 // it throws WorkbookError when the member is damaged or expands past its
 // limit, and again on every later call.
-class MemberReader {
+// The bytes of a part, read piece by piece: read() gives at most `room`
+// bytes, 0 at the end, and throws WorkbookError on a fault.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    virtual std::size_t read(char *buffer, std::size_t room) = 0;
+    virtual const std::string &part() const = 0;
+};
+
+class MemberReader : public ByteSource {
   public:
     MemberReader(std::string part, zip_file *file, uint64_t limit, const char *limitName);
-    ~MemberReader();
+    ~MemberReader() override;
     MemberReader(const MemberReader &) = delete;
     MemberReader &operator=(const MemberReader &) = delete;
 
-    std::size_t read(char *buffer, std::size_t room);
-    const std::string &part() const { return part_; }
+    std::size_t read(char *buffer, std::size_t room) override;
+    const std::string &part() const override { return part_; }
 
   private:
     std::string part_;

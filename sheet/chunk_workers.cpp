@@ -1,6 +1,8 @@
 // Chunks of rows read on worker threads; see chunk_workers.h.
 #include "chunk_workers.h"
 
+#include <pthread.h>
+
 #include <new>
 
 namespace qtx::sheet {
@@ -61,6 +63,7 @@ std::future<ChunkResult> ChunkWorkers::submit(std::string xml, uint64_t lineOffs
 }
 
 void ChunkWorkers::work() {
+    pthread_setname_np(pthread_self(), "qtxfmt-rows");
     TextScratch scratch;
     for (;;) {
         Job job;

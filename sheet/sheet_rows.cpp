@@ -46,7 +46,10 @@ bool tagHasNumber(const std::string &xml, std::size_t at) {
 
 SheetParser::SheetParser(std::unique_ptr<MemberReader> member, SheetSource source, CellText &report,
                          const std::optional<CellRange> &range)
-    : member_(std::move(member)), source_(std::move(source)), report_(report) {
+    : member_(std::move(member)),
+      bytes_(member_.get()),
+      source_(std::move(source)),
+      report_(report) {
     const Limits &limits = *source_.limits;
     bounds_.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
     bounds_.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
@@ -94,7 +97,7 @@ void SheetParser::startInOrder(std::string prefix) {
     builder_ = std::make_unique<RowBuilder>(RowBuilder::Mode::Suspend, *source_.cells, scratch_,
                                             *source_.strings, *source_.limits, bounds_);
     if (after >= 0) builder_->continueAfter(static_cast<uint32_t>(after));
-    feed_ = std::make_unique<MemberFeed>(*member_, *builder_, std::move(prefix));
+    feed_ = std::make_unique<MemberFeed>(*bytes_, *builder_, std::move(prefix));
     feed_->parser().setLineOffset(linesBefore_);
     inOrder_ = true;
 }
@@ -138,6 +141,9 @@ void SheetParser::readPrologue() {
     feed_.reset();
     builder_.reset();
     inOrder_ = false;
+    // Inflating runs ahead on a thread of its own from here on.
+    prefetch_ = std::make_unique<Prefetch>(*member_, std::size_t{1} << 18, 4);
+    bytes_ = prefetch_.get();
 }
 
 bool SheetParser::readRaw(std::size_t want) {
@@ -147,7 +153,7 @@ bool SheetParser::readRaw(std::size_t want) {
         raw_.resize(size + kPiece);
         std::size_t got = 0;
         try {
-            got = member_->read(raw_.data() + size, kPiece);
+            got = bytes_->read(raw_.data() + size, kPiece);
         } catch (const WorkbookError &) {
             // The fault comes out where a parse in order meets it: after
             // the rows read so far (the member fails again when read on).
@@ -308,7 +314,7 @@ bool SheetParser::readAgainInOrder(ChunkResult failed) {
 
 void SheetParser::readTail() {
     IgnoreAll ignore;
-    MemberFeed feed(*member_, ignore,
+    MemberFeed feed(*bytes_, ignore,
                     "<" + rootName_ + "><" + context_->sheetDataName + ">" + tail_);
     feed.parser().setLineOffset(linesBefore_);
     tail_.clear();

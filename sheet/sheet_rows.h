@@ -17,6 +17,7 @@
 #include <string>
 
 #include "chunk_workers.h"
+#include "prefetch.h"
 #include "row_builder.h"
 #include "workbook.h"
 #include "xml.h"
@@ -57,6 +58,8 @@ class SheetParser {
     void emptyRow(Row &row, uint32_t number) const;
 
     std::unique_ptr<MemberReader> member_;
+    std::unique_ptr<Prefetch> prefetch_;  // the member read ahead, once rows go in chunks
+    ByteSource *bytes_;                   // the member, or its prefetch
     SheetSource source_;
     CellText &report_;  // refused formats are reported here, in row order
     SheetBounds bounds_;

@@ -135,7 +135,7 @@ XmlParser::Status XmlParser::resume() { return status(XML_ResumeParser(parser_))
 
 uint64_t XmlParser::line() const { return XML_GetCurrentLineNumber(parser_); }
 
-MemberFeed::MemberFeed(MemberReader &reader, XmlHandler &handler, std::string prefix)
+MemberFeed::MemberFeed(ByteSource &reader, XmlHandler &handler, std::string prefix)
     : reader_(reader),
       parser_(reader.part(), handler),
       buffer_(kPieceSize, '\0'),

@@ -108,7 +108,7 @@ void parseMember(const Archive &archive, const std::string &part, uint64_t limit
 class MemberFeed {
   public:
     // Parses `prefix` first, then the member.
-    MemberFeed(MemberReader &reader, XmlHandler &handler, std::string prefix = {});
+    MemberFeed(ByteSource &reader, XmlHandler &handler, std::string prefix = {});
     // Parses until a handler suspends (true) or the document ends (false).
     bool advance();
     XmlParser &parser() { return parser_; }
@@ -117,7 +117,7 @@ class MemberFeed {
     uint64_t pieceStart() const { return pieceStart_; }
 
   private:
-    MemberReader &reader_;
+    ByteSource &reader_;
     XmlParser parser_;
     std::string buffer_;
     std::string prefix_;
