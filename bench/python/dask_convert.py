@@ -5,8 +5,9 @@ cluster's start is not counted.
 
     python3 bench/python/dask_convert.py FOLDER [COUNT]
 
-Generates COUNT workbooks (default 200) into FOLDER once (openpyxl; kept
-for the next run) and prints a Markdown table.
+Generates COUNT workbooks (default 200) of ROWS rows into FOLDER once
+(openpyxl; kept for the next run) and prints a Markdown table, with the
+time the same clusters take for as many empty tasks (Dask's own cost).
 """
 
 import datetime as dt
@@ -22,7 +23,7 @@ import openpyxl
 from qtxfmt import distributed as qd
 
 ROUNDS = 3
-ROWS = 400
+ROWS = 2000
 CODES = ["#,##0.00;[Red](#,##0.00)", "0.0%", "d mmm yyyy", "h:mm AM/PM", "# ?/?", "General"]
 
 
@@ -44,6 +45,20 @@ def make_workbooks(folder, count):
         book.save(path)
 
 
+def nothing(k):
+    return k
+
+
+def timed_empty(client, count):
+    """Seconds for as many empty tasks: what Dask itself costs."""
+    times = []
+    for _ in range(ROUNDS):
+        start = time.perf_counter()
+        client.gather(client.map(nothing, range(count), pure=False))
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
 def timed(folder, client):
     times = []
     for _ in range(ROUNDS):
@@ -62,22 +77,26 @@ def main():
     rows = []
     timed(folder, None)  # warm-up: the files in the page cache
     seconds, summary = timed(folder, None)
-    rows.append(("one process (client=None)", seconds))
+    rows.append(("one process (client=None)", seconds, None))
     for workers in (1, 2, 4):
         with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                       host="127.0.0.1", dashboard_address=None) as cluster, \
                 distributed.Client(cluster) as client:
             client.run(lambda: __import__("qtxfmt.distributed"))
             seconds, _ = timed(folder, client)
-        rows.append((f"LocalCluster, {workers} worker process{'es' if workers > 1 else ''}", seconds))
+            empty = timed_empty(client, count)
+        rows.append((f"LocalCluster, {workers} worker process{'es' if workers > 1 else ''}", seconds,
+                     empty))
     one = rows[1][1]
     print(f"{count} workbooks of {ROWS + 1} rows x 7 columns ({summary.cells:,} cells), "
           f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f} before the runs ended.")
     print()
-    print("| run | seconds | workbooks per second | throughput against 1 worker |")
-    print("|---|---:|---:|---:|")
-    for name, seconds in rows:
-        print(f"| {name} | {seconds:.2f} | {count / seconds:,.0f} | {one / seconds:.2f} |")
+    print(f"| run | seconds | workbooks per second | throughput against 1 worker "
+          f"| {count} empty tasks, seconds |")
+    print("|---|---:|---:|---:|---:|")
+    for name, seconds, empty in rows:
+        print(f"| {name} | {seconds:.2f} | {count / seconds:,.0f} | {one / seconds:.2f} "
+              f"| {'' if empty is None else f'{empty:.2f}'} |")
 
 
 if __name__ == "__main__":

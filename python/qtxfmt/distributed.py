@@ -139,7 +139,7 @@ def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US
                 writer = csv.writer(out, lineterminator="\n")
                 for row in book.iter_rows(index):
                     writer.writerow(row)
-                    report.cells += sum(1 for cell in row if cell)
+                    report.cells += len(row) - row.count("")
         for partial, target in written:
             os.replace(partial, target)
             report.files.append(target)
