@@ -140,7 +140,6 @@ py::list Format::formatMany(py::handle values, std::size_t threads) const {
             "format_many takes an iterable of values or an array of numbers, not " +
             std::string(py::str(py::type::handle_of(values).attr("__name__"))));
     CompiledCode &code = *code_;
-    std::vector<TextPart> parts;
     // Array-likes without the buffer protocol (a pandas Series) give their array.
     py::object asArray = py::reinterpret_borrow<py::object>(values);
     if (!PyObject_CheckBuffer(p) && py::hasattr(values, "__array__"))
@@ -148,22 +147,15 @@ py::list Format::formatMany(py::handle values, std::size_t threads) const {
     NumberArray array;
     if (array.open(asArray)) {
         const std::size_t count = array.size();
-        py::gil_scoped_release release;
-        SettingsScope scope(code);
-        parts =
-            formatInParts(count, threadsFor(count, threads), [&](std::size_t k, std::string &out) {
-                uint32_t attribute = 0;
-                code.appendNumber(array.at(k), out, attribute);
-            });
-    } else {
-        const std::vector<Value> all = valuesOf(code, values);
-        py::gil_scoped_release release;
-        SettingsScope scope(code);
-        parts =
-            formatInParts(all.size(), threadsFor(all.size(), threads),
-                          [&](std::size_t k, std::string &out) { appendValue(code, all[k], out); });
+        return formattedList(code, count, threadsFor(count, threads),
+                             [&](std::size_t k, std::string &out) {
+                                 uint32_t attribute = 0;
+                                 code.appendNumber(array.at(k), out, attribute);
+                             });
     }
-    return listOf(parts);
+    const std::vector<Value> all = valuesOf(code, values);
+    return formattedList(code, all.size(), threadsFor(all.size(), threads),
+                         [&](std::size_t k, std::string &out) { appendValue(code, all[k], out); });
 }
 
 py::object Format::colour(py::handle value) const {

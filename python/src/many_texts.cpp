@@ -1,9 +1,17 @@
-// Many values formatted in parts on threads; see many_texts.h.
+// Many values formatted into a list of str; see many_texts.h.
 #include "many_texts.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
+
+#include "settings.h"
 
 namespace py = pybind11;
 
@@ -14,13 +22,28 @@ namespace {
 // Below this many values per thread, starting a thread costs more than it saves.
 constexpr std::size_t kValuesPerThread = 16384;
 constexpr std::size_t kMostThreads = 64;
+// Values per chunk: big enough that handing out chunks costs nothing, small
+// enough that the strings of the first ones are made early.
+constexpr std::size_t kChunkValues = 4096;
 
-void formatPart(std::size_t begin, std::size_t end, const AppendText &append, TextPart &part) {
-    part.ends.reserve(end - begin);
-    part.utf8.reserve((end - begin) * 12);
-    for (std::size_t k = begin; k < end; ++k) {
-        append(k, part.utf8);
-        part.ends.push_back(part.utf8.size());
+// The texts of one chunk: text k ends at ends[k] in utf8.
+struct Chunk {
+    std::string utf8;
+    std::vector<std::size_t> ends;
+    std::exception_ptr error;
+    bool done = false;  // under Pipeline::mutex
+};
+
+void formatChunk(std::size_t begin, std::size_t end, const AppendText &append, Chunk &chunk) {
+    chunk.ends.reserve(end - begin);
+    chunk.utf8.reserve((end - begin) * 12);
+    try {
+        for (std::size_t k = begin; k < end; ++k) {
+            append(k, chunk.utf8);
+            chunk.ends.push_back(chunk.utf8.size());
+        }
+    } catch (...) {
+        chunk.error = std::current_exception();
     }
 }
 
@@ -35,6 +58,86 @@ PyObject *strOf(const char *text, std::size_t size) {
     return str;
 }
 
+// Puts a chunk's texts into the list from index on. Needs the GIL.
+void store(const Chunk &chunk, py::list &list, Py_ssize_t &index) {
+    if (chunk.error) std::rethrow_exception(chunk.error);
+    std::size_t start = 0;
+    for (std::size_t end : chunk.ends) {
+        PyObject *text = strOf(chunk.utf8.data() + start, end - start);
+        if (!text) throw py::error_already_set();
+        PyList_SET_ITEM(list.ptr(), index++, text);
+        start = end;
+    }
+}
+
+// Chunks handed out to the workers in order; the caller takes them in order.
+class Pipeline {
+  public:
+    Pipeline(std::size_t count, const AppendText &append)
+        : count_(count), append_(append), chunks_((count + kChunkValues - 1) / kChunkValues) {}
+
+    std::size_t chunkCount() const { return chunks_.size(); }
+
+    void work() {
+        for (;;) {
+            const std::size_t k = next_.fetch_add(1);
+            if (k >= chunks_.size() || stopped_.load()) return;
+            const std::size_t begin = k * kChunkValues;
+            formatChunk(begin, std::min(count_, begin + kChunkValues), append_, chunks_[k]);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                chunks_[k].done = true;
+            }
+            ready_.notify_all();
+        }
+    }
+
+    // Chunk k once it is done, waited for without the GIL (and the lock let go
+    // before the GIL is taken back).
+    Chunk &wait(std::size_t k) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (chunks_[k].done) return chunks_[k];
+        }
+        py::gil_scoped_release release;
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return chunks_[k].done; });
+        lock.unlock();
+        return chunks_[k];
+    }
+
+    void stop() { stopped_.store(true); }
+
+  private:
+    const std::size_t count_;
+    const AppendText &append_;
+    std::vector<Chunk> chunks_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+};
+
+// The workers of a pipeline, stopped and joined (without the GIL) however
+// the caller leaves.
+class Workers {
+  public:
+    Workers(Pipeline &pipeline, std::size_t threads) : pipeline_(pipeline) {
+        threads_.reserve(threads);
+        for (std::size_t k = 0; k < threads; ++k)
+            threads_.emplace_back([&pipeline] { pipeline.work(); });
+    }
+    ~Workers() {
+        pipeline_.stop();
+        py::gil_scoped_release release;
+        for (auto &thread : threads_) thread.join();
+    }
+
+  private:
+    Pipeline &pipeline_;
+    std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
 std::size_t threadsFor(std::size_t count, std::size_t requested) {
@@ -46,45 +149,36 @@ std::size_t threadsFor(std::size_t count, std::size_t requested) {
         if (threads > useful) threads = useful;
     }
     if (threads > kMostThreads) threads = kMostThreads;
-    if (threads > count) threads = count;
     return threads == 0 ? 1 : threads;
 }
 
-std::vector<TextPart> formatInParts(std::size_t count, std::size_t threads,
-                                    const AppendText &append) {
-    std::vector<TextPart> parts(threads);
-    std::vector<std::exception_ptr> errors(threads);
-    std::vector<std::thread> workers;
-    const auto bounds = [&](std::size_t part) { return count * part / threads; };
-    const auto run = [&](std::size_t part) {
-        try {
-            formatPart(bounds(part), bounds(part + 1), append, parts[part]);
-        } catch (...) {
-            errors[part] = std::current_exception();
-        }
-    };
-    workers.reserve(threads - 1);
-    for (std::size_t part = 1; part < threads; ++part) workers.emplace_back(run, part);
-    run(0);
-    for (auto &worker : workers) worker.join();
-    for (const auto &error : errors)
-        if (error) std::rethrow_exception(error);
-    return parts;
-}
-
-py::list listOf(const std::vector<TextPart> &parts) {
-    std::size_t total = 0;
-    for (const auto &part : parts) total += part.ends.size();
-    py::list list(total);
+py::list formattedList(CompiledCode &code, std::size_t count, std::size_t threads,
+                       const AppendText &append) {
+    py::list list(count);
     Py_ssize_t index = 0;
-    for (const auto &part : parts) {
-        std::size_t start = 0;
-        for (std::size_t end : part.ends) {
-            PyObject *text = strOf(part.utf8.data() + start, end - start);
-            if (!text) throw py::error_already_set();
-            PyList_SET_ITEM(list.ptr(), index++, text);
-            start = end;
+    if (threads <= 1 || count <= kChunkValues) {
+        Chunk all;
+        {
+            py::gil_scoped_release release;
+            SettingsScope scope(code);
+            formatChunk(0, count, append, all);
         }
+        store(all, list, index);
+        return list;
+    }
+    // The settings stay held while the strings are made with the GIL: no
+    // one waits for them while holding the GIL, so that cannot deadlock.
+    std::optional<SettingsScope> scope;
+    {
+        py::gil_scoped_release release;
+        scope.emplace(code);
+    }
+    Pipeline pipeline(count, append);
+    Workers workers(pipeline, std::min(threads, pipeline.chunkCount()));
+    for (std::size_t k = 0; k < pipeline.chunkCount(); ++k) {
+        Chunk &chunk = pipeline.wait(k);
+        store(chunk, list, index);
+        chunk = Chunk{};  // its memory goes as soon as its strings are made
     }
     return list;
 }

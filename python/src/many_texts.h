@@ -1,7 +1,9 @@
 /*
- * Many values formatted at once, outside the GIL: the values are split into
- * contiguous parts, each formatted by its own thread into one UTF-8 text laid
- * end to end, and made into a Python list of str once the GIL is held again.
+ * Many values formatted at once, outside the GIL, into a Python list of str.
+ * The values are cut into chunks that worker threads format, in order of
+ * the chunks, into UTF-8 texts laid end to end; meanwhile the calling thread,
+ * holding the GIL, turns each finished chunk into str objects, so making the
+ * strings (which needs the GIL) overlaps with formatting the rest.
  */
 #ifndef QTXFMT_PY_MANY_TEXTS_H
 #define QTXFMT_PY_MANY_TEXTS_H
@@ -11,30 +13,24 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace qtx::python {
 
-// The texts of one part: text k ends at ends[k] in utf8.
-struct TextPart {
-    std::string utf8;
-    std::vector<std::size_t> ends;
-};
+class CompiledCode;
 
-// Appends the text of value k to out.
+// Appends the text of value k to out. Called without the GIL, from any
+// thread, with the code's process settings in force.
 using AppendText = std::function<void(std::size_t k, std::string &out)>;
 
-// The number of threads for count values when the caller asks for
+// The number of formatting threads for count values when the caller asks for
 // `requested` (0: as many as the machine has, for big inputs only).
 std::size_t threadsFor(std::size_t count, std::size_t requested);
 
-// Formats values 0..count-1 in `threads` parts, the first on the calling
-// thread. Call without the GIL; append must not need it.
-std::vector<TextPart> formatInParts(std::size_t count, std::size_t threads,
-                                    const AppendText &append);
-
-// The parts' texts as one list, in order. Needs the GIL.
-pybind11::list listOf(const std::vector<TextPart> &parts);
+// The texts of values 0..count-1, formatted on `threads` threads (1: on the
+// calling thread alone). Called with the GIL held; it is released while the
+// code's settings are waited for and while values are formatted.
+pybind11::list formattedList(CompiledCode &code, std::size_t count, std::size_t threads,
+                             const AppendText &append);
 
 }  // namespace qtx::python
 

@@ -173,8 +173,10 @@ def test_format_many_on_an_array_equals_a_loop_of_format(code):
     values = special_floats()
     looped = [f.format(float(v)) for v in values]
     assert f.format_many(values) == looped
+    many, many_looped = np.tile(values, 17), looped * 17  # in chunks, on several threads
     for threads in (1, 3, 8):
         assert f.format_many(values, threads=threads) == looped
+        assert f.format_many(many, threads=threads) == many_looped
     strided = values[::7]
     assert not strided.flags.c_contiguous
     assert f.format_many(strided) == [f.format(float(v)) for v in strided]
