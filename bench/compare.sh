@@ -232,6 +232,12 @@ write_results() {
             echo
             cat "$ROOT/bench/notes.md"
         fi
+        # The host stand-ins under load (cache sizes, store build), kept by hand
+        # from qtxfmt_bench --benchmark_filter='^host' and callgrind.
+        if [ -f "$ROOT/bench/host_results.md" ]; then
+            echo
+            cat "$ROOT/bench/host_results.md"
+        fi
         # The Python package's figures, from their own script (bench/python/run.sh).
         if [ -f "$ROOT/bench/python/RESULTS.md" ]; then
             echo
