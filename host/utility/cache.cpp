@@ -15,7 +15,6 @@
 #include <malloc.h>
 #include <pthread.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
