@@ -1,5 +1,5 @@
-// Handlers of the date and time codes of number formats, the phase that
-// derives their fields, and the ISO option.
+// Writers of the date and time codes of number formats, the date parts pass
+// and the ISO text.
 #include "datetime/codes.h"
 
 #include "datetime/iso.h"
@@ -388,13 +388,8 @@ void writeAnyPart(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWr
 
 }  // namespace
 
-void runDatePartsPass(format::OutputPass &pass) {
-    // The output pass stops before its first slot when the capacity is 0.
-    if (pass.call.textSize == 0) return;
-    const format::FMTCompiledFormat &record = pass.format;
-    const CodeInputs in{pass.locale, record.flags, pass.call.userValueOut};
-    TextWriter &out = pass.out;
-    DateTimeFields &f = pass.dateTime;
+void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
+                    const CodeInputs &in, TextWriter &out) {
     const uint32_t count =
         record.slotCount < format::kSlotCapacity ? record.slotCount : format::kSlotCapacity;
     for (uint32_t i = 0; i < count; ++i) {
@@ -428,28 +423,6 @@ void rewriteAsIso(const DateTimeFields &f, TextWriter &out) {
     }
     out.truncate(0);
     for (uint32_t i = 0; i < n; ++i) out.put(iso[i]);
-}
-
-format::PhaseEnd runDateTimePhase(format::OutputPass &pass) {
-    const format::CallInputs &call = pass.call;
-    FieldsOutcome outcome = deriveFields(call.value, call.dateBase, call.dateFlags, pass.flags(),
-                                         pass.dateTime, !call.genericPass);
-    if (outcome == FieldsOutcome::kReady) return format::PhaseEnd::GoOn;
-    pass.out.truncate(0);
-    pass.out.putWord(FMTWORD_INVALID_DATE, invalidDateWordRoom(outcome) - 1);
-    return format::PhaseEnd::CallEnds;
-}
-
-void writeDateTimeCode(format::OutputPass &pass) {
-    uint32_t code = format::codeOf(pass.format.slots[pass.slotIndex]);
-    CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
-    writeCode(code, pass.dateTime, in, pass.out);
-}
-
-void applyIsoOption(format::OutputPass &pass) {
-    uint32_t option = 0;
-    pass.call.options.read(FMTOPT_ISO8601, &option, sizeof option);
-    if ((option & 1u) != 0) rewriteAsIso(pass.dateTime, pass.out);
 }
 
 }  // namespace qtx::datetime

@@ -111,4 +111,9 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
     return FieldsOutcome::kReady;
 }
 
+void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out) {
+    out.truncate(0);
+    out.putWord(FMTWORD_INVALID_DATE, invalidDateWordRoom(outcome) - 1);
+}
+
 }  // namespace qtx::datetime

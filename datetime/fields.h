@@ -5,12 +5,23 @@
 
 #include <cstdint>
 
-#include "format/pass.h"
+#include "format/writer.h"
 
 namespace qtx::datetime {
 
-// The fields of one call (the output pass holds them; all 0 at the start).
-using DateTimeFields = format::DateTimeFields;
+// The date and time fields of one call (all 0 at the start), filled before
+// the output pass and read by the date and time codes.
+struct DateTimeFields {
+    int32_t year = 0;
+    int32_t month = 0;    // 1..12
+    int32_t day = 0;      // 1..31
+    int32_t weekday = 0;  // 0 = Monday .. 6 = Sunday
+    int32_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED
+    int32_t minute = 0;
+    int32_t second = 0;
+    bool dateShown = false;  // a code wrote a date part
+    bool timeShown = false;  // a code wrote a time part
+};
 
 enum class FieldsOutcome {
     kReady,        // the fields are set
@@ -36,5 +47,8 @@ constexpr uint32_t invalidDateWordRoom(FieldsOutcome outcome) {
 // after the 1900 leap-day step (which moves v by exactly one day).
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
                            uint32_t formatFlags, DateTimeFields &fields, bool secondsOnce = true);
+
+// For an outcome other than kReady: the invalid-date word as the whole text.
+void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out);
 
 }  // namespace qtx::datetime

@@ -2,22 +2,9 @@
 // codes handed to their handlers; plus the small services handlers share.
 #include "format/pass.h"
 
-#include <cstring>
-
-#include "format/dispatch.h"
 #include "format/numeric.h"
 
 namespace qtx::format {
-
-void OptionSource::read(uint32_t optionId, void *buffer, uint32_t size) const {
-    std::memset(buffer, 0, size);
-    if (options != nullptr) {
-        uint32_t bytes = size;
-        DAGetOption(options, optionId, buffer, &bytes);
-    } else if (context != nullptr && context->getOption != nullptr) {
-        context->getOption(context, optionId, size, buffer);
-    }
-}
 
 uint32_t TextWriter::putWord(uint32_t id, uint32_t maxChars) {
     if (maxChars > kMaxTextLength) maxChars = kMaxTextLength;
@@ -34,7 +21,7 @@ uint32_t TextWriter::putWord(uint32_t id, uint32_t maxChars) {
     return length_ - before;
 }
 
-void runOutputPass(OutputPass &pass) {
+void runOutputPass(OutputPass &pass, const HandlerTable &handlers) {
     FMTCompiledFormat &format = pass.format;
     pass.slotIndex = 0;
     pass.state.readIndex = 0;
@@ -55,7 +42,7 @@ void runOutputPass(OutputPass &pass) {
             pass.out.put(static_cast<FMTWCHAR>(slot & 0xFFFFu));
             continue;
         }
-        if (CodeHandler handler = handlerFor(codeOf(slot))) handler(pass);
+        if (CodeHandler handler = handlers.handlerFor(codeOf(slot))) handler(pass);
     }
 }
 

@@ -1,10 +1,11 @@
 // The output pass of FMTFormatNumber: the state that the code handlers share
-// while the compiled slots are walked once, and the handler signature.
+// while the compiled slots are walked once, the handler signature and the
+// handler table the pass is given.
 //
-// Handlers are plain functions taking the pass. The numeric codes are in
-// format/numeric.h, the date and time codes in datetime/; format/dispatch.cpp
-// maps every code to its handler in one table, so a new code never touches
-// the driver. Handlers write only through `out`, which enforces the capacity.
+// Handlers are plain functions taking the pass. The pass names none of them:
+// the numeric codes are in format/numeric.h, the date and time codes in
+// datetime/, and the join (join/dispatch.cpp) lays them out as one table.
+// Handlers write only through `out`, which enforces the capacity.
 #pragma once
 
 #include <cstdint>
@@ -16,51 +17,29 @@
 
 namespace qtx::format {
 
-// Where option reads go: the options handle when given, else the context's
-// callback; with neither the buffer keeps the zeros it is cleared to.
-struct OptionSource {
-    DAHANDLE options = nullptr;
-    FMTContext *context = nullptr;
-
-    // Clears `size` bytes of `buffer`, then lets the source fill them.
-    void read(uint32_t optionId, void *buffer, uint32_t size) const;
-};
-
-// The date and time fields of one call (all 0 at the start), filled by the
-// date and time phase before the pass and read by the date and time codes.
-struct DateTimeFields {
-    int32_t year = 0;
-    int32_t month = 0;    // 1..12
-    int32_t day = 0;      // 1..31
-    int32_t weekday = 0;  // 0 = Monday .. 6 = Sunday
-    int32_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED
-    int32_t minute = 0;
-    int32_t second = 0;
-    bool dateShown = false;  // a handler wrote a date part
-    bool timeShown = false;  // a handler wrote a time part
-};
-
-// The caller's parameters the phases around the pass read.
+// The caller's parameters the handlers read.
 struct CallInputs {
     double value = 0.0;
     uint32_t textSize = 0;
-    uint32_t dateBase = 0;
-    uint32_t dateFlags = 0;
-    uint32_t numberFlags = 0;
-    uint32_t *userValueOut = nullptr;
-    OptionSource options;
-    bool genericPass = false;  // every step done, no shortcut (see format/driver.h)
+    uint32_t *userValueOut = nullptr;  // may be null
 };
+
+// What the codes of the subsystems above the core keep over one pass (the
+// date and time fields). Defined by the join, which assembles the handler
+// table; the core only carries it.
+struct CodeState;
 
 struct OutputPass {
     OutputPass(TextWriter &text, FMTCompiledFormat &compiled, FMTWCHAR *digitText,
-               DigitState &digitState, const FMTLocaleInfo &localeInfo, const CallInputs &in)
+               DigitState &digitState, const FMTLocaleInfo &localeInfo, const CallInputs &in,
+               CodeState &codeState)
         : out(text),
           format(compiled),
           digits(digitText),
           state(digitState),
           locale(localeInfo),
-          call(in) {}
+          call(in),
+          codes(codeState) {}
 
     TextWriter &out;              // the caller's text: every write goes through it
     FMTCompiledFormat &format;    // the call's own record; placeholders count down its counters
@@ -68,7 +47,7 @@ struct OutputPass {
     DigitState &state;            // counted down while digits are placed
     const FMTLocaleInfo &locale;  // separators, currency, AM/PM texts
     const CallInputs &call;
-    DateTimeFields dateTime;
+    CodeState &codes;  // the state of the codes above the core
 
     uint32_t slotIndex = 0;
     uint32_t startIntegerDigits = 0;  // integer placeholders at the start of the pass
@@ -96,8 +75,22 @@ struct OutputPass {
 
 using CodeHandler = void (*)(OutputPass &pass);
 
+// The handlers of codes firstCode .. firstCode + count - 1, one per code; a
+// null entry, and any code outside the range, writes nothing.
+struct HandlerTable {
+    uint32_t firstCode;
+    uint32_t count;
+    const CodeHandler *handlers;
+
+    CodeHandler handlerFor(uint32_t code) const {
+        const uint32_t index = code - firstCode;  // codes below the first wrap to large
+        return index < count ? handlers[index] : nullptr;
+    }
+};
+
 // Walks the slots once: literals (with the surplus integer digits before
-// them) and code handlers, starting with the minus sign of a negative number.
-void runOutputPass(OutputPass &pass);
+// them) and the codes' handlers from `handlers`, starting with the minus
+// sign of a negative number.
+void runOutputPass(OutputPass &pass, const HandlerTable &handlers);
 
 }  // namespace qtx::format

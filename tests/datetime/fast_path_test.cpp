@@ -12,14 +12,14 @@
 #include <random>
 #include <vector>
 
-#include "format/driver.h"
+#include "join/driver.h"
 #include "qtxfmt.h"
 #include "qtxut_host.h"
 #include "support/fixtures.h"
 
 namespace {
 
-using qtx::format::NumberPath;
+using qtx::join::NumberPath;
 using qtx::test::code;
 using qtx::test::Item;
 using qtx::test::kBase1900;
@@ -81,7 +81,7 @@ Outcome run(NumberPath path, CHHANDLE chunks, const Call &c) {
         c.context->reads = 0;
         context = &c.context->base;
     }
-    out.result = qtx::format::formatNumberOn(
+    out.result = qtx::join::formatNumberOn(
         path, context, chunks, out.buffer.data(), c.textSize, c.formatId, c.value, c.dateBase,
         c.dateFlags, 0, &out.attribute, &out.userValue, c.cache, work.data(), 0, c.options);
     if (context != nullptr) out.optionReads = c.context->reads;

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "format/compile.h"
-#include "format/driver.h"
 #include "format/format_notation.h"
+#include "join/driver.h"
 #include "support/fixtures.h"
 
 namespace {
 
-using qtx::format::NumberPath;
+using qtx::join::NumberPath;
 using namespace qtx::test;
 
 constexpr FMTWCHAR kSentinel = 0xEEEE;
@@ -39,8 +39,8 @@ Outcome formatOn(NumberPath path, CHHANDLE chunks, uint32_t formatId, double val
     o.text.assign(textSize + kSentinelRoom, kSentinel);
     o.work.assign(256, 0x5A5A);
     o.result =
-        qtx::format::formatNumberOn(path, nullptr, chunks, o.text.data(), textSize, formatId, value,
-                                    0, 0, 0, nullptr, nullptr, cache, o.work.data(), 0, options);
+        qtx::join::formatNumberOn(path, nullptr, chunks, o.text.data(), textSize, formatId, value,
+                                  0, 0, 0, nullptr, nullptr, cache, o.work.data(), 0, options);
     return o;
 }
 

@@ -1,18 +1,22 @@
 // FMTFormatNumber: one value, one stored format, one text. The function
 // reads as its phases in order; each phase lives in its own file.
+#include "join/driver.h"
+
 #include <cstring>
 
 #include "format/compile.h"
-#include "format/driver.h"
 #include "format/digits.h"
-#include "format/dispatch.h"
 #include "format/fraction.h"
+#include "format/options.h"
 #include "format/pass.h"
 #include "format/plain_number.h"
 #include "format/writer.h"
+#include "join/dispatch.h"
 #include "qtxfmt.h"
 
-namespace qtx::format {
+namespace qtx::join {
+
+using namespace qtx::format;
 
 namespace {
 
@@ -51,7 +55,7 @@ struct NumberCall {
 // the compiled record and its locale record are needed only while the call
 // runs (only a record handed to the cache comes from the heap, see compile).
 class CallBlocks {
-public:
+  public:
     CallBlocks() : locale_{} {
         // The record is cleared as far as it is ever read: the header. Slots
         // beyond slotCount are never read, so the table is left as it is.
@@ -63,7 +67,7 @@ public:
     FMTLocaleInfo &locale() { return locale_; }
     FMTCompiledFormat &working() { return working_; }
 
-private:
+  private:
     FMTLocaleInfo locale_;
     FMTCompiledFormat working_;
 };
@@ -135,7 +139,8 @@ bool isSpecialValue(double value) {
 uint32_t finishText(TextWriter &out, double value) {
     if (value > -0.5 && value < 0.0 && out.length() > 1 && out.at(0) == '-') {
         uint32_t firstDigit = 1;
-        while (firstDigit < out.length() && !(out.at(firstDigit) >= '0' && out.at(firstDigit) <= '9'))
+        while (firstDigit < out.length() &&
+               !(out.at(firstDigit) >= '0' && out.at(firstDigit) <= '9'))
             ++firstDigit;
         bool digitSeen = firstDigit < out.length();
         bool nonZero = false;
@@ -230,14 +235,9 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     CallInputs inputs;
     inputs.value = call.value;
     inputs.textSize = call.textSize;
-    inputs.dateBase = call.dateBase;
-    inputs.dateFlags = call.dateFlags;
-    inputs.numberFlags = call.numberFlags;
     inputs.userValueOut = call.userValueOut;
-    inputs.options.options = call.options;
-    inputs.options.context = call.context;
-    inputs.genericPass = call.path == NumberPath::GenericPass;
-    inputs.options.read(FMTOPT_LOCALE, &locale, sizeof locale);
+    OptionReader options{call.options, call.context};
+    options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
 
     // The plain-number shortcut writes what the pass below would. The ISO
     // option cannot change a text without date or time parts, but it is read
@@ -245,8 +245,7 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     // option reads either way.
     if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
         writePlainNumber(record, work, digits, locale, call.value, call.textSize, out)) {
-        uint32_t isoOption = 0;
-        inputs.options.read(FMTOPT_ISO8601, &isoOption, sizeof isoOption);
+        options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
         return finishText(out, call.value);
     }
 
@@ -268,10 +267,13 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
         digits.digitLength = aside.length();
     }
 
-    OutputPass pass(out, record, work, digits, locale, inputs);
+    CodeState codes;
+    OutputPass pass(out, record, work, digits, locale, inputs, codes);
 
     // 9. Dates and times.
-    if ((record.flags & CF_DATETIME) != 0 && runDateTimePhase(pass) == PhaseEnd::CallEnds) {
+    if ((record.flags & CF_DATETIME) != 0 &&
+        runDateTimePhase(pass, call.dateBase, call.dateFlags,
+                         call.path != NumberPath::GenericPass) == PhaseEnd::CallEnds) {
         out.terminate();
         return out.length();
     }
@@ -280,8 +282,8 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
     if (datePartsOnly && call.path == NumberPath::Shortcuts)
         runDatePartsPass(pass);
     else
-        runOutputPass(pass);
-    runAfterPass(pass);
+        runOutputPass(pass, kNumberHandlers);
+    runAfterPass(pass, options);
 
     // 11. Tail.
     return finishText(out, call.value);
@@ -294,25 +296,23 @@ uint32_t formatNumberOn(NumberPath path, FMTContext *context, CHHANDLE chunks, F
                         uint32_t dateFlags, uint32_t numberFlags, uint32_t *attributeOut,
                         uint32_t *userValueOut, UTCACHE cache, FMTWCHAR *workText,
                         uint32_t reserved, DAHANDLE options) {
-    NumberCall call{context,      chunks,       text,    textSize, formatId,
-                    value,        dateBase,     dateFlags, numberFlags,
-                    attributeOut, userValueOut, cache,   workText, reserved,
-                    options,      path};
+    NumberCall call{context,  chunks,    text,        textSize,     formatId,     value,
+                    dateBase, dateFlags, numberFlags, attributeOut, userValueOut, cache,
+                    workText, reserved,  options,     path};
     return formatNumber(call, 0);
 }
 
-}  // namespace qtx::format
+}  // namespace qtx::join
 
-extern "C" QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks,
-                                               FMTWCHAR *text, uint32_t textSize,
-                                               uint32_t formatId, double value,
+extern "C" QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
+                                               uint32_t textSize, uint32_t formatId, double value,
                                                uint32_t dateBase, uint32_t dateFlags,
                                                uint32_t numberFlags, uint32_t *attributeOut,
                                                uint32_t *userValueOut, UTCACHE cache,
                                                FMTWCHAR *workText, uint32_t reserved,
                                                DAHANDLE options) {
-    return qtx::format::formatNumberOn(qtx::format::NumberPath::Shortcuts, context, chunks, text,
-                                       textSize, formatId, value, dateBase, dateFlags,
-                                       numberFlags, attributeOut, userValueOut, cache, workText,
-                                       reserved, options);
+    return qtx::join::formatNumberOn(qtx::join::NumberPath::Shortcuts, context, chunks, text,
+                                     textSize, formatId, value, dateBase, dateFlags, numberFlags,
+                                     attributeOut, userValueOut, cache, workText, reserved,
+                                     options);
 }

@@ -6,7 +6,7 @@
 
 #include "qtxfmt.h"
 
-namespace qtx::format {
+namespace qtx::join {
 
 enum class NumberPath {
     Shortcuts,    // what FMTFormatNumber does: shortcuts where they apply
@@ -20,4 +20,4 @@ uint32_t formatNumberOn(NumberPath path, FMTContext *context, CHHANDLE chunks, F
                         uint32_t *userValueOut, UTCACHE cache, FMTWCHAR *workText,
                         uint32_t reserved, DAHANDLE options);
 
-}  // namespace qtx::format
+}  // namespace qtx::join
