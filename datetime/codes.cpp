@@ -3,6 +3,7 @@
 #include "datetime/codes.h"
 
 #include "datetime/iso.h"
+#include "format/codes.h"
 
 namespace qtx::datetime {
 
@@ -155,48 +156,16 @@ void putShortDate(const DateTimeFields &f, const FMTLocaleInfo &loc, TextWriter 
     }
 }
 
-enum class Mark { kNone, kDate, kTime };
-
-constexpr Mark markOf(uint32_t code) {
-    switch (code) {
-        case FC_DAY_NAME_SHORT:
-        case FC_DAY_2:
-        case FC_DAY:
-        case FC_MONTH_2:
-        case FC_MONTH:
-        case FC_MONTH_NAME:
-        case FC_MONTH_NAME_SHORT:
-        case FC_YEAR_4:
-        case FC_YEAR_2:
-        case FC_DATE_SEPARATOR:
-        case FC_DAY_NAME:
-        case FC_LONG_DATE:
-        case FC_SHORT_DATE:
-        case FC_MONTH_INITIAL:
-            return Mark::kDate;
-        case FC_HOUR_2:
-        case FC_HOUR:
-        case FC_MINUTE_2:
-        case FC_MINUTE:
-        case FC_SECOND_2:
-        case FC_AMPM:
-        case FC_TIME_SEPARATOR:
-        case FC_ELAPSED_MINUTES:
-            return Mark::kTime;
-        default:
-            return Mark::kNone;
-    }
-}
-
+// The mark a code sets comes from the code table.
 void setMark(uint32_t code, DateTimeFields &f) {
-    switch (markOf(code)) {
-        case Mark::kDate:
+    switch (format::markOfCode(code)) {
+        case format::CodeMark::kDate:
             f.dateShown = true;
             break;
-        case Mark::kTime:
+        case format::CodeMark::kTime:
             f.timeShown = true;
             break;
-        case Mark::kNone:
+        case format::CodeMark::kNone:
             break;
     }
 }
@@ -266,22 +235,15 @@ void writeAnyPart(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWr
 
 constexpr uint32_t kDateTimeCodes = kLastDateTimeCode - kFirstDateTimeCode + 1;
 
-// The codes without output: 0x12e, FC_HOUR24, 0x136..0x139, 0x13b, FC_ELAPSED.
-constexpr bool writesPart(uint32_t code) {
-    return code != 0x12E && code != FC_HOUR24 && !(code >= 0x136 && code <= 0x139) &&
-           code != 0x13B && code != FC_ELAPSED;
-}
-
 struct PartWriterTable {
     PartWriter writers[kDateTimeCodes];
 };
 
 constexpr PartWriterTable buildPartWriters() {
     PartWriterTable table{};
-    // Codes with output (those kDateTimeHandlers has a handler for) take the
-    // general writer...
+    // Codes with output (format/codes.h) take the general writer...
     for (uint32_t i = 0; i < kDateTimeCodes; ++i)
-        if (writesPart(kFirstDateTimeCode + i)) table.writers[i] = writeAnyPart;
+        if (format::codeWritesOutput(kFirstDateTimeCode + i)) table.writers[i] = writeAnyPart;
     // ...unless they have a direct one.
     table.writers[FC_DAY_2 - kFirstDateTimeCode] = writeDay2;
     table.writers[FC_MONTH_2 - kFirstDateTimeCode] = writeMonth2;
@@ -296,13 +258,29 @@ constexpr PartWriterTable buildPartWriters() {
 
 constexpr PartWriterTable kPartWriters = buildPartWriters();
 
-// The direct writers set the mark writeCode sets.
-static_assert(markOf(FC_DAY_2) == Mark::kDate && markOf(FC_MONTH_2) == Mark::kDate &&
-                  markOf(FC_YEAR_4) == Mark::kDate && markOf(FC_DATE_SEPARATOR) == Mark::kDate,
+// The part writers cover exactly the codes with output, and the direct
+// writers set the mark their code has in the code table.
+constexpr bool partWritersMatchCodeTable() {
+    for (uint32_t i = 0; i < kDateTimeCodes; ++i)
+        if ((kPartWriters.writers[i] != nullptr) !=
+            format::codeWritesOutput(kFirstDateTimeCode + i))
+            return false;
+    return true;
+}
+static_assert(partWritersMatchCodeTable(), "a part writer for each date code with output");
+static_assert(format::markOfCode(FC_DAY_2) == format::CodeMark::kDate &&
+                  format::markOfCode(FC_MONTH_2) == format::CodeMark::kDate &&
+                  format::markOfCode(FC_YEAR_4) == format::CodeMark::kDate &&
+                  format::markOfCode(FC_DATE_SEPARATOR) == format::CodeMark::kDate,
               "date parts set the date mark");
-static_assert(markOf(FC_HOUR_2) == Mark::kTime && markOf(FC_MINUTE_2) == Mark::kTime &&
-                  markOf(FC_SECOND_2) == Mark::kTime && markOf(FC_TIME_SEPARATOR) == Mark::kTime,
+static_assert(format::markOfCode(FC_HOUR_2) == format::CodeMark::kTime &&
+                  format::markOfCode(FC_MINUTE_2) == format::CodeMark::kTime &&
+                  format::markOfCode(FC_SECOND_2) == format::CodeMark::kTime &&
+                  format::markOfCode(FC_TIME_SEPARATOR) == format::CodeMark::kTime,
               "time parts set the time mark");
+static_assert(kFirstDateTimeCode >= format::kCodeTableFirst &&
+                  kLastDateTimeCode < format::kCodeTableFirst + format::kCodeTableSize,
+              "the date and time codes are rows of the code table");
 
 }  // namespace
 
@@ -375,7 +353,7 @@ void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWrite
             putNumber(out, int64_t{f.hour} * 60 + f.minute, 1);
             break;
         default:
-            break;  // 0x12e, 0x132, 0x136..0x139, 0x13b, 0x13c: no output
+            break;  // the codes without output (format/codes.h)
     }
     setMark(code, f);
 }

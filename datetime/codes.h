@@ -26,8 +26,8 @@ struct CodeInputs {
     uint32_t *userValueOut;  // may be null
 };
 
-// Writes code `code` (0x120..0x13d; the silent codes 0x12e, 0x132,
-// 0x136..0x139, 0x13b and 0x13c write nothing) and sets its mark in `fields`.
+// Writes code `code` (0x120..0x13d; a code without output in format/codes.h
+// writes nothing) and sets its mark from that table in `fields`.
 void writeCode(uint32_t code, DateTimeFields &fields, const CodeInputs &in,
                format::TextWriter &out);
 

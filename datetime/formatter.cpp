@@ -9,6 +9,7 @@
 
 #include "datetime/calendar.h"
 #include "datetime/iso.h"
+#include "format/options.h"
 #include "platform/print8.h"
 #include "qtxfmt.h"
 
@@ -22,45 +23,6 @@ constexpr uint32_t kPieceRoom = 32;  // an 8-bit piece
 constexpr uint32_t kSlots = 5;       // output positions 1..5
 
 constexpr uint32_t kTimeForms = FMTDT_TIME_HM | FMTDT_TIME_HMS | FMTDT_TIME_12 | FMTDT_TIME_UNITS;
-
-// ---- Option reads ----------------------------------------------------------
-
-// The three option reads of this formatter. The context's callback is used
-// only when the context has one.
-class Options {
-  public:
-    Options(FMTContext *context, DAHANDLE options) : context_(context), options_(options) {}
-
-    // The locale record: the callback first, then the options handle.
-    FMTLocaleInfo locale() const {
-        FMTLocaleInfo loc{};
-        if (hasCallback()) {
-            context_->getOption(context_, FMTOPT_LOCALE, sizeof loc, &loc);
-        } else if (options_ != nullptr) {
-            uint32_t size = sizeof loc;
-            DAGetOption(options_, FMTOPT_LOCALE, &loc, &size);
-        }
-        return loc;
-    }
-
-    // A 4-byte option: the options handle first (a failed read gives 0), then
-    // the callback; 0 with neither.
-    uint32_t word(uint32_t id) const {
-        uint32_t value = 0;
-        if (options_ != nullptr) {
-            uint32_t size = sizeof value;
-            if (DAGetOption(options_, id, &value, &size) != 0) value = 0;
-        } else if (hasCallback()) {
-            context_->getOption(context_, id, sizeof value, &value);
-        }
-        return value;
-    }
-
-  private:
-    bool hasCallback() const { return context_ != nullptr && context_->getOption != nullptr; }
-    FMTContext *context_;
-    DAHANDLE options_;
-};
 
 // ---- Fields ----------------------------------------------------------------
 
@@ -371,8 +333,11 @@ extern "C" QTXFMT_API void FMTFormatDateTime(FMTContext *context, FMTWCHAR *text
                                              uint32_t layout, uint32_t dateBase, uint32_t dateFlags,
                                              double scale, DAHANDLE options) {
     if (text == nullptr) return;
-    const Options source(context, options);
-    const FMTLocaleInfo loc = source.locale();
+    // The locale from the context's callback first, the other options from
+    // the handle first.
+    const qtx::format::OptionReader source{options, context};
+    FMTLocaleInfo loc;
+    source.read(qtx::format::OptionOrder::CallbackFirst, FMTOPT_LOCALE, &loc, sizeof loc);
 
     Fields f;
     switch (convert(value * scale, displayType, dateBase, dateFlags, f)) {
@@ -393,13 +358,14 @@ extern "C" QTXFMT_API void FMTFormatDateTime(FMTContext *context, FMTWCHAR *text
 
     // Without AM and PM texts the time shows on the 24-hour clock, unless the
     // host asks to keep the 12-hour form.
-    if ((source.word(FMTOPT_KEEP_12H) & 2u) == 0 && loc.amText[0] == 0 && loc.pmText[0] == 0)
+    if ((source.word(qtx::format::OptionOrder::HandleFirst, FMTOPT_KEEP_12H) & 2u) == 0 &&
+        loc.amText[0] == 0 && loc.pmText[0] == 0)
         dtFlags &= ~FMTDT_TIME_12;
 
     FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
 
     Output out(text);
-    if ((source.word(FMTOPT_ISO8601) & 1u) != 0) {
+    if ((source.word(qtx::format::OptionOrder::HandleFirst, FMTOPT_ISO8601) & 1u) != 0) {
         writeIso(displayType, f, out);
         out.terminate();
         return;

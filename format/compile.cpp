@@ -6,32 +6,13 @@
 #include <cstring>
 
 #include "format/chain.h"
+#include "format/codes.h"
 #include "format/plain_number.h"
 #include "platform/heap.h"
 
 namespace qtx::format {
 
 namespace {
-
-// Flags a code sets when it is compiled; digit placeholders, the point and
-// the exponent also move counters (see applyCode).
-constexpr uint32_t flagsOfCode(uint32_t code) {
-    if (code >= FC_DIGIT_ZERO && code <= FC_DIGIT_SPACE) return CF_DIGITS;
-    if (code == FC_PERCENT) return CF_PERCENT;
-    if (code == FC_EXPONENT) return CF_EXPONENT;
-    if (code == FC_GENERAL) return CF_GENERAL | CF_DIGITS;
-    if (code >= FC_FRACTION_1DIGIT && code <= FC_FRACTION_HUNDREDTHS) return CF_FRACTION;
-    if ((code >= FC_DAY_NAME_SHORT && code <= FC_YEAR_4 + 1) || code == FC_DAY_NAME ||
-        code == FC_LONG_DATE || code == FC_SHORT_DATE || code == FC_MONTH_INITIAL)
-        return CF_DATE | CF_DATETIME;  // 0x120..0x128 and the ready-made dates
-    if ((code >= FC_HOUR_2 && code <= FC_SECOND_2) ||
-        (code >= FC_AMPM && code <= FC_TIME_SEPARATOR))
-        return CF_DATETIME;
-    if (code == FC_HOUR24) return CF_HOUR24;
-    if (code == FC_ELAPSED || code == FC_ELAPSED_MINUTES) return CF_ELAPSED | CF_DATE | CF_DATETIME;
-    return 0;
-}
-static_assert(FC_YEAR_4 + 1 == FC_YEAR_2, "date-part codes run 0x120..0x128");
 
 // Compilation state beyond the record itself.
 struct Compiler {
@@ -54,7 +35,8 @@ struct Compiler {
         record.noDigitSlots = 0;
     }
 
-    // The code's compile-time effect; `slot` is the index its slot receives.
+    // The code's compile-time effect (its flags from format/codes.h); `slot`
+    // is the index its slot receives.
     void applyCode(uint32_t code, uint32_t slot) {
         record.flags |= flagsOfCode(code);
         if (code >= FC_DIGIT_ZERO && code <= FC_DIGIT_SPACE) {
@@ -223,8 +205,7 @@ bool slotsReadDigits(const FMTCompiledFormat &record) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t slot = record.slots[i];
         if (!isCodeSlot(slot)) continue;
-        const uint32_t code = codeOf(slot);
-        if (code < FC_DAY_NAME_SHORT && code != FC_DECIMAL_POINT) return true;
+        if (codeReadsDigits(codeOf(slot))) return true;
     }
     return false;
 }

@@ -38,8 +38,8 @@ constexpr bool isCodeSlot(uint32_t slot) { return (slot & kCodeSlotBit) != 0; }
 constexpr uint32_t codeOf(uint32_t slot) { return slot & ~kCodeSlotBit; }
 constexpr uint32_t codeSlot(uint32_t code) { return code | kCodeSlotBit; }
 
-// Whether any of the used slots reads the digit string: every code except
-// the date and time codes (FC_DAY_NAME_SHORT up) and the point does.
+// Whether any of the used slots reads the digit string in a date and time
+// format (codeReadsDigits, format/codes.h).
 bool slotsReadDigits(const FMTCompiledFormat &record);
 
 }  // namespace qtx::format

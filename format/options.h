@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "qtxfmt.h"
 
@@ -22,15 +23,43 @@ struct OptionReader {
     FMTContext *context = nullptr;
 
     // Clears `size` bytes of `buffer`, then lets the source `order` chooses
-    // fill them. With no source, or when the handle reports a failed read,
-    // the buffer holds zeros.
-    void read(OptionOrder order, uint32_t optionId, void *buffer, uint32_t size) const;
+    // fill them; with no source the buffer holds zeros.
+    void read(OptionOrder order, uint32_t optionId, void *buffer, uint32_t size) const {
+        std::memset(buffer, 0, size);
+        if (takesHandle(order)) {
+            uint32_t bytes = size;
+            DAGetOption(options, optionId, buffer, &bytes);
+        } else if (hasCallback()) {
+            context->getOption(context, optionId, size, buffer);
+        }
+    }
 
-    // A 4-byte option; 0 when it cannot be read.
+    // A 4-byte option; 0 when it cannot be read (also when the handle
+    // reports a failed read).
     uint32_t word(OptionOrder order, uint32_t optionId) const {
         uint32_t value = 0;
-        read(order, optionId, &value, sizeof value);
+        if (takesHandle(order)) {
+            uint32_t bytes = sizeof value;
+            if (DAGetOption(options, optionId, &value, &bytes) != 0) value = 0;
+        } else if (hasCallback()) {
+            context->getOption(context, optionId, sizeof value, &value);
+        }
         return value;
+    }
+
+  private:
+    bool hasCallback() const { return context != nullptr && context->getOption != nullptr; }
+
+    bool takesHandle(OptionOrder order) const {
+        switch (order) {
+            case OptionOrder::HandleFirst:
+                return options != nullptr;
+            case OptionOrder::CallbackFirst:
+                return options != nullptr && !hasCallback();
+            case OptionOrder::ContextFirst:
+                return options != nullptr && context == nullptr;
+        }
+        return false;
     }
 };
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "datetime/codes.h"
+#include "format/codes.h"
 #include "format/numeric.h"
 
 namespace qtx::join {
@@ -22,46 +23,65 @@ void writeDateTimeSlot(OutputPass &pass) {
     datetime::writeCode(code, pass.codes.dateTime, in, pass.out);
 }
 
-// Codes 0x100..0x13d in order; the digit placeholders share one handler (it
-// reads its pad character from the slot), as do value text and General, and
-// every date and time code. A null entry writes nothing: 0x10e..0x11f with
-// the fraction codes (written before the pass), and the silent date codes.
-// clang-format off
-constexpr CodeHandler kHandlers[] = {
-    format::writeDigitPlaceholder,  // 0x100 FC_DIGIT_ZERO
-    format::writeDigitPlaceholder,  // 0x101 FC_DIGIT_OPTIONAL
-    format::writeDigitPlaceholder,  // 0x102 FC_DIGIT_SPACE
-    format::writeDecimalPoint,      // 0x103
-    format::writePercentSign,       // 0x104
-    format::writeValueText,         // 0x105
-    format::maskDigits,             // 0x106
-    format::writeLiteralChar,       // 0x107
-    format::writeRepeatChar,        // 0x108
-    format::writeCurrency,          // 0x109
-    format::requestGrouping,        // 0x10a
-    format::writeExponent,          // 0x10b
-    format::writeBoolean,           // 0x10c
-    format::writeValueText,         // 0x10d FC_GENERAL: the General text stands in the digit string
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0x10e
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 0x116
-    nullptr, nullptr,                                                        // 0x11e
-    writeDateTimeSlot, writeDateTimeSlot, writeDateTimeSlot, writeDateTimeSlot,  // 0x120
-    writeDateTimeSlot, writeDateTimeSlot, writeDateTimeSlot, writeDateTimeSlot,  // 0x124
-    writeDateTimeSlot, writeDateTimeSlot, writeDateTimeSlot, writeDateTimeSlot,  // 0x128
-    writeDateTimeSlot, writeDateTimeSlot, nullptr,           writeDateTimeSlot,  // 0x12c
-    writeDateTimeSlot, writeDateTimeSlot, nullptr,           writeDateTimeSlot,  // 0x130
-    writeDateTimeSlot, writeDateTimeSlot, nullptr,           nullptr,            // 0x134
-    nullptr,           nullptr,           writeDateTimeSlot, nullptr,            // 0x138
-    nullptr,           writeDateTimeSlot,                                        // 0x13c
+// The numeric codes' handlers, FC_DIGIT_ZERO..FC_GENERAL in order; the digit
+// placeholders share one handler (it reads its pad character from the slot),
+// as do value text and General.
+constexpr CodeHandler kNumericHandlers[] = {
+    format::writeDigitPlaceholder,  // FC_DIGIT_ZERO
+    format::writeDigitPlaceholder,  // FC_DIGIT_OPTIONAL
+    format::writeDigitPlaceholder,  // FC_DIGIT_SPACE
+    format::writeDecimalPoint,      // FC_DECIMAL_POINT
+    format::writePercentSign,       // FC_PERCENT
+    format::writeValueText,         // FC_VALUE_TEXT
+    format::maskDigits,             // FC_MASK_DIGITS
+    format::writeLiteralChar,       // FC_LITERAL_CHAR
+    format::writeRepeatChar,        // FC_REPEAT_CHAR
+    format::writeCurrency,          // FC_CURRENCY
+    format::requestGrouping,        // FC_THOUSANDS
+    format::writeExponent,          // FC_EXPONENT
+    format::writeBoolean,           // FC_BOOLEAN
+    format::writeValueText,         // FC_GENERAL: the General text stands in the digit string
 };
-// clang-format on
-static_assert(std::size(kHandlers) == FC_ELAPSED_MINUTES - FC_DIGIT_ZERO + 1,
-              "one entry per code from FC_DIGIT_ZERO to FC_ELAPSED_MINUTES");
+static_assert(std::size(kNumericHandlers) == FC_GENERAL - FC_DIGIT_ZERO + 1,
+              "one numeric handler per code FC_DIGIT_ZERO..FC_GENERAL");
+
+// The handler of a code with output: the numeric codes' own, one for every
+// date and time code. Codes without output in the code table get none.
+constexpr CodeHandler handlerOf(uint32_t code) {
+    if (!format::codeWritesOutput(code)) return nullptr;
+    if (code >= FC_DIGIT_ZERO && code <= FC_GENERAL) return kNumericHandlers[code - FC_DIGIT_ZERO];
+    if (code >= datetime::kFirstDateTimeCode && code <= datetime::kLastDateTimeCode)
+        return writeDateTimeSlot;
+    return nullptr;
+}
+
+// One entry per row of the code table, indexed by code - kCodeTableFirst, so
+// that a slot finds its handler with one bounds check and one load.
+struct Handlers {
+    CodeHandler entries[format::kCodeTableSize];
+};
+
+constexpr Handlers buildHandlers() {
+    Handlers table{};
+    for (uint32_t i = 0; i < format::kCodeTableSize; ++i)
+        table.entries[i] = handlerOf(format::kCodeTableFirst + i);
+    return table;
+}
+
+constexpr Handlers kHandlers = buildHandlers();
+
+// Every code the table says writes output has a handler, and no other.
+constexpr bool handlersMatchCodeTable() {
+    for (uint32_t i = 0; i < format::kCodeTableSize; ++i)
+        if ((kHandlers.entries[i] != nullptr) != format::kCodeTable[i].writesOutput) return false;
+    return true;
+}
+static_assert(handlersMatchCodeTable(), "a handler for each code with output, and no other");
 
 }  // namespace
 
-const format::HandlerTable kNumberHandlers{FC_DIGIT_ZERO,
-                                           static_cast<uint32_t>(std::size(kHandlers)), kHandlers};
+const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
+                                           kHandlers.entries};
 
 PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "format/options.h"
 #include "qtxfmt.h"
 
 namespace qtx::text::number35 {
@@ -36,22 +37,6 @@ Descriptor readDescriptor(CHHANDLE chunks, uint32_t descriptorId) {
         descriptor.flags = item.b;
     }
     return descriptor;
-}
-
-// The locale block from the context's callback, else from the options; it
-// stays cleared when there is neither.
-FMTLocaleInfo readLocale(FMTContext *context, DAHANDLE options) {
-    FMTLocaleInfo locale;
-    std::memset(&locale, 0, sizeof locale);
-    if (context != nullptr) {
-        if (context->getOption != nullptr) {
-            context->getOption(context, FMTOPT_LOCALE, sizeof locale, &locale);
-        }
-    } else if (options != nullptr) {
-        uint32_t size = sizeof locale;
-        DAGetOption(options, FMTOPT_LOCALE, &locale, &size);
-    }
-    return locale;
 }
 
 // With a context the value is the stored one; one whose data can't be read
@@ -102,7 +87,11 @@ extern "C" QTXFMT_API uint32_t FMTFormatNumber35(
     if (text == nullptr) return 0;
     chunks = effectiveChunks(context, chunks);
     Descriptor descriptor = readDescriptor(chunks, descriptorId);
-    FMTLocaleInfo locale = readLocale(context, options);
+    // With a context the locale comes from its callback alone, else from the
+    // options; it stays cleared when there is neither.
+    FMTLocaleInfo locale;
+    const qtx::format::OptionReader reader{options, context};
+    reader.read(qtx::format::OptionOrder::ContextFirst, FMTOPT_LOCALE, &locale, sizeof locale);
     if (context != nullptr) value = readValue(chunks, valueId);
 
     double factor = scaleFactor(descriptor.flags);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datetime/fields.h"
+#include "format/codes.h"
 #include "qtxfmt.h"
 #include "qtxut_host.h"
 #include "support/fixtures.h"
@@ -28,16 +29,10 @@ using qtx::test::kBase1900;
 // A slot list: values from 0x100 are codes, smaller ones literal characters.
 using Slots = std::vector<uint32_t>;
 
-// The compiled flags the compiler gives these codes.
+// The compiled flags the compiler gives these codes (from the code table).
 uint32_t flagsOf(const Slots &slots) {
     uint32_t flags = 0;
-    for (uint32_t c : slots) {
-        if ((c >= 0x120 && c <= 0x128) || c == 0x133 || c == 0x134 || c == 0x135 || c == 0x13a)
-            flags |= CF_DATE | CF_DATETIME;
-        if ((c >= 0x129 && c <= 0x12d) || (c >= 0x12f && c <= 0x131)) flags |= CF_DATETIME;
-        if (c == 0x132) flags |= CF_HOUR24;
-        if (c == 0x13c || c == 0x13d) flags |= CF_ELAPSED | CF_DATE | CF_DATETIME;
-    }
+    for (uint32_t c : slots) flags |= qtx::format::flagsOfCode(c);
     return flags;
 }
 
