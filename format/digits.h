@@ -28,9 +28,12 @@ struct DigitState {
     bool shortExponent = false;   // an exponent below 10 is written with one digit
 };
 
+// Bit of the caller's number flags that allows a one-digit exponent.
+constexpr uint32_t kNumberFlagShortExponent = 0x2u;
+
 // Writes the digit string of `value` for the compiled format into `work`
-// (kWorkTextSize characters) and fills `state`. `numberFlags` bit 1 allows a
-// one-digit exponent. Returns false when the digit conversion fails.
+// (kWorkTextSize characters) and fills `state`. `numberFlags` may hold
+// kNumberFlagShortExponent. Returns false when the digit conversion fails.
 bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
                    FMTWCHAR *work, DigitState &state);
 
@@ -53,7 +56,7 @@ uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out);
 
 // Whether the format may show an exponent below 10 with a single digit.
 constexpr bool allowsShortExponent(const FMTCompiledFormat &format, uint32_t numberFlags) {
-    return (numberFlags & 0x2u) != 0 && format.exponentDigits <= 1;
+    return (numberFlags & kNumberFlagShortExponent) != 0 && format.exponentDigits <= 1;
 }
 
 class TextWriter;

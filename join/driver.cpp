@@ -10,6 +10,7 @@
 #include "format/options.h"
 #include "format/pass.h"
 #include "format/plain_number.h"
+#include "format/scratch.h"
 #include "format/writer.h"
 #include "join/dispatch.h"
 #include "qtxfmt.h"
@@ -20,9 +21,6 @@ using namespace qtx::format;
 
 namespace {
 
-// Bytes 0xC48..0xE47 of the context's scratch block: the number work area.
-constexpr uint32_t kScratchWorkArea = 0xC48;
-constexpr uint32_t kDefaultReserved = 256;
 // The undefined-number word is fetched with room 255, its terminator included.
 constexpr uint32_t kSpecialWordRoom = 254;
 // Top 16 bits of the doubles shown as the undefined-number word: the
@@ -81,7 +79,7 @@ CHHANDLE effectiveChunks(const NumberCall &call) {
 FMTWCHAR *effectiveWorkText(const NumberCall &call) {
     if (call.context == nullptr) return call.workText;
     if (call.context->scratch == nullptr) return nullptr;
-    void *area = call.context->scratch + kScratchWorkArea;
+    void *area = call.context->scratch + kScratchNumberWorkArea;
     if (reinterpret_cast<uintptr_t>(area) % alignof(FMTWCHAR) != 0) return nullptr;
     return static_cast<FMTWCHAR *>(area);
 }
@@ -107,7 +105,7 @@ void writeBack(const FMTCompiledFormat &record, const NumberCall &call) {
 void fixUp(FMTCompiledFormat &record, uint32_t &numberFlags) {
     if (record.slotCount == 0) {
         record.flags = CF_GENERAL;
-        numberFlags &= ~0x2u;
+        numberFlags &= ~kNumberFlagShortExponent;
     }
     if (record.decimalSlot == kNoDecimalSlot) record.decimalSlot = record.slotCount;
 }
@@ -174,119 +172,143 @@ uint32_t formatRedirected(const NumberCall &call, const Redirect &redirect, uint
     return formatNumber(nested, depth + 1);
 }
 
-uint32_t formatNumber(NumberCall call, uint32_t depth) {
-    // 1. Setup.
-    TextWriter out(call.text, call.textSize);
-    FMTWCHAR *work = effectiveWorkText(call);
-    if (call.reserved == 0) call.reserved = kDefaultReserved;
-    CallBlocks blocks;
-    if (work == nullptr) return nothingProduced(out);
-    FMTCompiledFormat &record = blocks.working();
-    FMTLocaleInfo &locale = blocks.locale();
-
-    // 2. The compiled format.
+// Phase 2: the compiled format of the call, from the cache or compiled now,
+// or the General record of FMT_NO_ITEM; then phase 3, the write-back.
+Obtained obtainRecord(const NumberCall &call, uint32_t depth, FMTCompiledFormat &record,
+                      Redirect &redirect) {
     if (call.formatId == FMT_NO_ITEM) {
         buildGeneralRecord(record);
-    } else {
-        CompileRequest request;
-        request.context = call.context;
-        request.chunks = effectiveChunks(call);
-        request.formatId = call.formatId;
-        request.value = call.value;
-        request.cache = call.cache;
-        request.depth = depth;
-        Redirect redirect{FMT_NO_ITEM, 0.0};
-        switch (obtainCompiledFormat(request, record, redirect)) {
-            case Obtained::Compiled:
-                break;
-            case Obtained::Redirected:
-                return formatRedirected(call, redirect, depth);
-        }
-        // 3. Write-back.
-        writeBack(record, call);
+        return Obtained::Compiled;
     }
+    CompileRequest request;
+    request.context = call.context;
+    request.chunks = effectiveChunks(call);
+    request.formatId = call.formatId;
+    request.value = call.value;
+    request.cache = call.cache;
+    request.depth = depth;
+    const Obtained obtained = obtainCompiledFormat(request, record, redirect);
+    if (obtained == Obtained::Compiled) writeBack(record, call);
+    return obtained;
+}
 
-    // 4. Fix-ups.
-    fixUp(record, call.numberFlags);
+// Phase 5: the undefined-number word is the whole text.
+uint32_t writeSpecialValue(TextWriter &out) {
+    out.putWord(FMTWORD_UNDEFINED, kSpecialWordRoom);
+    out.terminate();
+    return out.length();
+}
 
-    // 5. Special values.
-    if (isSpecialValue(call.value)) {
-        out.putWord(FMTWORD_UNDEFINED, kSpecialWordRoom);
-        out.terminate();
-        return out.length();
-    }
+// Phase 6: the fraction text alone, built in the work text.
+uint32_t writeFractionText(const NumberCall &call, const FMTCompiledFormat &record, FMTWCHAR *work,
+                           TextWriter &out) {
+    double value = call.value;  // comes back non-negative, so the tail keeps the sign
+    uint32_t length = 0;
+    if (!writeFraction(value, record.fractionCode, work, kMaxDigitString, &length)) return 0;
+    out.putChars(work, length < kMaxDigitString ? length : kMaxDigitString);
+    return finishText(out, value);
+}
 
-    // 6. Fractions: the fraction text alone, built in the work text.
-    if ((record.flags & CF_FRACTION) != 0) {
-        uint32_t length = 0;
-        if (!writeFraction(call.value, record.fractionCode, work, kMaxDigitString, &length))
-            return 0;
-        out.putChars(work, length < kMaxDigitString ? length : kMaxDigitString);
-        return finishText(out, call.value);
-    }
-
-    // 7. The digit string, then the locale record.
-    DigitState digits;
-    const bool datePartsOnly = !readsDigitString(record, call.path);
-    if (datePartsOnly)
+// Phase 7: the digit string in the work text; a format that never reads it
+// leaves it empty. False when the digit conversion fails.
+bool prepareDigitString(const NumberCall &call, const FMTCompiledFormat &record, bool needed,
+                        FMTWCHAR *work, DigitState &digits) {
+    if (!needed) {
         work[0] = 0;
-    else if (!prepareDigits(call.value, record, call.numberFlags, work, digits))
-        return 0;
+        return true;
+    }
+    return prepareDigits(call.value, record, call.numberFlags, work, digits);
+}
+
+// The plain-number shortcut writes what the output pass would, for the
+// formats compiled with a plain-number shape; false when the pass must run.
+bool takesPlainNumberShortcut(const NumberCall &call, const FMTCompiledFormat &record,
+                              const FMTWCHAR *work, const DigitState &digits,
+                              const FMTLocaleInfo &locale, TextWriter &out) {
+    return record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
+           writePlainNumber(record, work, digits, locale, call.value, call.textSize, out);
+}
+
+// Phase 8, for a format with two or more slots: the General text replaces
+// the digit string the pass reads. It is built aside under the same
+// capacity, so the caller's text holds only what the pass writes.
+void placeGeneralText(const NumberCall &call, const FMTLocaleInfo &locale, FMTWCHAR *work,
+                      DigitState &digits) {
+    FMTWCHAR general[kWorkTextSize];
+    TextWriter aside(general, call.textSize);
+    writeGeneralText(work, digits, locale.decimalSeparator, aside);
+    std::memcpy(work, general, aside.length() * sizeof(FMTWCHAR));
+    work[aside.length()] = 0;
+    digits.digitLength = aside.length();
+}
+
+// Phases 9 and 10: the date and time fields, the output pass (or the date
+// parts pass in its place), what may replace its text, and the tail.
+uint32_t runPasses(const NumberCall &call, FMTCompiledFormat &record, FMTWCHAR *work,
+                   DigitState &digits, const FMTLocaleInfo &locale, const OptionReader &options,
+                   bool datePartsOnly, TextWriter &out) {
     CallInputs inputs;
     inputs.value = call.value;
     inputs.textSize = call.textSize;
     inputs.userValueOut = call.userValueOut;
-    OptionReader options{call.options, call.context};
-    options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
-
-    // The plain-number shortcut writes what the pass below would. The ISO
-    // option cannot change a text without date or time parts, but it is read
-    // as in every call that passes the output pass: the engine sees the same
-    // option reads either way.
-    if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
-        writePlainNumber(record, work, digits, locale, call.value, call.textSize, out)) {
-        options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
-        return finishText(out, call.value);
-    }
-
-    // 8. General text: the whole result of a one-slot format, else the
-    //    digit string of the pass.
-    if ((record.flags & CF_GENERAL) != 0) {
-        if (record.slotCount <= 1) {
-            writeGeneralText(work, digits, locale.decimalSeparator, out);
-            out.terminate();
-            return out.length();
-        }
-        // Built aside under the same capacity, so the caller's text holds
-        // only what the pass writes.
-        FMTWCHAR general[kWorkTextSize];
-        TextWriter aside(general, call.textSize);
-        writeGeneralText(work, digits, locale.decimalSeparator, aside);
-        std::memcpy(work, general, aside.length() * sizeof(FMTWCHAR));
-        work[aside.length()] = 0;
-        digits.digitLength = aside.length();
-    }
-
     CodeState codes;
     OutputPass pass(out, record, work, digits, locale, inputs, codes);
 
-    // 9. Dates and times.
     if ((record.flags & CF_DATETIME) != 0 &&
         runDateTimePhase(pass, call.dateBase, call.dateFlags,
                          call.path != NumberPath::GenericPass) == PhaseEnd::CallEnds) {
         out.terminate();
         return out.length();
     }
-
-    // 10. The output pass, then what may replace its text (ISO dates).
     if (datePartsOnly && call.path == NumberPath::Shortcuts)
         runDatePartsPass(pass);
     else
         runOutputPass(pass, kNumberHandlers);
     runAfterPass(pass, options);
-
-    // 11. Tail.
     return finishText(out, call.value);
+}
+
+uint32_t formatNumber(NumberCall call, uint32_t depth) {
+    TextWriter out(call.text, call.textSize);
+    FMTWCHAR *work = effectiveWorkText(call);
+    if (work == nullptr) return nothingProduced(out);
+    CallBlocks blocks;
+    FMTCompiledFormat &record = blocks.working();
+
+    Redirect redirect{FMT_NO_ITEM, 0.0};
+    switch (obtainRecord(call, depth, record, redirect)) {
+        case Obtained::Compiled:
+            break;
+        case Obtained::Redirected:
+            return formatRedirected(call, redirect, depth);
+    }
+    fixUp(record, call.numberFlags);
+    if (isSpecialValue(call.value)) return writeSpecialValue(out);
+    if ((record.flags & CF_FRACTION) != 0) return writeFractionText(call, record, work, out);
+
+    DigitState digits;
+    const bool datePartsOnly = !readsDigitString(record, call.path);
+    if (!prepareDigitString(call, record, !datePartsOnly, work, digits)) return 0;
+    const OptionReader options{call.options, call.context};
+    FMTLocaleInfo &locale = blocks.locale();
+    options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+
+    if (takesPlainNumberShortcut(call, record, work, digits, locale, out)) {
+        // The ISO option cannot change a text without date or time parts, but
+        // it is read as in every call that passes the output pass: the engine
+        // sees the same option reads either way.
+        options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
+        return finishText(out, call.value);
+    }
+    if ((record.flags & CF_GENERAL) != 0) {
+        if (record.slotCount <= 1) {  // the General text is the whole result
+            writeGeneralText(work, digits, locale.decimalSeparator, out);
+            out.terminate();
+            return out.length();
+        }
+        placeGeneralText(call, locale, work, digits);
+    }
+    return runPasses(call, record, work, digits, locale, options, datePartsOnly, out);
 }
 
 }  // namespace

@@ -10,15 +10,18 @@
 #include <cstring>
 
 #include "format/options.h"
+#include "format/scratch.h"
 #include "qtxfmt.h"
 
 namespace qtx::text::number35 {
 
 namespace {
 
-// Offsets of the two work areas in the context's scratch block.
-constexpr uint32_t kScratchDigitArea = 0xC48;
-constexpr uint32_t kScratchNumberArea = 0xD48;
+// Offsets of the two work areas in the context's scratch block: the halves
+// of its number work area.
+constexpr uint32_t kScratchDigitArea = format::kScratchNumberWorkArea;
+constexpr uint32_t kScratchNumberArea =
+    format::kScratchNumberWorkArea + format::kScratchNumberWorkAreaSize / 2;
 // Dates, times and words take at most this many characters, terminator included.
 constexpr uint32_t kShortTextRoom = 80;
 
