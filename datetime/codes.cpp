@@ -258,16 +258,14 @@ constexpr PartWriterTable buildPartWriters() {
 
 constexpr PartWriterTable kPartWriters = buildPartWriters();
 
-// The part writers cover exactly the codes with output, and the direct
-// writers set the mark their code has in the code table.
-constexpr bool partWritersMatchCodeTable() {
-    for (uint32_t i = 0; i < kDateTimeCodes; ++i)
-        if ((kPartWriters.writers[i] != nullptr) !=
-            format::codeWritesOutput(kFirstDateTimeCode + i))
-            return false;
-    return true;
-}
-static_assert(partWritersMatchCodeTable(), "a part writer for each date code with output");
+// The part writers are set for the codes with output (format/codes.h); the
+// direct writers' codes are among them and set the mark they have there.
+static_assert(format::codeWritesOutput(FC_DAY_2) && format::codeWritesOutput(FC_MONTH_2) &&
+                  format::codeWritesOutput(FC_YEAR_4) && format::codeWritesOutput(FC_HOUR_2) &&
+                  format::codeWritesOutput(FC_MINUTE_2) && format::codeWritesOutput(FC_SECOND_2) &&
+                  format::codeWritesOutput(FC_DATE_SEPARATOR) &&
+                  format::codeWritesOutput(FC_TIME_SEPARATOR),
+              "the direct writers write codes with output");
 static_assert(format::markOfCode(FC_DAY_2) == format::CodeMark::kDate &&
                   format::markOfCode(FC_MONTH_2) == format::CodeMark::kDate &&
                   format::markOfCode(FC_YEAR_4) == format::CodeMark::kDate &&

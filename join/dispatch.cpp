@@ -45,14 +45,25 @@ constexpr CodeHandler kNumericHandlers[] = {
 static_assert(std::size(kNumericHandlers) == FC_GENERAL - FC_DIGIT_ZERO + 1,
               "one numeric handler per code FC_DIGIT_ZERO..FC_GENERAL");
 
+constexpr bool isNumericCode(uint32_t code) { return code >= FC_DIGIT_ZERO && code <= FC_GENERAL; }
+constexpr bool isDateTimeCode(uint32_t code) {
+    return code >= datetime::kFirstDateTimeCode && code <= datetime::kLastDateTimeCode;
+}
+
+// Every code the code table says writes output lies in a range with handlers.
+constexpr bool everyCodeWithOutputHasAHandler() {
+    for (const format::CodeInfo &row : format::kCodeTable)
+        if (row.writesOutput && !isNumericCode(row.code) && !isDateTimeCode(row.code)) return false;
+    return true;
+}
+static_assert(everyCodeWithOutputHasAHandler(), "a handler for each code with output");
+
 // The handler of a code with output: the numeric codes' own, one for every
 // date and time code. Codes without output in the code table get none.
 constexpr CodeHandler handlerOf(uint32_t code) {
     if (!format::codeWritesOutput(code)) return nullptr;
-    if (code >= FC_DIGIT_ZERO && code <= FC_GENERAL) return kNumericHandlers[code - FC_DIGIT_ZERO];
-    if (code >= datetime::kFirstDateTimeCode && code <= datetime::kLastDateTimeCode)
-        return writeDateTimeSlot;
-    return nullptr;
+    if (isNumericCode(code)) return kNumericHandlers[code - FC_DIGIT_ZERO];
+    return writeDateTimeSlot;
 }
 
 // One entry per row of the code table, indexed by code - kCodeTableFirst, so
@@ -69,14 +80,6 @@ constexpr Handlers buildHandlers() {
 }
 
 constexpr Handlers kHandlers = buildHandlers();
-
-// Every code the table says writes output has a handler, and no other.
-constexpr bool handlersMatchCodeTable() {
-    for (uint32_t i = 0; i < format::kCodeTableSize; ++i)
-        if ((kHandlers.entries[i] != nullptr) != format::kCodeTable[i].writesOutput) return false;
-    return true;
-}
-static_assert(handlersMatchCodeTable(), "a handler for each code with output, and no other");
 
 }  // namespace
 
