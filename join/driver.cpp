@@ -157,7 +157,7 @@ uint32_t nothingProduced(TextWriter &out) {
     return 0;
 }
 
-uint32_t formatNumber(NumberCall call, uint32_t depth);
+uint32_t formatNumber(const NumberCall &call, uint32_t depth);
 
 // A condition chose another format: the value is formatted with it by a
 // nested call on the same text, work text and options.
@@ -211,13 +211,13 @@ uint32_t writeFractionText(const NumberCall &call, const FMTCompiledFormat &reco
 
 // Phase 7: the digit string in the work text; a format that never reads it
 // leaves it empty. False when the digit conversion fails.
-bool prepareDigitString(const NumberCall &call, const FMTCompiledFormat &record, bool needed,
-                        FMTWCHAR *work, DigitState &digits) {
+bool prepareDigitString(double value, const FMTCompiledFormat &record, uint32_t numberFlags,
+                        bool needed, FMTWCHAR *work, DigitState &digits) {
     if (!needed) {
         work[0] = 0;
         return true;
     }
-    return prepareDigits(call.value, record, call.numberFlags, work, digits);
+    return prepareDigits(value, record, numberFlags, work, digits);
 }
 
 // The plain-number shortcut writes what the output pass would, for the
@@ -268,7 +268,7 @@ uint32_t runPasses(const NumberCall &call, FMTCompiledFormat &record, FMTWCHAR *
     return finishText(out, call.value);
 }
 
-uint32_t formatNumber(NumberCall call, uint32_t depth) {
+uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     TextWriter out(call.text, call.textSize);
     FMTWCHAR *work = effectiveWorkText(call);
     if (work == nullptr) return nothingProduced(out);
@@ -282,13 +282,15 @@ uint32_t formatNumber(NumberCall call, uint32_t depth) {
         case Obtained::Redirected:
             return formatRedirected(call, redirect, depth);
     }
-    fixUp(record, call.numberFlags);
+    uint32_t numberFlags = call.numberFlags;
+    fixUp(record, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
     if ((record.flags & CF_FRACTION) != 0) return writeFractionText(call, record, work, out);
 
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
-    if (!prepareDigitString(call, record, !datePartsOnly, work, digits)) return 0;
+    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly, work, digits))
+        return 0;
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
     options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
