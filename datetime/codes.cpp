@@ -2,6 +2,7 @@
 // and the ISO text.
 #include "datetime/codes.h"
 
+#include "datetime/designator.h"
 #include "datetime/iso.h"
 #include "format/codes.h"
 
@@ -62,31 +63,9 @@ int32_t shownHour(const DateTimeFields &f, const CodeInputs &in) {
     return (in.formatFlags & CF_ELAPSED) != 0 ? f.hour : clockHour(f.hour, in);
 }
 
-// The AM or PM designator. A size of 0 to 2 means 8-bit text up to its zero
-// byte; a larger size means that many bytes of 16-bit characters (at most the
-// 8 bytes of the field, up to a 0 character), which the caller learns through
-// the user value.
-void putDesignator(const uint8_t (&bytes)[8], uint32_t size, const CodeInputs &in,
-                   TextWriter &out) {
-    if (size <= 2) {
-        out.putBytes(bytes, sizeof bytes);
-        return;
-    }
-    uint32_t chars = size / 2 + size % 2;
-    if (chars > sizeof bytes / 2) chars = sizeof bytes / 2;
-    FMTWCHAR wide[sizeof bytes / 2];
-    for (uint32_t i = 0; i < chars; ++i)
-        wide[i] = static_cast<FMTWCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    out.putChars(wide, chars);
-    if (in.userValueOut != nullptr) *in.userValueOut = kUserValueWideDesignator;
-}
-
 void putAmPm(const DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
-    if (f.hour < 12) {
-        putDesignator(in.locale.amText, in.locale.amSize, in, out);
-    } else {
-        putDesignator(in.locale.pmText, in.locale.pmSize, in, out);
-    }
+    if (putDesignator(f.hour, in.locale, out) && in.userValueOut != nullptr)
+        *in.userValueOut = kUserValueWideDesignator;
 }
 
 void putMonthName(uint32_t firstId, const DateTimeFields &f, TextWriter &out) {
@@ -388,17 +367,8 @@ void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
 
 void rewriteAsIso(const DateTimeFields &f, TextWriter &out) {
     if (!f.dateShown && !f.timeShown) return;
-    auto u = [](int32_t n) { return static_cast<uint32_t>(n); };
-    FMTWCHAR iso[kIsoDateTimeMax];
-    uint32_t n = 0;
-    if (f.dateShown) n += writeIsoDate(iso, kIsoDateMax, u(f.year), u(f.month), u(f.day));
-    if (f.dateShown && f.timeShown) iso[n++] = 'T';
-    if (f.timeShown) {
-        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute), u(f.second));
-        n += writeIsoZone(iso + n, kIsoZoneMax, UTGetTimezone());
-    }
     out.truncate(0);
-    for (uint32_t i = 0; i < n; ++i) out.put(iso[i]);
+    putIsoText(f.dateShown, f.timeShown, f.year, f.month, f.day, f.hour, f.minute, f.second, out);
 }
 
 }  // namespace qtx::datetime

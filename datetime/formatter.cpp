@@ -8,8 +8,10 @@
 #include <initializer_list>
 
 #include "datetime/calendar.h"
+#include "datetime/designator.h"
 #include "datetime/iso.h"
 #include "format/options.h"
+#include "format/writer.h"
 #include "platform/print8.h"
 #include "qtxfmt.h"
 
@@ -253,60 +255,16 @@ char separatorOf(uint32_t dtFlags, const FMTLocaleInfo &loc) {
 
 // ---- The joined text --------------------------------------------------------
 
-// The caller's text, cut at 79 characters; terminate() closes it.
-class Output {
-  public:
-    explicit Output(FMTWCHAR *text) : text_(text) {}
-    void put(FMTWCHAR c) {
-        if (length_ < kTextRoom - 1) text_[length_++] = c;
-    }
-    void putBytes(const char *bytes, size_t count) {
-        for (size_t i = 0; i < count && bytes[i] != '\0'; ++i)
-            put(static_cast<unsigned char>(bytes[i]));
-    }
-    void terminate() { text_[length_] = 0; }
-
-  private:
-    FMTWCHAR *text_;
-    uint32_t length_ = 0;
-};
-
-// The AM or PM text by its size: 0 to 2 means 8-bit text up to a zero byte,
-// more means that many bytes of 16-bit characters (at most the 8-byte field).
-void putDesignator(const uint8_t (&bytes)[8], uint32_t size, Output &out) {
-    if (size <= 2) {
-        out.putBytes(reinterpret_cast<const char *>(bytes), sizeof bytes);
-        return;
-    }
-    uint32_t chars = size / 2 + size % 2;
-    if (chars > sizeof bytes / 2) chars = sizeof bytes / 2;
-    for (uint32_t i = 0; i < chars; ++i) {
-        FMTWCHAR c = static_cast<FMTWCHAR>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (c == 0) break;
-        out.put(c);
-    }
-}
-
 bool isDatePiece(const Positions &p, uint32_t position) {
     return position != 0 &&
            (p.of[kDay] == position || p.of[kMonth] == position || p.of[kYear] == position);
 }
 
 // The ISO form of the fields by display type; other types give the empty text.
-void writeIso(uint32_t displayType, const Fields &f, Output &out) {
-    auto u = [](int32_t n) { return static_cast<uint32_t>(n); };
-    FMTWCHAR iso[kIsoDateTimeMax];
-    uint32_t n = 0;
-    if (displayType == FMTDISP_DATETIME || displayType == FMTDISP_DOSDATETIME ||
-        displayType == FMTDISP_DATE)
-        n = writeIsoDate(iso, kIsoDateMax, u(f.year), u(f.month), u(f.day));
-    if (displayType == FMTDISP_DATETIME || displayType == FMTDISP_DOSDATETIME) iso[n++] = 'T';
-    if (displayType == FMTDISP_DATETIME || displayType == FMTDISP_DOSDATETIME ||
-        displayType == FMTDISP_TIME) {
-        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(f.hour), u(f.minute), u(f.second));
-        n += writeIsoZone(iso + n, kIsoZoneMax, UTGetTimezone());
-    }
-    for (uint32_t i = 0; i < n; ++i) out.put(iso[i]);
+void writeIso(uint32_t displayType, const Fields &f, format::TextWriter &out) {
+    const bool both = displayType == FMTDISP_DATETIME || displayType == FMTDISP_DOSDATETIME;
+    putIsoText(both || displayType == FMTDISP_DATE, both || displayType == FMTDISP_TIME, f.year,
+               f.month, f.day, f.hour, f.minute, f.second, out);
 }
 
 // The invalid-date or invalid-time word as the whole text, with room for 78
@@ -364,7 +322,8 @@ extern "C" QTXFMT_API void FMTFormatDateTime(FMTContext *context, FMTWCHAR *text
 
     FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
 
-    Output out(text);
+    // The caller's text, cut at 79 characters and its terminator.
+    auto out = qtx::format::TextWriter::withTerminator(text, kTextRoom);
     if ((source.word(qtx::format::OptionOrder::HandleFirst, FMTOPT_ISO8601) & 1u) != 0) {
         writeIso(displayType, f, out);
         out.terminate();
@@ -385,13 +344,10 @@ extern "C" QTXFMT_API void FMTFormatDateTime(FMTContext *context, FMTWCHAR *text
 
     for (uint32_t p = 1; p <= kSlots; ++p) {
         if (slots[p] == nullptr || slots[p]->empty()) continue;
-        out.putBytes(slots[p]->bytes, slots[p]->length);
+        out.putBytes(reinterpret_cast<const uint8_t *>(slots[p]->bytes),
+                     static_cast<uint32_t>(slots[p]->length));
         if (p == at.of[kTime] && (dtFlags & FMTDT_TIME_12) != 0) {
-            if (f.hour < 12) {
-                putDesignator(loc.amText, loc.amSize, out);
-            } else {
-                putDesignator(loc.pmText, loc.pmSize, out);
-            }
+            putDesignator(f.hour, loc, out);
         }
         if (isDatePiece(at, p) && isDatePiece(at, p + 1)) {
             if (separator != '\0') out.put(static_cast<unsigned char>(separator));

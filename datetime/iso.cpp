@@ -160,6 +160,20 @@ void offsetFields(int32_t q, int32_t *year, int32_t *month, int32_t *day, int32_
     }
 }
 
+void putIsoText(bool withDate, bool withTime, int32_t year, int32_t month, int32_t day,
+                int32_t hour, int32_t minute, int32_t second, format::TextWriter &out) {
+    auto u = [](int32_t n) { return static_cast<uint32_t>(n); };
+    FMTWCHAR iso[kIsoDateTimeMax];
+    uint32_t n = 0;
+    if (withDate) n += writeIsoDate(iso, kIsoDateMax, u(year), u(month), u(day));
+    if (withDate && withTime) iso[n++] = 'T';
+    if (withTime) {
+        n += writeIsoClock(iso + n, kIsoTimeMax - kIsoZoneMax, u(hour), u(minute), u(second));
+        n += writeIsoZone(iso + n, kIsoZoneMax, UTGetTimezone());
+    }
+    out.putRun(iso, n);
+}
+
 }  // namespace qtx::datetime
 
 using namespace qtx::datetime;

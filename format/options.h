@@ -26,11 +26,16 @@ struct OptionReader {
     // fill them; with no source the buffer holds zeros.
     void read(OptionOrder order, uint32_t optionId, void *buffer, uint32_t size) const {
         std::memset(buffer, 0, size);
-        if (takesHandle(order)) {
-            uint32_t bytes = size;
-            DAGetOption(options, optionId, buffer, &bytes);
-        } else if (hasCallback()) {
-            context->getOption(context, optionId, size, buffer);
+        uint32_t bytes = size;
+        switch (source(order)) {
+            case Source::Handle:
+                DAGetOption(options, optionId, buffer, &bytes);
+                break;
+            case Source::Callback:
+                context->getOption(context, optionId, size, buffer);
+                break;
+            case Source::None:
+                break;
         }
     }
 
@@ -38,28 +43,39 @@ struct OptionReader {
     // reports a failed read).
     uint32_t word(OptionOrder order, uint32_t optionId) const {
         uint32_t value = 0;
-        if (takesHandle(order)) {
-            uint32_t bytes = sizeof value;
-            if (DAGetOption(options, optionId, &value, &bytes) != 0) value = 0;
-        } else if (hasCallback()) {
-            context->getOption(context, optionId, sizeof value, &value);
+        uint32_t bytes = sizeof value;
+        switch (source(order)) {
+            case Source::Handle:
+                if (DAGetOption(options, optionId, &value, &bytes) != 0) value = 0;
+                break;
+            case Source::Callback:
+                context->getOption(context, optionId, sizeof value, &value);
+                break;
+            case Source::None:
+                break;
         }
         return value;
     }
 
   private:
+    enum class Source { None, Handle, Callback };
+
     bool hasCallback() const { return context != nullptr && context->getOption != nullptr; }
 
-    bool takesHandle(OptionOrder order) const {
+    // The one source a read in `order` asks.
+    Source source(OptionOrder order) const {
         switch (order) {
             case OptionOrder::HandleFirst:
-                return options != nullptr;
+                if (options != nullptr) return Source::Handle;
+                return hasCallback() ? Source::Callback : Source::None;
             case OptionOrder::CallbackFirst:
-                return options != nullptr && !hasCallback();
+                if (hasCallback()) return Source::Callback;
+                return options != nullptr ? Source::Handle : Source::None;
             case OptionOrder::ContextFirst:
-                return options != nullptr && context == nullptr;
+                if (context != nullptr) return hasCallback() ? Source::Callback : Source::None;
+                return options != nullptr ? Source::Handle : Source::None;
         }
-        return false;
+        return Source::None;
     }
 };
 

@@ -1,5 +1,5 @@
-// The one way the number formatter writes into the caller's text: a writer
-// that knows the capacity and drops whatever would not fit.
+// The one way the formatters write into the caller's text: a writer that
+// knows the capacity and drops whatever would not fit.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ constexpr uint32_t kMaxTextLength = 255;
 // min(textSize, 256) - 1; only terminate() writes there, at the length.
 // A capacity of 0 writes nothing at all. Characters that do not fit are
 // dropped; insertions push the last character out when the text is full.
+// The formatters whose caller provides a fixed room of any size take one of
+// the two factories instead.
 class TextWriter {
   public:
     TextWriter(FMTWCHAR *text, uint32_t textSize)
@@ -25,6 +27,15 @@ class TextWriter {
                      : (textSize > kMaxTextLength + 1 ? kMaxTextLength : textSize - 1)),
           hasTerminator_(textSize != 0 && text != nullptr) {}
 
+    // `room` characters (at least 1) at `text`, the terminator among them.
+    static TextWriter withTerminator(FMTWCHAR *text, uint32_t room) {
+        return TextWriter(text, room - 1, true);
+    }
+    // `room` characters at `text`; terminate() writes nothing.
+    static TextWriter withoutTerminator(FMTWCHAR *text, uint32_t room) {
+        return TextWriter(text, room, false);
+    }
+
     uint32_t length() const { return length_; }
     uint32_t limit() const { return limit_; }
     uint32_t room() const { return limit_ - length_; }
@@ -32,17 +43,18 @@ class TextWriter {
 
     // Appends one character; false (nothing written) when the text is full.
     bool put(FMTWCHAR c) {
-        if (length_ >= limit_) return false;
-        text_[length_++] = c;
-        return true;
+        const bool fits = length_ < limit_;
+        if (fits) text_[length_++] = c;
+        return fits;
     }
     // Appends 8-bit characters, widened, up to the first 0 or `count` bytes.
     // (Once the text is full nothing more is written, so the copy stops at
     // the room left: one bound instead of a check per character.)
     void putBytes(const uint8_t *bytes, uint32_t count) {
         const uint32_t n = count < room() ? count : room();
+        FMTWCHAR *to = text_ + length_;
         uint32_t i = 0;
-        for (; i < n && bytes[i] != 0; ++i) text_[length_ + i] = bytes[i];
+        for (; i < n && bytes[i] != 0; ++i) to[i] = bytes[i];
         length_ += i;
     }
     void putAscii(const char *s) {
@@ -63,6 +75,11 @@ class TextWriter {
         if (n != 0) std::memcpy(text_ + length_, chars, n * sizeof(FMTWCHAR));
         length_ += n;
     }
+
+    // A callee may fill up to room() characters at cursor() itself and then
+    // count them with advance().
+    FMTWCHAR *cursor() { return text_ + length_; }
+    void advance(uint32_t count) { length_ += count < room() ? count : room(); }
 
     // Characters already written, read and rewritten in place.
     FMTWCHAR at(uint32_t index) const { return index < length_ ? text_[index] : 0; }
@@ -104,6 +121,9 @@ class TextWriter {
     }
 
   private:
+    TextWriter(FMTWCHAR *text, uint32_t limit, bool hasTerminator)
+        : text_(text), limit_(limit), hasTerminator_(hasTerminator) {}
+
     FMTWCHAR *text_;
     uint32_t limit_;
     uint32_t length_ = 0;

@@ -8,8 +8,8 @@
 // The text is cut at FMTTEXT_ROOM characters and is not terminated.
 #include <cstdint>
 
+#include "format/writer.h"
 #include "qtxfmt.h"
-#include "text/writer16.h"
 
 namespace qtx::text {
 
@@ -32,8 +32,8 @@ TextSpan spanOf(const FMTItem &item) { return TextSpan{item.a, item.b}; }
 
 // The value's characters (CHGetItems), as many as fit. False when the store
 // can't give them: the characters were not copied, so they are not counted.
-bool copyValue(CHHANDLE chunks, TextSpan value, Writer16 &out) {
-    uint32_t count = value.count < out.left() ? value.count : out.left();
+bool copyValue(CHHANDLE chunks, TextSpan value, format::TextWriter &out) {
+    uint32_t count = value.count < out.room() ? value.count : out.room();
     if (count == 0) return true;
     if (CHGetItems(chunks, FMTSECT_TEXT, value.first, count, out.cursor()) != 0) return false;
     out.advance(count);
@@ -42,8 +42,8 @@ bool copyValue(CHHANDLE chunks, TextSpan value, Writer16 &out) {
 
 // A literal's characters, read in place under a lock, as many as fit. False
 // when the store can't lock them (there is no address to read).
-bool copyLiteral(CHHANDLE chunks, TextSpan literal, Writer16 &out) {
-    uint32_t count = literal.count < out.left() ? literal.count : out.left();
+bool copyLiteral(CHHANDLE chunks, TextSpan literal, format::TextWriter &out) {
+    uint32_t count = literal.count < out.room() ? literal.count : out.room();
     if (count == 0) return true;
     void *address = nullptr;
     if (CHLockItemRange(chunks, FMTSECT_TEXT, literal.first, count, &address) != 0) return false;
@@ -74,7 +74,7 @@ uint32_t findTextFormat(CHHANDLE chunks, uint32_t formatTag) {
 
 // Writes the format stream starting at `id`. False when an item or its
 // characters can't be read before the end item (what was written stays).
-bool writeFormatted(CHHANDLE chunks, uint32_t id, TextSpan value, Writer16 &out) {
+bool writeFormatted(CHHANDLE chunks, uint32_t id, TextSpan value, format::TextWriter &out) {
     for (uint32_t step = 0; step < kMaxFormatItems; ++step) {
         FMTItem item{};
         if (CHGetItem(chunks, FMTSECT_ITEMS, id, &item, &id) != 0) return false;
@@ -116,12 +116,12 @@ extern "C" QTXFMT_API uint32_t FMTFormatText(FMTContext *context, CHHANDLE chunk
     if ((textFlags & FMTTEXT_FORMAT) != 0) {
         uint32_t first = findTextFormat(chunks, formatTag);
         if (first == FMT_NO_ITEM) return 0;
-        Writer16 formatted(text, FMTTEXT_ROOM);
+        auto formatted = qtx::format::TextWriter::withoutTerminator(text, FMTTEXT_ROOM);
         if (!writeFormatted(chunks, first, value, formatted)) return 0;
         if (formatted.length() != 0) return formatted.length();
         // A format that produced nothing shows the plain value.
     }
-    Writer16 plain(text, FMTTEXT_ROOM);
+    auto plain = qtx::format::TextWriter::withoutTerminator(text, FMTTEXT_ROOM);
     if (!copyValue(chunks, value, plain)) return 0;
     return plain.length();
 }

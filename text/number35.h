@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "format/writer.h"
 #include "qtxfmt.h"
-#include "text/writer16.h"
 
 namespace qtx::text::number35 {
 

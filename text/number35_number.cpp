@@ -52,7 +52,8 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 // The number area widened into `out`; with grouping, a thousands separator
 // follows each whole digit that has a multiple of three whole digits after it.
 // A separator of 0 (no locale) is no separator.
-void widenNumber(const char *number, bool grouping, char thousandsSeparator, Writer16 &out) {
+void widenNumber(const char *number, bool grouping, char thousandsSeparator,
+                 format::TextWriter &out) {
     std::size_t wholeDigits = 0;
     while (isDigit(number[wholeDigits])) ++wholeDigits;
     bool separate = grouping && thousandsSeparator != '\0';
@@ -65,8 +66,8 @@ void widenNumber(const char *number, bool grouping, char thousandsSeparator, Wri
     }
 }
 
-void putCurrency(const FMTLocaleInfo &locale, Writer16 &out) {
-    out.putNarrow(reinterpret_cast<const char *>(locale.currencyText), kCurrencyTextSize);
+void putCurrency(const FMTLocaleInfo &locale, format::TextWriter &out) {
+    out.putBytes(locale.currencyText, kCurrencyTextSize);
 }
 
 uint32_t emptyText(FMTWCHAR *text) {
@@ -115,8 +116,7 @@ uint32_t formatNumber(const NumberJob &job, FMTWCHAR *text) {
     if (decpt < -kMaxDecpt || decpt > kMaxDecpt) return emptyText(text);
     std::memcpy(job.areas.digits, digitString.digits, kDigitCount + 1);
 
-    // One character is kept for the terminator.
-    Writer16 out(text, FMTNUMBER35_ROOM - 1);
+    auto out = format::TextWriter::withTerminator(text, FMTNUMBER35_ROOM);
     bool negative = digitString.negative;
     if (negative) {
         out.put(parenthesized(descriptor.flags) ? '(' : '-');
@@ -148,7 +148,7 @@ uint32_t formatNumber(const NumberJob &job, FMTWCHAR *text) {
         if ((locale.currencyPlacement & kCurrencySpace) != 0) out.put(' ');
         putCurrency(locale, out);
     }
-    text[out.length()] = 0;
+    out.terminate();
     return out.length();
 }
 
