@@ -248,7 +248,7 @@ void flushSurplusBeforeLiteral(OutputPass &pass) {
 }
 
 void writeDigitPlaceholder(OutputPass &pass) {
-    const uint32_t code = codeOf(pass.format.slots[pass.slotIndex]);
+    const uint32_t code = pass.currentCode();
     if (pass.inExponent)
         placeExponentDigit(pass, code);
     else if (pass.inInteger)

@@ -36,6 +36,7 @@ void runOutputPass(OutputPass &pass, const HandlerTable &handlers) {
     uint32_t slotCount = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
     for (; pass.slotIndex < slotCount; ++pass.slotIndex) {
         if (pass.state.readIndex >= pass.call.textSize) break;
+        QTX_ASSERT(pass.slotIndex < kSlotCapacity);  // handlers move it by takeNextSlot only
         uint32_t slot = format.slots[pass.slotIndex];
         if (!isCodeSlot(slot)) {
             flushSurplusBeforeLiteral(pass);

@@ -13,6 +13,7 @@
 #include "format/compiled.h"
 #include "format/digits.h"
 #include "format/writer.h"
+#include "platform/assert.h"
 #include "qtxfmt.h"
 
 namespace qtx::format {
@@ -61,6 +62,13 @@ struct OutputPass {
     uint32_t numberStart = kNoNumberStart;
 
     uint32_t flags() const { return format.flags; }
+    // The code of the slot being handled (a handler runs only on a code slot
+    // the pass is at).
+    uint32_t currentCode() const {
+        QTX_ASSERT(slotIndex < format.slotCount && slotIndex < kSlotCapacity);
+        QTX_ASSERT(isCodeSlot(format.slots[slotIndex]));
+        return codeOf(format.slots[slotIndex]);
+    }
     // Character `index` of the digit string; 0 outside the work text.
     FMTWCHAR digitAt(uint32_t index) const { return index < kWorkTextSize ? digits[index] : 0; }
     // Takes the slot after the current one (literal and repeat codes);
@@ -68,6 +76,7 @@ struct OutputPass {
     bool takeNextSlot(uint32_t &slot) {
         uint32_t count = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
         if (slotIndex + 1 >= count) return false;
+        QTX_ASSERT(slotIndex + 1 < kSlotCapacity);
         slot = format.slots[++slotIndex];
         return true;
     }

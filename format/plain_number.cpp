@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include "platform/assert.h"
+
 namespace qtx::format {
 
 namespace {
@@ -247,6 +249,7 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
         slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
     for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
         *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    QTX_ASSERT(static_cast<uint32_t>(at - text) <= longest);  // what the room check allowed
     out.putRun(text, static_cast<uint32_t>(at - text));
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/assert.h"
 #include "qtxfmt.h"
 
 namespace qtx::format {
@@ -79,7 +80,10 @@ class TextWriter {
     // A callee may fill up to room() characters at cursor() itself and then
     // count them with advance().
     FMTWCHAR *cursor() { return text_ + length_; }
-    void advance(uint32_t count) { length_ += count < room() ? count : room(); }
+    void advance(uint32_t count) {
+        QTX_ASSERT(count <= room());  // the callee filled no more than it was given
+        length_ += count < room() ? count : room();
+    }
 
     // Characters already written, read and rewritten in place.
     FMTWCHAR at(uint32_t index) const { return index < length_ ? text_[index] : 0; }
@@ -91,12 +95,14 @@ class TextWriter {
     // when the text is full the last character is pushed out. Returns true
     // when the length grew.
     bool insert(uint32_t index, FMTWCHAR c) {
+        QTX_ASSERT(length_ <= limit_ && (limit_ == 0 || text_ != nullptr));
         if (index > length_ || index >= limit_) return false;
         bool grows = length_ < limit_;
         uint32_t last = grows ? length_ : length_ - 1;
         for (uint32_t i = last; i > index; --i) text_[i] = text_[i - 1];
         text_[index] = c;
         if (grows) ++length_;
+        QTX_ASSERT(length_ <= limit_);
         return grows;
     }
     // Removes the character at `index`, moving the rest one place left.

@@ -18,7 +18,7 @@ namespace {
 // The handler of every date and time code with output: the code's writer on
 // the pass's date and time fields.
 void writeDateTimeSlot(OutputPass &pass) {
-    const uint32_t code = format::codeOf(pass.format.slots[pass.slotIndex]);
+    const uint32_t code = pass.currentCode();
     const datetime::CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
     datetime::writeCode(code, pass.codes.dateTime, in, pass.out);
 }
