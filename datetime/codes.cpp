@@ -4,7 +4,7 @@
 
 #include "datetime/designator.h"
 #include "datetime/iso.h"
-#include "format/codes.h"
+#include "format/code_table.h"
 
 namespace qtx::datetime {
 
@@ -220,7 +220,7 @@ struct PartWriterTable {
 
 constexpr PartWriterTable buildPartWriters() {
     PartWriterTable table{};
-    // Codes with output (format/codes.h) take the general writer...
+    // Codes with output (format/code_table.h) take the general writer...
     for (uint32_t i = 0; i < kDateTimeCodes; ++i)
         if (format::codeWritesOutput(kFirstDateTimeCode + i)) table.writers[i] = writeAnyPart;
     // ...unless they have a direct one.
@@ -237,7 +237,7 @@ constexpr PartWriterTable buildPartWriters() {
 
 constexpr PartWriterTable kPartWriters = buildPartWriters();
 
-// The part writers are set for the codes with output (format/codes.h); the
+// The part writers are set for the codes with output (format/code_table.h); the
 // direct writers' codes are among them and set the mark they have there.
 static_assert(format::codeWritesOutput(FC_DAY_2) && format::codeWritesOutput(FC_MONTH_2) &&
                   format::codeWritesOutput(FC_YEAR_4) && format::codeWritesOutput(FC_HOUR_2) &&
@@ -330,7 +330,7 @@ void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWrite
             putNumber(out, int64_t{f.hour} * 60 + f.minute, 1);
             break;
         default:
-            break;  // the codes without output (format/codes.h)
+            break;  // the codes without output (format/code_table.h)
     }
     setMark(code, f);
 }

@@ -26,7 +26,7 @@ struct CodeInputs {
     uint32_t *userValueOut;  // may be null
 };
 
-// Writes code `code` (0x120..0x13d; a code without output in format/codes.h
+// Writes code `code` (0x120..0x13d; a code without output in format/code_table.h
 // writes nothing) and sets its mark from that table in `fields`.
 void writeCode(uint32_t code, DateTimeFields &fields, const CodeInputs &in,
                format::TextWriter &out);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "format/chain.h"
-#include "format/codes.h"
+#include "format/code_table.h"
 #include "format/plain_number.h"
 #include "platform/heap.h"
 
@@ -35,7 +35,7 @@ struct Compiler {
         record.noDigitSlots = 0;
     }
 
-    // The code's compile-time effect (its flags from format/codes.h); `slot`
+    // The code's compile-time effect (its flags from format/code_table.h); `slot`
     // is the index its slot receives.
     void applyCode(uint32_t code, uint32_t slot) {
         record.flags |= flagsOfCode(code);

@@ -39,7 +39,7 @@ constexpr uint32_t codeOf(uint32_t slot) { return slot & ~kCodeSlotBit; }
 constexpr uint32_t codeSlot(uint32_t code) { return code | kCodeSlotBit; }
 
 // Whether any of the used slots reads the digit string in a date and time
-// format (codeReadsDigits, format/codes.h).
+// format (codeReadsDigits, format/code_table.h).
 bool slotsReadDigits(const FMTCompiledFormat &record);
 
 }  // namespace qtx::format

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "datetime/codes.h"
-#include "format/codes.h"
+#include "format/code_table.h"
 #include "format/numeric.h"
 
 namespace qtx::join {

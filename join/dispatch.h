@@ -3,7 +3,7 @@
 // keep over a pass, and the phases other subsystems run around the output
 // pass. Only the join knows every subsystem; the driver calls these.
 //
-// Adding a code: its row in format/codes.h and its handler in its subsystem
+// Adding a code: its row in format/code_table.h and its handler in its subsystem
 // (a numeric one also its entry in kNumericHandlers in dispatch.cpp). The
 // driver is not touched.
 #pragma once

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "datetime/fields.h"
-#include "format/codes.h"
+#include "format/code_table.h"
 #include "qtxfmt.h"
 #include "qtxut_host.h"
 #include "support/fixtures.h"
