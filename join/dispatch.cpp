@@ -23,7 +23,7 @@ void writeDateTimeSlot(OutputPass &pass) {
     datetime::writeCode(code, pass.codes.dateTime, in, pass.out);
 }
 
-// The numeric codes' handlers, FC_DIGIT_ZERO..FC_GENERAL in order; the digit
+// The numeric codes' handlers, one per code from FC_DIGIT_ZERO on; the digit
 // placeholders share one handler (it reads its pad character from the slot),
 // as do value text and General.
 constexpr CodeHandler kNumericHandlers[] = {
@@ -42,10 +42,13 @@ constexpr CodeHandler kNumericHandlers[] = {
     format::writeBoolean,           // FC_BOOLEAN
     format::writeValueText,         // FC_GENERAL: the General text stands in the digit string
 };
-static_assert(std::size(kNumericHandlers) == FC_GENERAL - FC_DIGIT_ZERO + 1,
-              "one numeric handler per code FC_DIGIT_ZERO..FC_GENERAL");
+static_assert(FC_DIGIT_ZERO + std::size(kNumericHandlers) <= datetime::kFirstDateTimeCode,
+              "the numeric codes end before the date and time codes");
 
-constexpr bool isNumericCode(uint32_t code) { return code >= FC_DIGIT_ZERO && code <= FC_GENERAL; }
+// The numeric codes are the ones kNumericHandlers lists.
+constexpr bool isNumericCode(uint32_t code) {
+    return code - FC_DIGIT_ZERO < std::size(kNumericHandlers);  // codes below wrap to large
+}
 constexpr bool isDateTimeCode(uint32_t code) {
     return code >= datetime::kFirstDateTimeCode && code <= datetime::kLastDateTimeCode;
 }
