@@ -15,9 +15,9 @@ struct CompileRequest {
     FMTContext *context = nullptr;  // passed on to condition evaluation
     CHHANDLE chunks = nullptr;      // the call's effective chunk store
     uint32_t formatId = FMT_NO_ITEM;
-    double value = 0.0;             // conditions compare it
-    UTCACHE cache = nullptr;        // may be null: compile on every call
-    uint32_t depth = 0;             // redirects followed to reach this call
+    double value = 0.0;       // conditions compare it
+    UTCACHE cache = nullptr;  // may be null: compile on every call
+    uint32_t depth = 0;       // redirects followed to reach this call
 };
 
 enum class Obtained {

@@ -27,12 +27,10 @@ uint32_t findTagBeyondRange(CHHANDLE chunks, uint32_t first, uint32_t stopIndex,
     uint32_t id = first;
     bool atRecord = stopIndex == 0;
     // An id that cannot be had would leave nothing defined to walk on from.
-    if (!atRecord && CHGetItemId(chunks, FMTSECT_TAGS, stopIndex - 1, &id) != 0)
-        return FMT_NO_ITEM;
+    if (!atRecord && CHGetItemId(chunks, FMTSECT_TAGS, stopIndex - 1, &id) != 0) return FMT_NO_ITEM;
     // A cyclic chain of records ends the walk as a failed read would.
     for (CycleWatch watch; !watch.cameBack(id);) {
-        if (!atRecord &&
-            (CHNextItemId(chunks, FMTSECT_TAGS, id, &id) != 0 || id == FMT_NO_ITEM))
+        if (!atRecord && (CHNextItemId(chunks, FMTSECT_TAGS, id, &id) != 0 || id == FMT_NO_ITEM))
             return FMT_NO_ITEM;
         atRecord = false;
         FMTTagRecord record{};
@@ -51,14 +49,22 @@ bool conditionTakesPart(uint32_t op) {
 bool conditionHolds(uint32_t op, double value, double operand) {
     // Ordered comparisons are false when either side is a NaN.
     switch (op) {
-    case FMTCOND_LT: return value < operand;
-    case FMTCOND_GT: return value > operand;
-    case FMTCOND_EQ: return value == operand;
-    case FMTCOND_LE: return value <= operand;
-    case FMTCOND_GE: return value >= operand;
-    case FMTCOND_NE: return !(value == operand);  // NaNs always differ
-    case FMTCOND_ALWAYS: return true;
-    default: return false;
+        case FMTCOND_LT:
+            return value < operand;
+        case FMTCOND_GT:
+            return value > operand;
+        case FMTCOND_EQ:
+            return value == operand;
+        case FMTCOND_LE:
+            return value <= operand;
+        case FMTCOND_GE:
+            return value >= operand;
+        case FMTCOND_NE:
+            return !(value == operand);  // NaNs always differ
+        case FMTCOND_ALWAYS:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -76,8 +82,8 @@ void readCondition(CHHANDLE chunks, const FMTItem &item, uint32_t followingId,
         FMTDataVal(chunks, followingId, &condition->operand);
 }
 
-bool evaluateCondition(CHHANDLE chunks, const KeptCondition &condition,
-                       double value, Redirect *redirect) {
+bool evaluateCondition(CHHANDLE chunks, const KeptCondition &condition, double value,
+                       Redirect *redirect) {
     // The comparison sees the value as it came; only the target gets its magnitude.
     if (!conditionHolds(condition.op, value, condition.operand)) return false;
     redirect->passedValue = condition.keepSign ? value : magnitude(value);
@@ -87,11 +93,9 @@ bool evaluateCondition(CHHANDLE chunks, const KeptCondition &condition,
     return true;
 }
 
-bool evaluateKeptConditions(CHHANDLE chunks,
-                            const KeptConditions &conditions, double value,
+bool evaluateKeptConditions(CHHANDLE chunks, const KeptConditions &conditions, double value,
                             Redirect *redirect) {
-    uint32_t count = conditions.count < kMaxKeptConditions ? conditions.count
-                                                           : kMaxKeptConditions;
+    uint32_t count = conditions.count < kMaxKeptConditions ? conditions.count : kMaxKeptConditions;
     for (uint32_t i = 0; i < count; ++i)
         if (evaluateCondition(chunks, conditions.list[i], value, redirect)) return true;
     return false;
@@ -114,8 +118,8 @@ uint32_t findInStreamSection(CHHANDLE chunks, uint32_t startId, uint32_t key) {
     return FMT_NO_ITEM;
 }
 
-bool evaluateConditionItem(CHHANDLE chunks, const FMTItem &item, uint32_t followingId,
-                           double value, Redirect *redirect, KeptConditions *kept) {
+bool evaluateConditionItem(CHHANDLE chunks, const FMTItem &item, uint32_t followingId, double value,
+                           Redirect *redirect, KeptConditions *kept) {
     KeptCondition condition{};
     readCondition(chunks, item, followingId, &condition);
     if (evaluateCondition(chunks, condition, value, redirect)) return true;
@@ -150,8 +154,8 @@ uint32_t findTagChangeId(CHHANDLE chunks, uint32_t tag, uint32_t change) {
 
 }  // namespace qtx::format
 
-extern "C" QTXFMT_API uint32_t FindTagChangeId(FMTContext *context, CHHANDLE chunks,
-                                               uint32_t tag, uint32_t change) {
+extern "C" QTXFMT_API uint32_t FindTagChangeId(FMTContext *context, CHHANDLE chunks, uint32_t tag,
+                                               uint32_t change) {
     CHHANDLE handle = context != nullptr ? context->chunks : chunks;
     return qtx::format::findTagChangeId(handle, tag, change);
 }

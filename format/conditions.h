@@ -63,16 +63,15 @@ bool evaluateCondition(CHHANDLE chunks, const KeptCondition &condition, double v
                        Redirect *redirect);
 
 // Evaluates kept conditions in run order; the first that holds decides.
-bool evaluateKeptConditions(CHHANDLE chunks,
-                            const KeptConditions &conditions, double value,
+bool evaluateKeptConditions(CHHANDLE chunks, const KeptConditions &conditions, double value,
                             Redirect *redirect);
 
 // Evaluates the condition item `item` that compilation met, whose run goes
 // on at `followingId`, for `value`. True when it holds: `*redirect` then says
 // where the value goes. Otherwise the condition is appended to `kept` (when
 // given), to be evaluated again whenever the compiled record is reused.
-bool evaluateConditionItem(CHHANDLE chunks, const FMTItem &item, uint32_t followingId,
-                           double value, Redirect *redirect, KeptConditions *kept);
+bool evaluateConditionItem(CHHANDLE chunks, const FMTItem &item, uint32_t followingId, double value,
+                           Redirect *redirect, KeptConditions *kept);
 
 // Appends `condition` to `kept`, or marks `kept` as overflowed when it is full.
 void keepCondition(KeptConditions *kept, const KeptCondition &condition);

@@ -318,8 +318,8 @@ void requestGrouping(OutputPass &pass) { pass.groupPending = true; }
 
 // 'E' and the exponent's sign; mantissa digits no placeholder took are
 // stepped over without a second rounding (the last integer placeholder has
-// already rounded a mantissa without decimals). Exponent digits beyond the placeholders are written at once,
-// so the exponent is never cut (E+123 under two placeholders).
+// already rounded a mantissa without decimals). Exponent digits beyond the placeholders are written
+// at once, so the exponent is never cut (E+123 under two placeholders).
 void writeExponent(OutputPass &pass) {
     DigitState &st = pass.state;
     uint32_t e = st.readIndex;

@@ -32,21 +32,23 @@ typedef struct UTCacheStore *UTCACHE;  /* compiled-format cache handle (qtxut) *
 typedef struct DAOptionSet *DAHANDLE;  /* options handle (qtxda) */
 
 struct FMTContext;
-typedef int32_t (*FMTGETOPTIONPROC)(struct FMTContext *context, uint32_t optionId,
-                                     uint32_t size, void *buffer);
+typedef int32_t (*FMTGETOPTIONPROC)(struct FMTContext *context, uint32_t optionId, uint32_t size,
+                                    void *buffer);
 
 /* The caller's context record. The engine's record may be longer; the
  * library reads these three fields only. On a 32-bit target the offsets
  * are exactly 0x04, 0x24 and 0x54. */
+/* clang-format off: the offsets stand in one column */
 typedef struct FMTContext {
     uint32_t reserved0;
-    CHHANDLE chunks;            /* 0x04 */
+    CHHANDLE chunks; /* 0x04 */
     uint32_t reserved1[7];
     FMTGETOPTIONPROC getOption; /* 0x24 */
     uint32_t reserved2[11];
-    uint8_t *scratch;           /* 0x54: block of at least 0xE48 bytes;
-                                   bytes 0xC48..0xE47 are the number work area */
+    uint8_t *scratch; /* 0x54: block of at least 0xE48 bytes;
+                         bytes 0xC48..0xE47 are the number work area */
 } FMTContext;
+/* clang-format on */
 
 /* Byte offsets 0x04 (bulletChar) and 0x20 (counterWord) on every target. */
 typedef struct FMTCounterInfo {
@@ -58,6 +60,7 @@ typedef struct FMTCounterInfo {
 } FMTCounterInfo;
 
 /* 48 bytes on every target; the content of option FMTOPT_LOCALE. */
+/* clang-format off: the offsets stand in one column */
 typedef struct FMTLocaleInfo {
     uint8_t decimalSeparator;   /* 0x00 */
     uint8_t thousandsSeparator; /* 0x01 */
@@ -70,12 +73,13 @@ typedef struct FMTLocaleInfo {
     uint32_t pmSize;            /* 0x20 */
     uint8_t currencyPlacement;  /* 0x24 */
     uint8_t reserved25;
-    uint16_t dateOrder;         /* 0x26 */
-    uint16_t yearDigits;        /* 0x28 */
-    uint16_t monthDigits;       /* 0x2A */
-    uint16_t dayDigits;         /* 0x2C */
+    uint16_t dateOrder;   /* 0x26 */
+    uint16_t yearDigits;  /* 0x28 */
+    uint16_t monthDigits; /* 0x2A */
+    uint16_t dayDigits;   /* 0x2C */
     uint16_t reserved2e;
 } FMTLocaleInfo;
+/* clang-format on */
 
 /* The 16-byte item record of chunk section 0. */
 typedef struct FMTItem {
@@ -94,8 +98,7 @@ typedef struct FMTItem {
 /* C99 has no _Static_assert: a failed check declares an array of size -1. */
 #define QTXFMT_ASSERT_NAME2(line) qtxfmt_layout_check_##line
 #define QTXFMT_ASSERT_NAME(line) QTXFMT_ASSERT_NAME2(line)
-#define QTXFMT_STATIC_ASSERT(cond, msg) \
-    typedef char QTXFMT_ASSERT_NAME(__LINE__)[(cond) ? 1 : -1]
+#define QTXFMT_STATIC_ASSERT(cond, msg) typedef char QTXFMT_ASSERT_NAME(__LINE__)[(cond) ? 1 : -1]
 #endif
 #include <stddef.h>
 QTXFMT_STATIC_ASSERT(sizeof(FMTWCHAR) == 2, "16-bit characters");
@@ -293,9 +296,9 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 #define FMTCTR_ROOM 12u
 
 /* ---- Option ids --------------------------------------------------------- */
-#define FMTOPT_LOCALE 0x52AF9u    /* 48 bytes: FMTLocaleInfo */
-#define FMTOPT_ISO8601 0x42B70u   /* 4 bytes: bit 0 writes ISO 8601 text */
-#define FMTOPT_KEEP_12H 0x52A33u  /* 4 bytes: bit 1 keeps the 12-hour form without AM/PM texts */
+#define FMTOPT_LOCALE 0x52AF9u   /* 48 bytes: FMTLocaleInfo */
+#define FMTOPT_ISO8601 0x42B70u  /* 4 bytes: bit 0 writes ISO 8601 text */
+#define FMTOPT_KEEP_12H 0x52A33u /* 4 bytes: bit 1 keeps the 12-hour form without AM/PM texts */
 
 /* ---- Word ids (UTGetWordString, UTGetString) ---------------------------- */
 #define FMTWORD_WEEKDAY 0x100C8u       /* + weekday, 0 = Monday: full name */
@@ -312,9 +315,8 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
                                     uint32_t textSize, uint32_t formatId, double value,
                                     uint32_t dateBase, uint32_t dateFlags, uint32_t numberFlags,
-                                    uint32_t *attributeOut, uint32_t *userValueOut,
-                                    UTCACHE cache, FMTWCHAR *workText, uint32_t reserved,
-                                    DAHANDLE options);
+                                    uint32_t *attributeOut, uint32_t *userValueOut, UTCACHE cache,
+                                    FMTWCHAR *workText, uint32_t reserved, DAHANDLE options);
 QTXFMT_API uint32_t FindTagChangeId(FMTContext *context, CHHANDLE chunks, uint32_t tag,
                                     uint32_t change);
 
@@ -336,8 +338,8 @@ QTXFMT_API void FMTConvertDosDateToSODate(double *dosDateTime);
 QTXFMT_API uint32_t FMTConvertJulianToSeconds(double dateTime, uint32_t *hundredths);
 QTXFMT_API void FMTConvertSecondsToTime(uint32_t seconds, uint32_t *hour, uint32_t *minute,
                                         uint32_t *second);
-QTXFMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, uint32_t *hours,
-                                             uint32_t *minute, uint32_t *second);
+QTXFMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, uint32_t *hours, uint32_t *minute,
+                                             uint32_t *second);
 /* The ISO writers write no terminator and return the characters written:
  * FMTPadNonNegitow at most 10 or `digits`, whichever is more; FMTISODate at
  * most 32 (10 for years up to 9999 and valid fields); FMTISOTimezone at most
@@ -345,19 +347,17 @@ QTXFMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, uint32_t *hours,
  * most 78 (20 or 25). */
 QTXFMT_API uint32_t FMTPadNonNegitow(FMTWCHAR *text, uint32_t value, uint32_t digits);
 QTXFMT_API uint32_t FMTISODate(FMTWCHAR *text, uint32_t year, uint32_t month, uint32_t day);
-QTXFMT_API uint32_t FMTISOTime(FMTWCHAR *text, uint32_t hour, uint32_t minute,
-                               uint32_t second);
-QTXFMT_API uint32_t FMTISODateTime(FMTWCHAR *text, uint32_t year, uint32_t month,
-                                   uint32_t day, uint32_t hour, uint32_t minute,
-                                   uint32_t second);
+QTXFMT_API uint32_t FMTISOTime(FMTWCHAR *text, uint32_t hour, uint32_t minute, uint32_t second);
+QTXFMT_API uint32_t FMTISODateTime(FMTWCHAR *text, uint32_t year, uint32_t month, uint32_t day,
+                                   uint32_t hour, uint32_t minute, uint32_t second);
 QTXFMT_API uint32_t FMTISOTimezone(FMTWCHAR *text, int32_t tzQuarters);
 QTXFMT_API void FMTOffsetTime(int32_t *year, int32_t *month, int32_t *day, int32_t *weekday,
                               int32_t *hour, int32_t *minute);
 
 /* ---- Values ------------------------------------------------------------ */
 QTXFMT_API int32_t FMTDataVal(CHHANDLE chunks, uint32_t valueId, double *valueOut);
-QTXFMT_API int32_t FMTDataValFromUnion(uint8_t *valueBytes, uint32_t scaleCode,
-                                       uint32_t valueKind, double *valueOut);
+QTXFMT_API int32_t FMTDataValFromUnion(uint8_t *valueBytes, uint32_t scaleCode, uint32_t valueKind,
+                                       double *valueOut);
 QTXFMT_API double FMTConvertBCDToDouble(uint8_t *bytes);
 QTXFMT_API double FMTSFloat10to8(const uint8_t *bytes);
 QTXFMT_API double FMTConvertCompactToDouble(uint32_t word);
@@ -379,8 +379,8 @@ QTXFMT_API int32_t FMTecvt(char *digitBuffer, int32_t size, double value, int32_
 QTXFMT_API uint32_t FMTFormatNumber35(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
                                       uint32_t unused4, uint32_t descriptorId, double value,
                                       uint32_t valueId, uint32_t dateBase, uint32_t dateFlags,
-                                      uint32_t unused10, uint32_t *attributeOut,
-                                      void *workText, DAHANDLE options);
+                                      uint32_t unused10, uint32_t *attributeOut, void *workText,
+                                      DAHANDLE options);
 QTXFMT_API uint32_t FMTFormatText(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
                                   uint32_t unused4, uint32_t formatTag, uint32_t valueId,
                                   uint32_t textFlags);
@@ -401,20 +401,16 @@ QTXFMT_API uint32_t FMTGenerateDecimalNumeral(FMTWCHAR *out, int32_t value);
 QTXFMT_API uint32_t FMTGenerateArabianNumeral(FMTWCHAR *out, int32_t value);
 QTXFMT_API uint32_t FMTGenerateLetterNumeral(FMTWCHAR *out, int32_t value);
 QTXFMT_API uint32_t FMTGenerateRomanNumeral(FMTWCHAR *out, int32_t value);
-QTXFMT_API uint32_t FMTGenerateHangulNumeral(FMTWCHAR *out, uint32_t counterWord,
-                                             int32_t value);
-QTXFMT_API FMTWCHAR *FMTGetRoman1To9(FMTWCHAR *out, uint32_t digit, char one, char five,
-                                     char ten);
+QTXFMT_API uint32_t FMTGenerateHangulNumeral(FMTWCHAR *out, uint32_t counterWord, int32_t value);
+QTXFMT_API FMTWCHAR *FMTGetRoman1To9(FMTWCHAR *out, uint32_t digit, char one, char five, char ten);
 
 /* ==== Host libraries: called by the formatting library, supplied by the
  * engine (or by the stand-ins libqtxch, libqtxut and libqtxda). All return 0
  * on success unless said otherwise. ======================================== */
 
 /* qtxch: the chunk store. */
-int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record,
-                  uint32_t *nextId);
-int32_t CHGetItems(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count,
-                   void *dest);
+int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record, uint32_t *nextId);
+int32_t CHGetItems(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count, void *dest);
 int32_t CHLockItemRange(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count,
                         void **address);
 int32_t CHUnlockItemRange(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count);

@@ -15,8 +15,7 @@ namespace qtx::platform {
 // Returns 0 on success; non-zero (and nothing written) when buffer is null,
 // count < 1, or size <= count. Infinities and NaNs give the digits "1" or "0"
 // padded with '0', decpt 1, and the sign bit: callers keep them away.
-int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt,
-                  int *sign);
+int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign);
 
 // Largest count convertDigits supports; larger counts are cut to it
 // (the digits beyond 17 significant digits are exact but rarely wanted).

@@ -27,8 +27,8 @@ size_t integerText(char *out, const char *prefix, int32_t value, int digits) {
     char reversed[kMaxDigits + 1];
     int count = 0;
     // Work on the magnitude in 64 bits so that INT32_MIN needs no special case.
-    uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<int64_t>(value)
-                                   : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? uint64_t{0} - static_cast<int64_t>(value) : static_cast<uint64_t>(value);
     do {
         reversed[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;

@@ -26,6 +26,8 @@ declare -A GROUP_PACKAGES=(
     [package]="+main dpkg-dev help2man"
     # The fuzz targets and clang sanitizer builds.
     [fuzz]="+main clang libclang-rt-dev"
+    # The layout check of the library's own folders.
+    [format]="clang-format"
     # The 32-bit build, its GoogleTest (built from source) and ICU.
     [m32]="+main g++-multilib googletest libicu-dev:i386"
     # The workbook reader (ZIP and XML).
