@@ -273,12 +273,9 @@ void writeWord(uint32_t id, FMTWCHAR *text) {
     FMTWCHAR word[kWordRoom];
     word[0] = 0;
     UTGetWordString(id, word, kWordRoom, 0);
-    uint32_t n = 0;
-    while (n + 1 < kWordRoom && word[n] != 0) {
-        text[n] = word[n];
-        ++n;
-    }
-    text[n] = 0;
+    auto out = format::TextWriter::withTerminator(text, kWordRoom);
+    out.putChars(word, kWordRoom - 1);
+    out.terminate();
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void putCurrency(const FMTLocaleInfo &locale, format::TextWriter &out) {
 }
 
 uint32_t emptyText(FMTWCHAR *text) {
-    text[0] = 0;
+    format::TextWriter::withTerminator(text, FMTNUMBER35_ROOM).terminate();
     return 0;
 }
 
