@@ -260,11 +260,6 @@ void writeDigitPlaceholder(OutputPass &pass) {
 // The first decimal point writes the integer digits no placeholder took (so
 // .00 still shows the 0 of 0.46), groups them if asked, and the separator.
 void writeDecimalPoint(OutputPass &pass) {
-    if ((pass.flags() & CF_DATETIME) != 0) {
-        pass.out.put('.');
-        pass.inInteger = false;
-        return;
-    }
     if (!pass.inInteger) {
         pass.out.put('.');
         return;

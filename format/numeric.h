@@ -8,7 +8,7 @@
 namespace qtx::format {
 
 void writeDigitPlaceholder(OutputPass &pass);  // 0x100, 0x101, 0x102
-void writeDecimalPoint(OutputPass &pass);      // 0x103
+void writeDecimalPoint(OutputPass &pass);      // 0x103 in a number format
 void writePercentSign(OutputPass &pass);       // 0x104
 void writeValueText(OutputPass &pass);         // 0x105 and 0x10d
 void maskDigits(OutputPass &pass);             // 0x106

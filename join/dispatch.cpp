@@ -23,6 +23,13 @@ void writeDateTimeSlot(OutputPass &pass) {
     datetime::writeCode(code, pass.codes.dateTime, in, pass.out);
 }
 
+// A date and time format writes every point as '.', and the digits after it
+// are no decimals.
+void writeDatePoint(OutputPass &pass) {
+    pass.out.put('.');
+    pass.inInteger = false;
+}
+
 // The numeric codes' handlers, one per code from FC_DIGIT_ZERO on; the digit
 // placeholders share one handler (it reads its pad character from the slot),
 // as do value text and General.
@@ -82,12 +89,22 @@ constexpr Handlers buildHandlers() {
     return table;
 }
 
+// A date and time format's table: the same, but for the point.
+constexpr Handlers buildDateTimeHandlers() {
+    Handlers table = buildHandlers();
+    table.entries[FC_DECIMAL_POINT - format::kCodeTableFirst] = writeDatePoint;
+    return table;
+}
+
 constexpr Handlers kHandlers = buildHandlers();
+constexpr Handlers kDateTimeHandlers = buildDateTimeHandlers();
 
 }  // namespace
 
 const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
                                            kHandlers.entries};
+const format::HandlerTable kDateTimeFormatHandlers{format::kCodeTableFirst, format::kCodeTableSize,
+                                                   kDateTimeHandlers.entries};
 
 PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce) {

@@ -25,8 +25,10 @@ struct CodeState {
 
 namespace qtx::join {
 
-// The handlers of every code the output pass may meet.
+// The handlers of every code the output pass may meet: for a number format,
+// and for a date and time format (CF_DATETIME), which writes its points as '.'.
 extern const format::HandlerTable kNumberHandlers;
+extern const format::HandlerTable kDateTimeFormatHandlers;
 
 enum class PhaseEnd {
     GoOn,      // the call goes on

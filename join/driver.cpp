@@ -254,16 +254,16 @@ uint32_t runPasses(const NumberCall &call, FMTCompiledFormat &record, FMTWCHAR *
     CodeState codes;
     OutputPass pass(out, record, work, digits, locale, inputs, codes);
 
-    if ((record.flags & CF_DATETIME) != 0 &&
-        runDateTimePhase(pass, call.dateBase, call.dateFlags,
-                         call.path != NumberPath::GenericPass) == PhaseEnd::CallEnds) {
+    const bool dateTime = (record.flags & CF_DATETIME) != 0;
+    if (dateTime && runDateTimePhase(pass, call.dateBase, call.dateFlags,
+                                     call.path != NumberPath::GenericPass) == PhaseEnd::CallEnds) {
         out.terminate();
         return out.length();
     }
     if (datePartsOnly && call.path == NumberPath::Shortcuts)
         runDatePartsPass(pass);
     else
-        runOutputPass(pass, kNumberHandlers);
+        runOutputPass(pass, dateTime ? kDateTimeFormatHandlers : kNumberHandlers);
     runAfterPass(pass, options);
     return finishText(out, call.value);
 }
