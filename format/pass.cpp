@@ -33,17 +33,18 @@ void runOutputPass(OutputPass &pass, const HandlerTable &handlers) {
         pass.out.put('-');
     }
 
-    uint32_t slotCount = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
+    const uint32_t slotCount = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
+    const uint32_t textSize = pass.call.textSize;  // the call's inputs stay as they are
     for (; pass.slotIndex < slotCount; ++pass.slotIndex) {
-        if (pass.state.readIndex >= pass.call.textSize) break;
+        if (pass.state.readIndex >= textSize) break;
         QTX_ASSERT(pass.slotIndex < kSlotCapacity);  // handlers move it by takeNextSlot only
-        uint32_t slot = format.slots[pass.slotIndex];
-        if (!isCodeSlot(slot)) {
+        const uint32_t slot = format.slots[pass.slotIndex];
+        if (isCodeSlot(slot)) {
+            if (CodeHandler handler = handlers.handlerFor(codeOf(slot))) handler(pass);
+        } else {
             flushSurplusBeforeLiteral(pass);
             pass.out.put(static_cast<FMTWCHAR>(slot & 0xFFFFu));
-            continue;
         }
-        if (CodeHandler handler = handlers.handlerFor(codeOf(slot))) handler(pass);
     }
 }
 
