@@ -244,12 +244,13 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
         for (uint32_t k = shown; k < decimals; ++k) *at++ = '0';
     }
     if (up && !grows) carryBack(at);
+    QTX_ASSERT(static_cast<uint32_t>(at - text) <= longest);  // what the room check allowed
     const uint32_t room = out.room() - static_cast<uint32_t>(at - text);
     const uint32_t suffixEnd =
         slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
     for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
         *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
-    QTX_ASSERT(static_cast<uint32_t>(at - text) <= longest);  // what the room check allowed
+    QTX_ASSERT(static_cast<uint32_t>(at - text) <= out.room());  // the literals were cut to fit
     out.putRun(text, static_cast<uint32_t>(at - text));
     return true;
 }
