@@ -225,8 +225,7 @@ Wide scaledMantissa(uint64_t m, int k) {
 // Tier 0; false when it does not apply. A whole number of at most `count`
 // digits is its own correctly rounded form.
 bool wholeNumberDigits(char *buffer, double magnitude, int count, int *decpt) {
-    if (count > kFastPathDigits || !(magnitude < kExactPowers[count]))
-        return false;
+    if (count > kFastPathDigits || !(magnitude < kExactPowers[count])) return false;
     const uint64_t n = static_cast<uint64_t>(magnitude);
     if (static_cast<double>(n) != magnitude || n == 0) return false;
     char digits[kFastPathDigits];
