@@ -2,6 +2,8 @@
 // and the ISO text.
 #include "datetime/codes.h"
 
+#include <cstring>
+
 #include "datetime/designator.h"
 #include "datetime/iso.h"
 #include "format/code_table.h"
@@ -343,10 +345,127 @@ void writeAnyPart(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWr
 
 }  // namespace
 
+namespace {
+
+// The most characters one slot writes in writePartsDirectly.
+constexpr uint32_t kMostPerSlot = 4;
+
+// The two digits of every number from 0 to 99, as 16-bit characters.
+struct DigitPairs {
+    FMTWCHAR pair[100][2];
+};
+
+constexpr DigitPairs buildDigitPairs() {
+    DigitPairs pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs.pair[n][0] = static_cast<FMTWCHAR>('0' + n / 10);
+        pairs.pair[n][1] = static_cast<FMTWCHAR>('0' + n % 10);
+    }
+    return pairs;
+}
+
+constexpr DigitPairs kDigitPairs = buildDigitPairs();
+
+// The two digits of a field from 0 to 99 at `at`.
+void putPairAt(FMTWCHAR *at, int32_t n) {
+    std::memcpy(at, kDigitPairs.pair[n], sizeof(FMTWCHAR) * 2);
+}
+
+// The date parts of the common formats (literals, points, two-digit fields,
+// the four-digit year and the locale's separators) written in one pass with
+// no call per part, into `text`, which has room for kMostPerSlot characters
+// a slot; returns the characters written, or -1, having set no mark, when a
+// slot or a field value needs the general writers. Gives the text and marks
+// of the loop in writeDateParts (tests/datetime/fast_path_test.cpp).
+int32_t writePartsDirectly(const format::FMTCompiledFormat &record, uint32_t count,
+                           DateTimeFields &f, const CodeInputs &in, FMTWCHAR *text) {
+    const int32_t hour = shownHour(f, in);
+    const bool twoDigitFields = f.day >= 0 && f.day < 100 && f.month >= 0 && f.month < 100 &&
+                                hour >= 0 && hour < 100 && f.minute >= 0 && f.minute < 100 &&
+                                f.second >= 0 && f.second < 100;
+    if (!twoDigitFields) return -1;
+    const bool fourDigitYear = f.year >= 1000 && f.year <= 9999;
+    bool date = false;
+    bool time = false;
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = record.slots[i];
+        if (!format::isCodeSlot(slot)) {
+            text[n++] = static_cast<FMTWCHAR>(slot & 0xFFFFu);
+            continue;
+        }
+        switch (format::codeOf(slot)) {
+            case FC_DECIMAL_POINT:
+                text[n++] = '.';
+                break;
+            case FC_DAY_2:
+                putPairAt(text + n, f.day);
+                n += 2;
+                date = true;
+                break;
+            case FC_MONTH_2:
+                putPairAt(text + n, f.month);
+                n += 2;
+                date = true;
+                break;
+            case FC_YEAR_4:
+                if (!fourDigitYear) return -1;
+                putPairAt(text + n, f.year / 100);
+                putPairAt(text + n + 2, f.year % 100);
+                n += 4;
+                date = true;
+                break;
+            case FC_DATE_SEPARATOR:
+                if (in.locale.dateSeparator != 0) text[n++] = in.locale.dateSeparator;
+                date = true;
+                break;
+            case FC_HOUR_2:
+                putPairAt(text + n, hour);
+                n += 2;
+                time = true;
+                break;
+            case FC_MINUTE_2:
+                putPairAt(text + n, f.minute);
+                n += 2;
+                time = true;
+                break;
+            case FC_SECOND_2:
+                putPairAt(text + n, f.second);
+                n += 2;
+                time = true;
+                break;
+            case FC_TIME_SEPARATOR:
+                if (in.locale.timeSeparator != 0) text[n++] = in.locale.timeSeparator;
+                time = true;
+                break;
+            default: {
+                // Codes without output write nothing, as in the loop below;
+                // every other code takes the general writers.
+                const uint32_t index = format::codeOf(slot) - kFirstDateTimeCode;
+                if (index < kDateTimeCodes && kPartWriters.writers[index] != nullptr) return -1;
+                break;
+            }
+        }
+    }
+    if (date) f.dateShown = true;
+    if (time) f.timeShown = true;
+    return static_cast<int32_t>(n);
+}
+
+}  // namespace
+
 void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
                     const CodeInputs &in, TextWriter &out) {
     const uint32_t count =
         record.slotCount < format::kSlotCapacity ? record.slotCount : format::kSlotCapacity;
+    if (count <= (format::kMaxTextLength + 1) / kMostPerSlot) {
+        FMTWCHAR text[format::kMaxTextLength + 1];
+        const int32_t written = writePartsDirectly(record, count, f, in, text);
+        if (written >= 0) {
+            out.putRun(text, static_cast<uint32_t>(written));
+            return;
+        }
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t slot = record.slots[i];
         if (!format::isCodeSlot(slot)) {
