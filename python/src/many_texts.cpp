@@ -1,6 +1,10 @@
 // Many values formatted into a list of str; see many_texts.h.
 #include "many_texts.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -138,12 +142,23 @@ class Workers {
     std::vector<std::thread> threads_;
 };
 
+// The cores this process may run on (its affinity, as a worker pinned to a
+// few cores has), else as many as the machine has.
+std::size_t usableCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 }  // namespace
 
 std::size_t threadsFor(std::size_t count, std::size_t requested) {
     std::size_t threads = requested;
     if (threads == 0) {
-        threads = std::thread::hardware_concurrency();
+        threads = usableCores();
         if (threads == 0) threads = 1;
         const std::size_t useful = count / kValuesPerThread;
         if (threads > useful) threads = useful;

@@ -54,10 +54,11 @@ constexpr const char *kFormatManyDoc = R"doc(The texts of many values, in order.
 
 values is any iterable of values (as format() takes them) or a
 one-dimensional array of numbers through the buffer protocol (a NumPy
-array, array.array, memoryview) or from __array__ (a pandas Series). The values are formatted with the GIL
-released, on `threads` threads: None (the default) takes as many as the
-machine has for big inputs (one per 16384 values), 1 formats on the
-calling thread only.
+array, array.array, memoryview) or from __array__ (a pandas Series).
+The values are formatted with the GIL released, on `threads` threads:
+None (the default) takes as many as the cores this process may run on,
+for big inputs (one per 16384 values); 1 formats on the calling thread
+only.
 
 >>> Format("0.0%").format_many(numpy.array([0.25, 1.0]))
 ['25.0%', '100.0%']
