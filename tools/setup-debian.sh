@@ -35,8 +35,9 @@ declare -A GROUP_PACKAGES=(
     # Locale data.
     [icu]="+main libicu-dev"
     # The Python package: Debian's interpreter, pybind11, pip and setuptools,
-    # and what its tests use (NumPy, Dask, openpyxl for generated workbooks).
-    [python]="+main python3-dev python3-pybind11 pybind11-dev python3-pip python3-setuptools python3-venv python3-pytest python3-numpy python3-dask python3-distributed python3-openpyxl"
+    # the workbook reader it binds, and what its tests use (NumPy, Dask,
+    # openpyxl for generated workbooks).
+    [python]="+main +sheet python3-dev python3-pybind11 pybind11-dev python3-pip python3-setuptools python3-venv python3-pytest python3-numpy python3-dask python3-distributed python3-openpyxl"
 )
 
 usage() {
