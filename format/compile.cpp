@@ -136,9 +136,12 @@ void *cachedBlockOf(const FMTCompiledFormat &record, const KeptConditions &kept)
 
 // Copies the record of a cached block into `working`.
 void copyCachedRecord(FMTCompiledFormat &working, const unsigned char *block) {
-    std::memcpy(&working, block, kCompiledHeaderSize);
-    if (working.slotCount > kSlotCapacity) working.slotCount = kSlotCapacity;
-    std::memcpy(working.slots, block + kCompiledHeaderSize, working.slotCount * sizeof(uint32_t));
+    // The header and the slots in use are one run of the block: one copy.
+    uint32_t slotCount = 0;
+    std::memcpy(&slotCount, block + offsetof(FMTCompiledFormat, slotCount), sizeof slotCount);
+    if (slotCount > kSlotCapacity) slotCount = kSlotCapacity;
+    std::memcpy(&working, block, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
+    working.slotCount = slotCount;
 }
 
 // Evaluates the conditions kept in a cached block for this call's value.
