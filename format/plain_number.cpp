@@ -230,7 +230,9 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
     const bool grows =
         up && zeroPads == 0 && allNines(digits, integerDigits) && allNines(fraction, decimals);
 
-    FMTWCHAR text[kMaxTextLength + 1];
+    // Written in place: the room check above holds the number, and the
+    // literals after it are cut to what is left.
+    FMTWCHAR *const text = out.cursor();
     FMTWCHAR *at = text;
     if (state.negative) *at++ = '-';
     for (uint32_t i = 0; i < shape.numberStart; ++i)
@@ -250,8 +252,7 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
         slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
     for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
         *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
-    QTX_ASSERT(static_cast<uint32_t>(at - text) <= out.room());  // the literals were cut to fit
-    out.putRun(text, static_cast<uint32_t>(at - text));
+    out.advance(static_cast<uint32_t>(at - text));  // asserts the literals were cut to fit
     return true;
 }
 
