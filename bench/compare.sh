@@ -243,6 +243,13 @@ write_results() {
             echo
             cat "$ROOT/bench/python/RESULTS.md"
         fi
+        # The workbook reader's figures, from their own script (bench/sheet/run.sh).
+        if [ -f "$ROOT/bench/sheet/RESULTS.md" ]; then
+            echo
+            echo "<!-- sheet benchmark: bench/sheet/run.sh -->"
+            cat "$ROOT/bench/sheet/RESULTS.md"
+            echo "<!-- end of sheet benchmark -->"
+        fi
     } >"$OUT"
 }
 

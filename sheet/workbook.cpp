@@ -183,6 +183,7 @@ RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &rang
     const WorkbookOptions &options = state_->options_;
     unsigned threads = options.threads;
     if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min(threads, 64u);
     SheetSource source{sheet.name,        state_->cells_.get(),
                        &state_->strings_, &options.limits,
                        threads,           std::max<std::size_t>(options.chunkBytes, 1)};

@@ -78,7 +78,7 @@ struct WorkbookOptions {
     Limits limits;
     // Threads that read a sheet's rows (in chunks of this much XML, handed
     // out in order): 0 for as many as the machine has, up to 8; 1 reads
-    // everything on the caller's thread.
+    // everything on the caller's thread; at most 64.
     unsigned threads = 0;
     std::size_t chunkBytes = std::size_t{1} << 18;
 };

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The sheet benchmark: qtxfmt sheet beside LibreOffice's headless CSV export
+# and SheetJS (xlsx 0.18.5) on workbooks of 100,000 and 1,000,000 rows of ten
+# mixed-format columns; cells per second and peak memory of each, into
+# bench/sheet/RESULTS.md and its section of bench/RESULTS.md.
+#
+#   bash bench/sheet/run.sh [ROWS,ROWS...]     (default 100000,1000000)
+#
+# Needs LibreOffice (libreoffice-calc-nogui), node and npm. SheetJS goes into
+# bench/sheet/node_modules (git-ignored), checked against its pinned integrity.
+set -euo pipefail
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+COUNTS=${1:-100000,1000000}
+BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-sheet}
+WORK=${WORK:-$HERE/data}
+SHEETJS_INTEGRITY="sha512-dmg3LCjBPHZnQp5/F/+nnTa+miPJxUXB6vtk42YjBBKayDNagxGEeIdWApkYPOf3Z3pm3k62Knjzp7lMeTEtFQ=="
+
+command -v soffice >/dev/null || { echo "soffice missing: apt-get install libreoffice-calc-nogui"; exit 1; }
+command -v npm >/dev/null || { echo "npm missing"; exit 1; }
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQTXFMT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" --target qtxfmt_cli -j"$(nproc)" >/dev/null
+
+if [[ ! -f "$HERE/node_modules/xlsx/package.json" ]]; then
+    npm install --no-save --no-audit --no-fund --prefix "$HERE" xlsx@0.18.5 >/dev/null
+fi
+# The installed package must be the one whose integrity is pinned here.
+grep -A2 '"node_modules/xlsx"' "$HERE/node_modules/.package-lock.json" | grep -qF "$SHEETJS_INTEGRITY" || {
+    echo "SheetJS in $HERE/node_modules is not xlsx 0.18.5 with the pinned integrity"
+    exit 1
+}
+
+mkdir -p "$WORK"
+IFS=, read -r -a counts <<<"$COUNTS"
+for count in "${counts[@]}"; do
+    [[ -f "$WORK/book-$count.xlsx" ]] || python3 "$HERE/make_workbook.py" "$count" "$WORK/book-$count.xlsx"
+done
+# LibreOffice makes its profile on the first run: not inside a measurement.
+python3 "$HERE/make_workbook.py" 10 "$WORK/warm-up.xlsx"
+LANG=en_US.UTF-8 soffice -env:UserInstallation="file://$WORK/soffice-profile" --headless \
+    --convert-to csv --outdir "$WORK/office" "$WORK/warm-up.xlsx" >/dev/null 2>&1 || true
+
+table=$(python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/tools/cli/qtxfmt" "$COUNTS")
+{
+    echo "## Workbooks: qtxfmt sheet beside LibreOffice and SheetJS"
+    echo
+    echo "Produced by \`bash bench/sheet/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), commit"
+    echo "$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), $(nproc) cores, load average"
+    echo "$(cut -d' ' -f1-3 /proc/loadavg) when it started. Each reader turns the first sheet of the same"
+    echo "workbook (bench/sheet/make_workbook.py: an id, a shared string, #,##0.00 with a red"
+    echo "negative section, 0.0%, d mmm yyyy, yyyy-mm-dd hh:mm, [h]:mm:ss, # ?/?, 0.00E+00 and a"
+    echo "boolean per row) into CSV text as shown; one process per run, wall time, peak resident"
+    echo "memory of the process and its children. qtxfmt's figure is the median of three runs, the"
+    echo "peers run once; \"one thread\" is \`--threads 1\`."
+    echo
+    echo "$table"
+    if [[ -f "$HERE/notes.md" ]]; then
+        echo
+        cat "$HERE/notes.md"
+    fi
+} >"$HERE/RESULTS.md"
+
+# The section in bench/RESULTS.md, between its markers (added at the end once).
+python3 - "$ROOT/bench/RESULTS.md" "$HERE/RESULTS.md" <<'PY'
+import sys
+target, section = sys.argv[1], open(sys.argv[2]).read().rstrip("\n")
+begin, end = "<!-- sheet benchmark: bench/sheet/run.sh -->", "<!-- end of sheet benchmark -->"
+text = open(target).read() if __import__("os").path.exists(target) else ""
+block = begin + "\n" + section + "\n" + end
+if begin in text and end in text:
+    text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
+else:
+    text = text.rstrip("\n") + "\n\n" + block + "\n"
+open(target, "w").write(text)
+PY
+cat "$HERE/RESULTS.md"
