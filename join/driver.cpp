@@ -205,7 +205,9 @@ uint32_t writeFractionText(const NumberCall &call, const FMTCompiledFormat &reco
     double value = call.value;  // comes back non-negative, so the tail keeps the sign
     uint32_t length = 0;
     if (!writeFraction(value, record.fractionCode, work, kMaxDigitString, &length)) return 0;
-    out.putChars(work, length < kMaxDigitString ? length : kMaxDigitString);
+    // The fraction text holds no 0 (digits, '-', ' ' and '/'), so it is
+    // copied as one run.
+    out.putRun(work, length < kMaxDigitString ? length : kMaxDigitString);
     return finishText(out, value);
 }
 
