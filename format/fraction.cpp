@@ -155,18 +155,16 @@ Fraction fractionOf(const FractionKind &kind, double f) {
 // Appends a positive number in decimal, without leading zeros.
 void putNumber(TextWriter &writer, int64_t n) {
     char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0 && count < 20);
-    while (count > 0) writer.put(static_cast<FMTWCHAR>(digits[--count]));
+    char *const end = digits + sizeof digits;
+    for (const char *p = platform::writeDecimalBefore(end, static_cast<uint64_t>(n)); p < end; ++p)
+        writer.put(static_cast<FMTWCHAR>(*p));
 }
 
 // The digits of a whole number in 15 significant digits, the places beyond
 // them shown as '0'; `count` receives how many there are (0 for zero).
 struct WholeDigits {
     char digits[256];
+    const char *first;  // the first digit, in `digits`
     int count;
 };
 
@@ -176,12 +174,10 @@ constexpr double kExactWholeLimit = 1e15;
 
 bool convertWholeNumber(double whole, WholeDigits &out) {
     if (whole >= 0 && whole < kExactWholeLimit) {
-        auto n = static_cast<uint64_t>(whole);
-        char reversed[16];
-        int count = 0;
-        for (; n > 0; n /= 10) reversed[count++] = static_cast<char>('0' + n % 10);
-        for (int i = 0; i < count; ++i) out.digits[i] = reversed[count - 1 - i];
-        out.count = count;
+        const auto n = static_cast<uint64_t>(whole);
+        char *const end = out.digits + sizeof out.digits;
+        out.first = platform::writeDecimalBefore(end, n);
+        out.count = n == 0 ? 0 : static_cast<int>(end - out.first);
         return true;
     }
     constexpr int kSignificant = 15;
@@ -189,6 +185,7 @@ bool convertWholeNumber(double whole, WholeDigits &out) {
     if (platform::convertDigits(out.digits, sizeof out.digits, whole, kSignificant, &decpt,
                                 &sign) != 0)
         return false;
+    out.first = out.digits;
     out.count = decpt > 0 ? decpt : 0;
     return true;
 }
@@ -196,7 +193,7 @@ bool convertWholeNumber(double whole, WholeDigits &out) {
 void writeWholeNumber(TextWriter &writer, const WholeDigits &whole) {
     constexpr int kSignificant = 15;
     for (int i = 0; i < whole.count; ++i)
-        writer.put(static_cast<FMTWCHAR>(i < kSignificant ? whole.digits[i] : '0'));
+        writer.put(static_cast<FMTWCHAR>(i < kSignificant ? whole.first[i] : '0'));
 }
 
 }  // namespace

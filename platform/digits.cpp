@@ -301,6 +301,8 @@ bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
 
 }  // namespace
 
+char *writeDecimalBefore(char *end, uint64_t n) { return writeDigitsBefore(end, n); }
+
 int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign) {
     if (buffer == nullptr || decpt == nullptr || sign == nullptr || count < 1 ||
         size <= static_cast<std::size_t>(count)) {

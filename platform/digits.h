@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qtx::platform {
 
@@ -16,6 +17,11 @@ namespace qtx::platform {
 // count < 1, or size <= count. Infinities and NaNs give the digits "1" or "0"
 // padded with '0', decpt 1, and the sign bit: callers keep them away.
 int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign);
+
+// Writes the decimal digits of n (at least one: "0" for 0) so that they end
+// just before `end`, two at a time, and returns the first; `end` needs 20
+// bytes before it.
+char *writeDecimalBefore(char *end, uint64_t n);
 
 // Largest count convertDigits supports; larger counts are cut to it
 // (the digits beyond 17 significant digits are exact but rarely wanted).
