@@ -2,14 +2,15 @@
 [format(x, ",.2f") for x in values] and against `qtxfmt number '#,##0.00'`
 reading the same values (one per line), each the best of several runs.
 
-    python3 bench/python/format_many.py QTXFMT_COMMAND [COUNT]
+    python3 bench/python/format_many.py QTXFMT_COMMAND [COUNT] [--threads-only]
 
-Prints a Markdown table: the best time of several runs and, where `perf
+Prints a Markdown table: the best time of several runs and, where
 valgrind is there, the instructions per value callgrind counts (each case
 over INSTRUCTION_VALUES values in a process of its own, less the same
-process without the case), which a busy machine does not change. Run it pinned to one core (bench/python/run.sh
-does) for the one-thread figures; the threads=None line then has one core
-too, so run.sh runs that line again unpinned.
+process without the case), which a busy machine does not change. Run it
+pinned to one core (bench/python/run.sh does). With --threads-only it
+prints format_many on as many threads as there are cores, and on one,
+against Python's loop in the same run, for an unpinned run.
 """
 
 import os
@@ -91,15 +92,21 @@ def main():
     same = sum(a == b for a, b in zip(f.format_many(array[:10000]),
                                      (format(x, ",.2f") for x in floats[:10000])))
     assert same > 8500, same
-    rows = []
-    if not threads_only:
-        rows.append(("format_many, threads=1", best(lambda: f.format_many(array, threads=1))))
-    rows.append((f"format_many, threads=None ({os.cpu_count()} cores seen, "
-                 f"{len(os.sched_getaffinity(0))} usable)", best(lambda: f.format_many(array))))
     if threads_only:
-        for name, seconds in rows:
-            print(f"| {name} | {seconds * 1e9 / count:,.0f} |")
+        # Unpinned, each against Python's loop measured in the same run.
+        cores = len(os.sched_getaffinity(0))
+        loop = best(lambda: [format(x, ",.2f") for x in floats])
+        unpinned = [
+            (f"format_many, threads=None ({cores} cores usable)", best(lambda: f.format_many(array))),
+            ("format_many, threads=1", best(lambda: f.format_many(array, threads=1))),
+            ('Python: [format(x, ",.2f") for x in values]', loop),
+        ]
+        print(f"| case ({count:,} values, unpinned) | ns per value | Python's loop / this |")
+        print("|---|---:|---:|")
+        for name, seconds in unpinned:
+            print(f"| {name} | {seconds * 1e9 / count:,.0f} | {loop / seconds:.2f} |")
         return
+    rows = [("format_many, threads=1", best(lambda: f.format_many(array, threads=1)))]
     rows.append(('Python: [format(x, ",.2f") for x in values]',
                  best(lambda: [format(x, ",.2f") for x in floats])))
     rows.append(("[Format.format(x) for x in values]", best(lambda: [f.format(x) for x in floats], 2)))

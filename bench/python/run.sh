@@ -34,6 +34,7 @@ cd "$BUILD_DIR"
 say "format_many on $COUNT floats, pinned to core $CORE"
 single=$(taskset -c "$CORE" "$PY" "$ROOT/bench/python/format_many.py" "$CLI" "$COUNT")
 say "format_many, threads=None, unpinned"
+load=$(cut -d' ' -f1 /proc/loadavg)
 threads=$("$PY" "$ROOT/bench/python/format_many.py" "$CLI" "$COUNT" --threads-only)
 say "Dask conversion of $BOOKS workbooks"
 dask=$("$PY" "$ROOT/bench/python/dask_convert.py" "$BUILD_DIR/books" "$BOOKS" 2>/dev/null)
@@ -46,10 +47,13 @@ dask=$("$PY" "$ROOT/bench/python/dask_convert.py" "$BUILD_DIR/books" "$BOOKS" 2>
     echo "### format_many (#,##0.00) against Python's format and the command"
     echo
     echo "Pinned to core $CORE (best of 5; the command's time includes its start and"
-    echo "reading the values as text); the last line unpinned, load average"
-    echo "$(cut -d' ' -f1 /proc/loadavg) as it ran."
+    echo "reading the values as text; instructions as callgrind counts them):"
     echo
     echo "$single"
+    echo
+    echo "Unpinned, on as many threads as there are cores (load average $load as it ran;"
+    echo "the figure needs free cores):"
+    echo
     echo "$threads"
     echo
     echo "### Dask: a folder of workbooks to CSV"
