@@ -30,10 +30,12 @@ class TextWriter {
 
     // `room` characters (at least 1) at `text`, the terminator among them.
     static TextWriter withTerminator(FMTWCHAR *text, uint32_t room) {
+        QTX_ASSERT(text != nullptr && room >= 1);
         return TextWriter(text, room - 1, true);
     }
     // `room` characters at `text`; terminate() writes nothing.
     static TextWriter withoutTerminator(FMTWCHAR *text, uint32_t room) {
+        QTX_ASSERT(text != nullptr || room == 0);
         return TextWriter(text, room, false);
     }
 
