@@ -17,7 +17,6 @@ paths. From the shell: python3 -m qtxfmt.distributed FOLDER OUTDIR
 """
 
 import argparse
-import csv
 import dataclasses
 import os
 import pathlib
@@ -117,7 +116,8 @@ def _sheet_files(names: Sequence[str]) -> List[str]:
 def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US",
                      date_system=None, iso=False, tz=None) -> WorkbookReport:
     """Writes OUT_DIR/NAME-SHEET.csv for every sheet of one workbook (NAME
-    is the file's stem unless given) and reports what it wrote. A workbook
+    is the file's stem unless given), the CSV of `qtxfmt sheet`, and reports
+    what it wrote. A workbook
     that cannot be read, or a file that cannot be written, is reported
     with its error and leaves no files behind; nothing is raised.
 
@@ -135,11 +135,7 @@ def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US
             target = os.path.join(os.fspath(out_dir), f"{name}-{sheet_file}.csv")
             partial = target + ".part"
             written.append((partial, target))
-            with open(partial, "w", encoding="utf-8", newline="") as out:
-                writer = csv.writer(out, lineterminator="\n")
-                for row in book.iter_rows(index):
-                    writer.writerow(row)
-                    report.cells += len(row) - row.count("")
+            report.cells += book.write_csv(index, partial)
         for partial, target in written:
             os.replace(partial, target)
             report.files.append(target)

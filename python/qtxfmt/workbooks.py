@@ -77,6 +77,18 @@ class Workbook:
         rows = self._book.rows(sheet, range)
         return _streamed(rows)
 
+    def write_csv(self, sheet: Sheet, file: PathLike, *, range: Optional[str] = None) -> int:
+        """Writes a sheet to a file as the CSV `qtxfmt sheet` writes (RFC 4180
+        quoting, a line feed after each row), streamed with the GIL released;
+        gives the number of cells that show some text. Raises WorkbookError
+        for a fault of the sheet (the rows before it are in the file) and
+        OSError when the file cannot be written.
+
+        >>> book.write_csv("Ledger", "ledger.csv")
+        16
+        """
+        return self._book.rows(sheet, range).write_csv(os.fsdecode(os.fspath(file)))
+
     def close(self) -> None:
         """Lets the file go (rows still being iterated keep it open until they end).
 

@@ -107,7 +107,8 @@ void bindWorkbooks(py::module_ &module) {
     using qtx::python::SheetRows;
     py::class_<SheetRows>(module, "_SheetRows")
         .def("next", &SheetRows::next, py::arg("most"))
-        .def("rest", &SheetRows::rest);
+        .def("rest", &SheetRows::rest)
+        .def("write_csv", &SheetRows::writeCsv, py::arg("file"));
     py::class_<OpenBook, std::shared_ptr<OpenBook>>(module, "_Workbook")
         .def(py::init([](const std::string &path, std::string locale, py::object dateSystem,
                          bool iso, py::object tz, py::object notices) {

@@ -1,7 +1,11 @@
 // Workbooks read from Python; see sheet_rows.h.
 #include "sheet_rows.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "compiled_code.h"
+#include "delimited.h"
 #include "parse.h"
 #include "qtxut_host.h"
 #include "settings.h"
@@ -175,6 +179,52 @@ py::list SheetRows::next(std::size_t most) {
         PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(k),
                         listOfRow(batch[k]).release().ptr());
     return rows;
+}
+
+std::size_t SheetRows::writeCsv(const std::string &file) {
+    std::size_t cells = 0;
+    int writeError = 0;
+    std::optional<BookError> failure;
+    {
+        py::gil_scoped_release release;
+        std::lock_guard<std::mutex> lock(book_->mutex_);
+        std::FILE *out = std::fopen(file.c_str(), "wb");
+        if (!out) {
+            writeError = errno;
+        } else {
+            SettingsScope scope(book_->settingsKey_, [this] { book_->applyProcessSettings(); });
+            constexpr std::size_t kFlushSize = 64 * 1024;
+            std::string buffer;
+            sheet::Row row;
+            const auto flush = [&] {
+                if (!buffer.empty() &&
+                    std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size() &&
+                    writeError == 0)
+                    writeError = errno ? errno : EIO;
+                buffer.clear();
+            };
+            try {
+                while (!ended_ && writeError == 0 && rows_->next(row)) {
+                    sheet::appendRow(buffer, row.cells, sheet::RowFormat::Csv);
+                    for (const auto &cell : row.cells) cells += cell.empty() ? 0 : 1;
+                    if (buffer.size() >= kFlushSize) flush();
+                }
+            } catch (const sheet::WorkbookError &error) {
+                failure.emplace(error, book_->path());
+            }
+            ended_ = true;
+            flush();
+            if (std::fclose(out) != 0 && writeError == 0) writeError = errno ? errno : EIO;
+        }
+    }
+    book_->flushNotices();
+    if (failure) throw *failure;
+    if (writeError != 0) {
+        errno = writeError;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, file.c_str());
+        throw py::error_already_set();
+    }
+    return cells;
 }
 
 }  // namespace qtx::python

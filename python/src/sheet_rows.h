@@ -85,6 +85,10 @@ class SheetRows {
     pybind11::list next(std::size_t most);
     // Every row left; a fault is raised at once.
     pybind11::list rest() { return next(SIZE_MAX); }
+    // Writes every row left to `file` as CSV lines, as `qtxfmt sheet` writes
+    // them; the number of cells that show some text. Raises WorkbookError for
+    // a fault of the sheet, OSError when the file cannot be written.
+    std::size_t writeCsv(const std::string &file);
 
   private:
     std::shared_ptr<OpenBook> book_;

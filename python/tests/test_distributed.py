@@ -2,7 +2,6 @@
 in one process and on a LocalCluster of two worker processes: the same
 files, the bad ones reported, nothing else lost."""
 
-import csv
 import datetime as dt
 import os
 import shutil
@@ -61,7 +60,7 @@ def one_process(folder, tmp_path_factory):
     return qd.convert_folder(folder, out_dir, None, progress=False), out_dir
 
 
-def test_one_process_converts_the_good_and_reports_the_bad(folder, one_process):
+def test_one_process_converts_the_good_and_reports_the_bad(folder, one_process, command):
     summary, out_dir = one_process
     assert len(summary.reports) == GOOD + 4
     assert len(summary.converted) == GOOD + 1
@@ -77,9 +76,9 @@ def test_one_process_converts_the_good_and_reports_the_bad(folder, one_process):
     assert summary.cells == sum(r.cells for r in summary.converted) > GOOD * 8
     for report in summary.converted:
         for index, path in enumerate(report.files):
-            with open(path, newline="", encoding="utf-8") as written:
-                rows = [row or [""] for row in csv.reader(written)]
-            assert rows == qtxfmt.read_sheet(report.path, index), path
+            with open(path, "rb") as written:
+                assert written.read() == command("sheet", "--sheet", str(index + 1), report.path,
+                                                 raw=True), path
     text = str(summary)
     assert text.startswith(f"{GOOD + 4} workbooks: {GOOD + 1} converted") and "truncated.xlsx" in text
 

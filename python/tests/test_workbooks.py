@@ -38,6 +38,27 @@ def test_read_sheet_gives_the_commands_rows(command, name):
         assert list(qtxfmt.iter_rows(pathlib.Path(book(name)), index)) == expected, sheet
 
 
+@pytest.mark.parametrize("name", GOOD)
+def test_write_csv_writes_the_commands_bytes(command, name, tmp_path):
+    opened = qtxfmt.Workbook(book(name))
+    for index, sheet in enumerate(opened.sheet_names):
+        written = tmp_path / f"{index}.csv"
+        cells = opened.write_csv(index, written)
+        assert written.read_bytes() == command("sheet", "--sheet", str(index + 1), book(name), raw=True)
+        rows = opened.read_sheet(index)
+        assert cells == sum(1 for row in rows for cell in row if cell), sheet
+
+
+def test_write_csv_keeps_the_rows_before_a_fault_and_reports_bad_files(tmp_path):
+    written = tmp_path / "bad.csv"
+    with pytest.raises(qtxfmt.WorkbookError) as caught:
+        qtxfmt.Workbook(book("bad-number")).write_csv(0, written)
+    assert caught.value.part == "xl/worksheets/sheet1.xml"
+    assert written.read_bytes() == b"one,1.5\n"
+    with pytest.raises(FileNotFoundError):
+        qtxfmt.Workbook(book("minimal")).write_csv(0, tmp_path / "no-such-folder" / "x.csv")
+
+
 @pytest.mark.parametrize("options, args", [
     ({"locale": "de-DE"}, ["--locale", "de-DE"]),
     ({"iso": True, "tz": "+01:00"}, ["--iso", "--tz", "+01:00"]),
