@@ -21,6 +21,31 @@ uint32_t TextWriter::putWord(uint32_t id, uint32_t maxChars) {
     return length_ - before;
 }
 
+namespace {
+
+// Writes the run of literal slots from `first` on (up to the next code) at
+// once, cut where the text ends as putting them one by one would; returns
+// the slot after the run. Within a run the read position does not move, so
+// the pass's stop test gives the same answer for each of its slots.
+uint32_t putLiteralRun(const FMTCompiledFormat &format, uint32_t first, uint32_t slotCount,
+                       TextWriter &out) {
+    FMTWCHAR *const at = out.cursor();
+    const uint32_t room = out.room();
+    // While the text has room: copy; then only find the run's end.
+    const uint32_t *slot = format.slots + first;
+    const uint32_t *const copyEnd =
+        slotCount - first < room ? format.slots + slotCount : format.slots + first + room;
+    FMTWCHAR *to = at;
+    for (; slot < copyEnd && !isCodeSlot(*slot); ++slot)
+        *to++ = static_cast<FMTWCHAR>(*slot & 0xFFFFu);
+    out.advance(static_cast<uint32_t>(to - at));
+    uint32_t i = static_cast<uint32_t>(slot - format.slots);
+    while (i < slotCount && !isCodeSlot(format.slots[i])) ++i;
+    return i;
+}
+
+}  // namespace
+
 void runOutputPass(OutputPass &pass, const HandlerTable &handlers) {
     FMTCompiledFormat &format = pass.format;
     pass.slotIndex = 0;
@@ -43,7 +68,7 @@ void runOutputPass(OutputPass &pass, const HandlerTable &handlers) {
             if (CodeHandler handler = handlers.handlerFor(codeOf(slot))) handler(pass);
         } else {
             flushSurplusBeforeLiteral(pass);
-            pass.out.put(static_cast<FMTWCHAR>(slot & 0xFFFFu));
+            pass.slotIndex = putLiteralRun(format, pass.slotIndex, slotCount, pass.out) - 1;
         }
     }
 }
