@@ -48,12 +48,14 @@ struct ScratchFolder {
     }
 };
 
-CommandRun sheet(const std::vector<std::string> &args) {
+// Runs qtxfmt sheet in the workbooks' folder, standard input from `input`
+// (a file there) or nothing.
+CommandRun sheet(const std::vector<std::string> &args, const std::string &input = "/dev/null") {
     ScratchFolder scratch;
     std::string command =
         "cd " + shellQuoted(QTXFMT_SHEET_DATA) + " && " + shellQuoted(QTXFMT_CLI_PATH) + " sheet";
     for (const auto &arg : args) command += " " + shellQuoted(arg);
-    command += " </dev/null >" + scratch.path + "/out 2>" + scratch.path + "/err";
+    command += " <" + shellQuoted(input) + " >" + scratch.path + "/out 2>" + scratch.path + "/err";
     CommandRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -80,6 +82,8 @@ TEST(SheetCommand, PrintsTheSheetAsAskedFor) {
         {{"--iso", "--tz", "+01:00", "--range", "A1", "isodates.xlsx"},
          "2024-03-01T14:30:00+01:00\n"},
         {{"--sheet", "Empty", "types.xlsx"}, ""},
+        {{"--threads", "1", "minimal.xlsx"}, "one,1.5\n"},
+        {{"--threads", "4", "--range", "A9:B9", "types.xlsx"}, "last,42\n"},
     };
     for (const auto &c : cases) {
         const CommandRun run = sheet(c.args);
@@ -116,6 +120,7 @@ TEST(SheetCommand, BadInputIsOneLineNamingFileAndPartAfterTheRowsBeforeIt) {
         {{"--range", "A0", "types.xlsx"}, "", nullptr},
         {{"--date-system", "jdn", "types.xlsx"}, "", nullptr},
         {{"--tsv", "--json", "types.xlsx"}, "", nullptr},
+        {{"--threads", "x", "types.xlsx"}, "", "qtxfmt sheet: bad --threads 'x' (0 to 999)\n"},
         {{"types.xlsx", "minimal.xlsx"}, "", nullptr},
         {{"--strict", "refused-code.xlsx"},
          "0.5,0.25,Ref: one,7.0\n",
@@ -131,6 +136,15 @@ TEST(SheetCommand, BadInputIsOneLineNamingFileAndPartAfterTheRowsBeforeIt) {
         }
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+TEST(SheetCommand, AWorkbookComesFromStandardInputAsFileDash) {
+    const CommandRun run = sheet({"--sheets", "-"}, std::string(QTXFMT_SHEET_DATA) + "/types.xlsx");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Types\nEmpty\nLedger\n");
+    const CommandRun text = sheet({"-"}, std::string(QTXFMT_SHEET_DATA) + "/notzip.xlsx");
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.err, "qtxfmt sheet: -: not a workbook (not a ZIP file: Not a zip archive)\n");
 }
 
 TEST(SheetCommand, ARefusedCodeIsReportedButDoesNotFailWithoutStrict) {

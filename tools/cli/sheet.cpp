@@ -24,7 +24,8 @@ constexpr const char *kHelp =
     "\n"
     "Writes the cells of a workbook (.xlsx, .xlsm) as they are shown: every\n"
     "number through the workbook's own number format, every row from the first\n"
-    "to the last used one, empty cells as empty fields.\n"
+    "to the last used one, empty cells as empty fields. FILE - reads the\n"
+    "workbook from standard input.\n"
     "\n"
     "options:\n"
     "  --sheet NAME|N      the sheet by name or 1-based index (default: the first)\n"
@@ -172,6 +173,21 @@ const char *extensionOf(sheet::RowFormat format) {
     return ".csv";
 }
 
+// The bytes of standard input, for FILE "-": at most the size of one part.
+std::string readInput() {
+    const uint64_t limit = sheet::Limits().maxMemberSize;
+    std::string bytes;
+    char piece[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) {
+        bytes.append(piece, got);
+        if (bytes.size() > limit)
+            throw sheet::WorkbookError(
+                "", "standard input holds more than " + std::to_string(limit >> 30) + " GiB");
+    }
+    return bytes;
+}
+
 void writeSheet(sheet::Workbook &book, std::size_t index, const SheetOptions &options,
                 RowSink &sink) {
     sheet::RowStream rows = book.rows(index, options.range);
@@ -218,7 +234,8 @@ int runSheet(const Args &argv) {
     bool refused = false;
     RowSink out(stdout);
     try {
-        sheet::Workbook book(path, bookOptions);
+        sheet::Workbook book = path == "-" ? sheet::Workbook::fromBytes(readInput(), bookOptions)
+                                           : sheet::Workbook(path, bookOptions);
         book.onFormatNotice([&](const sheet::FormatNotice &notice) {
             refused = true;
             reportError("sheet", path + ": " + notice.sheet + "!" + notice.cell + ": format \"" +
