@@ -51,9 +51,10 @@ constexpr const char *kConditionSign =
     "Excel; LibreOffice drops it";
 constexpr const char *kSeconds = "seconds rounded to the nearest, LibreOffice cuts them";
 constexpr const char *kRefused =
-    "codes the compiler refuses (scaling commas, fractional seconds, [ss]) shown as General";
-constexpr const char *kExponent = "exponent digits: E+0 written with two digits (E+03)";
-constexpr const char *kZeroPlaces = "'?' places of zero in the accounting zero section";
+    "codes the compiler refuses (fractional seconds, [ss]) shown as General";
+constexpr const char *kZeroPlaces =
+    "the accounting zero section \"-\"?? writes a 0 after its two spaces (LibreOffice and "
+    "Excel do not; 0;-0;\"-\"?? alone is right)";
 constexpr const char *kGeneralLiteral = "General beside literals: the sign before the number";
 constexpr const char *kGeneral =
     "General text: 1.0E+20 and five decimals, LibreOffice 1E+020 "
@@ -73,15 +74,14 @@ const std::map<int, const char *> kBuiltinDifferences = {
     {14, kFractions},    {15, kFractions},    {16, kEarlyDates},   {17, kEarlyDates},
     {18, kEarlyDates},   {19, kNegativeDate}, {20, kNegativeDate}, {21, kNegativeDate},
     {22, kNegativeDate}, {23, kNegativeDate}, {24, kEarlyDates},   {33, kNegativeDate},
-    {34, kNegativeTime}, {35, kRefused},      {36, kExponent}};
+    {34, kNegativeTime}, {35, kRefused}};
 const std::map<int, const char *> kFormatDifferences = {
-    {10, kExponent},     {11, kFractions},      {12, kFractions},     {13, kFractions},
-    {14, kFractions},    {15, kRefused},        {16, kRefused},       {21, kZeroPlaces},
-    {23, kEarlyDates},   {30, kGeneralLiteral}, {37, kConditionSign}, {40, kEarlyDates},
-    {41, kEarlyDates},   {42, kEarlyDates},     {43, kNegativeDate},  {44, kEarlyDates},
-    {45, kNegativeDate}, {46, kSeconds},        {47, kNegativeTime},  {48, kNegativeTime},
-    {49, kSeconds},      {50, kEarlyDates},     {51, kEarlyDates},    {52, kRefused},
-    {53, kRefused}};
+    {11, kFractions},    {12, kFractions},    {13, kFractions},      {14, kFractions},
+    {21, kZeroPlaces},   {23, kEarlyDates},   {30, kGeneralLiteral}, {37, kConditionSign},
+    {40, kEarlyDates},   {41, kEarlyDates},   {42, kEarlyDates},     {43, kNegativeDate},
+    {44, kEarlyDates},   {45, kNegativeDate}, {46, kSeconds},        {47, kNegativeTime},
+    {48, kNegativeTime}, {49, kSeconds},      {50, kEarlyDates},     {51, kEarlyDates},
+    {52, kRefused},      {53, kRefused}};
 
 const Reference kReferences[] = {
     {"formats", "Formats", kFormatDifferences},
