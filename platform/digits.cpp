@@ -49,22 +49,29 @@ constexpr int kMaxExactPower = 22;
 constexpr double kExactPowers[kMaxExactPower + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr uint64_t kIntegerPowers[kFastPathDigits + 1] = {1ull,
-                                                          10ull,
-                                                          100ull,
-                                                          1000ull,
-                                                          10000ull,
-                                                          100000ull,
-                                                          1000000ull,
-                                                          10000000ull,
-                                                          100000000ull,
-                                                          1000000000ull,
-                                                          10000000000ull,
-                                                          100000000000ull,
-                                                          1000000000000ull,
-                                                          10000000000000ull,
-                                                          100000000000000ull,
-                                                          1000000000000000ull};
+// Most digits the exact tier handles: 10^17 still fits the checks below.
+constexpr int kExactTierDigits = 17;
+// Powers of ten up to 10^19, the largest that fits 64 bits.
+constexpr uint64_t kPowersTo19[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -193,29 +200,6 @@ bool anyBitBelow(Wide x, int index) {
     return x.low != 0 || (x.high & ((1ull << (index - 64)) - 1)) != 0;
 }
 
-// Most digits the exact tier handles: 10^17 still fits the checks below.
-constexpr int kExactTierDigits = 17;
-constexpr uint64_t kPowersTo19[20] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
-
 // m * 10^k for 0 <= k <= 22 (m < 2^53, so the product is below 2^127).
 Wide scaledMantissa(uint64_t m, int k) {
     if (k <= 19) return multiply(m, kPowersTo19[k]);
@@ -286,8 +270,8 @@ bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
     // digit too many, so the scale then drops by one.
     int scale = count - 1 - estimatedDecade(magnitude);
     uint64_t n = roundTripScaled(magnitude, scale);
-    if (n >= kIntegerPowers[count]) n = roundTripScaled(magnitude, --scale);
-    if (n == 0 || n >= kIntegerPowers[count]) return false;
+    if (n >= kPowersTo19[count]) n = roundTripScaled(magnitude, --scale);
+    if (n == 0 || n >= kPowersTo19[count]) return false;
 
     char digits[kFastPathDigits + 1];
     const int start = static_cast<int>(writeDigitsBefore(digits + kFastPathDigits, n) - digits);
