@@ -279,19 +279,12 @@ bool layOutScientificDirect(const Converted &c, bool zero, uint32_t integerPlace
     return true;
 }
 
-// Scientific form: a mantissa with one integer digit, or as many as make the
-// exponent a multiple of the integer placeholders (engineering notation).
+// Scientific form, digit by digit, with the mantissa of mantissaOf.
 void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholders, FMTWCHAR *work,
                       DigitState &st) {
-    int32_t exponent = zero ? 0 : c.decimalExponent - 1;
-    uint32_t integerLength = 1;
-    if (integerPlaceholders > 1) {
-        int32_t k = static_cast<int32_t>(integerPlaceholders);
-        int32_t r = ((exponent % k) + k) % k;
-        integerLength = 1 + static_cast<uint32_t>(r);
-    }
-    if (integerLength > kMaxMantissaDigits) integerLength = kMaxMantissaDigits;
-    exponent -= static_cast<int32_t>(integerLength) - 1;
+    const Mantissa m = mantissaOf(c, zero, integerPlaceholders);
+    const uint32_t integerLength = m.integerLength;
+    const int32_t exponent = m.exponent;
 
     for (uint32_t i = 0; i < integerLength; ++i) work[i] = static_cast<uint8_t>(c.at(i));
     auto fractionDigit = [&](uint32_t k) { return c.at(static_cast<long>(integerLength + k)); };
