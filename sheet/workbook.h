@@ -116,7 +116,8 @@ struct Row {
 class SheetParser;
 
 // The rows of one sheet, one at a time: every row from the first (row 1, or
-// the range's first) to the last row that has cells, empty rows included.
+// the range's first) to the last row with something to show, the empty rows
+// between included.
 // Each row has at least as many cells as the sheet's recorded dimension is
 // wide (clipped to the range); empty cells are empty strings.
 class RowStream {

@@ -157,7 +157,12 @@ std::string fileNameOf(const std::string &sheetName) {
         name += (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) ? '_' : c;
     }
     if (name.empty() || name.front() == '.') name.insert(name.begin(), '_');
-    if (name.size() > 200) name.resize(200);
+    if (name.size() > 200) {
+        // Cut at a character boundary, not inside a UTF-8 sequence.
+        std::size_t cut = 200;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
     return name;
 }
 
