@@ -251,6 +251,16 @@ def hostile_books():
         numbered(range(1, 41)) + '<!-- <row r="99"><c r="A99"><v>99</v></c></row> -->'
         '<row r="41"><c r="A41" t="str"><v><![CDATA[</row><row r="50">]]></v></c></row>'
         + numbered(range(42, 81))))
+    # Strict Open XML: other namespaces and relationship types, the same names.
+    strict_rel = "http://purl.oclc.org/ooxml/officeDocument/relationships/"
+    def strict(text):
+        return (text.replace("http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
+                             strict_rel)
+                .replace("http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                         "http://purl.oclc.org/ooxml/spreadsheetml/main"))
+    package(os.path.join(OUT, "strict.xlsx"), sheet=strict(sheet_xml(GOOD_ROWS)), parts={
+        "_rels/.rels": strict(PACKAGE_RELS), "xl/workbook.xml": strict(WORKBOOK),
+        "xl/_rels/workbook.xml.rels": strict(WORKBOOK_RELS), "xl/sharedStrings.xml": strict(SHARED)})
     # Rows without numbers (counted on), some cells without references.
     package(os.path.join(OUT, "unnumbered.xlsx"), sheet=sheet_xml(
         "".join("<row><c><v>%d</v></c><c t=\"b\"><v>%d</v></c></row>" % (r, r % 2)

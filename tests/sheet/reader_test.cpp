@@ -53,6 +53,8 @@ TEST(Reader, CellsOfEveryTypeArePlacedByTheirReferences) {
     EXPECT_EQ(readRows("hand-written.xlsx"),
               (Lines{"1:inline|2|||f\rx", "2:||||", "3:|two|45352.5|TRUE|"}));
     EXPECT_EQ(readRows("minimal.xlsx"), Lines{"1:one|1.5"});
+    // Strict Open XML names its namespaces and relationship types otherwise.
+    EXPECT_EQ(readRows("strict.xlsx"), Lines{"1:one|1.5"});
 }
 
 TEST(Reader, SheetsAreNamedInWorkbookOrderAndFoundByNameOrCase) {
