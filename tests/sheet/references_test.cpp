@@ -52,9 +52,6 @@ constexpr const char *kConditionSign =
 constexpr const char *kSeconds = "seconds rounded to the nearest, LibreOffice cuts them";
 constexpr const char *kRefused =
     "codes the compiler refuses (fractional seconds, [ss]) shown as General";
-constexpr const char *kZeroPlaces =
-    "the accounting zero section \"-\"?? writes a 0 after its two spaces (LibreOffice and "
-    "Excel do not; 0;-0;\"-\"?? alone is right)";
 constexpr const char *kGeneralLiteral = "General beside literals: the sign before the number";
 constexpr const char *kGeneral =
     "General text: 1.0E+20 and five decimals, LibreOffice 1E+020 "
@@ -76,12 +73,12 @@ const std::map<int, const char *> kBuiltinDifferences = {
     {22, kNegativeDate}, {23, kNegativeDate}, {24, kEarlyDates},   {33, kNegativeDate},
     {34, kNegativeTime}, {35, kRefused}};
 const std::map<int, const char *> kFormatDifferences = {
-    {11, kFractions},    {12, kFractions},    {13, kFractions},      {14, kFractions},
-    {21, kZeroPlaces},   {23, kEarlyDates},   {30, kGeneralLiteral}, {37, kConditionSign},
-    {40, kEarlyDates},   {41, kEarlyDates},   {42, kEarlyDates},     {43, kNegativeDate},
-    {44, kEarlyDates},   {45, kNegativeDate}, {46, kSeconds},        {47, kNegativeTime},
-    {48, kNegativeTime}, {49, kSeconds},      {50, kEarlyDates},     {51, kEarlyDates},
-    {52, kRefused},      {53, kRefused}};
+    {11, kFractions},    {12, kFractions},      {13, kFractions},     {14, kFractions},
+    {23, kEarlyDates},   {30, kGeneralLiteral}, {37, kConditionSign}, {40, kEarlyDates},
+    {41, kEarlyDates},   {42, kEarlyDates},     {43, kNegativeDate},  {44, kEarlyDates},
+    {45, kNegativeDate}, {46, kSeconds},        {47, kNegativeTime},  {48, kNegativeTime},
+    {49, kSeconds},      {50, kEarlyDates},     {51, kEarlyDates},    {52, kRefused},
+    {53, kRefused}};
 
 const Reference kReferences[] = {
     {"formats", "Formats", kFormatDifferences},

@@ -187,6 +187,13 @@ constexpr OutputRow kNumberRows[] = {
     {"0;0;0;@", -5, "5"},
     {"0.00;@", -5, "-5.00"},  // a last section of '@' is the text section, not the negatives
     {"0;-0;@", 0, "0"},
+    // the zero section's '?' and '#' show a zero as a space and as nothing, beside literals too
+    {"0;-0;\"-\"??_)", 0, "-   "},
+    {"0;-0;#\"x\"", 0, "x"},
+    {"0;-0;#,##0", 0, "0"},
+    {"0;-0;?.00", 0, " 0.00"},  // a point writes the zero as the library does
+    {"_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)", 0, " $-   "},
+    {"_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)", -2, " $(2.00)"},
     // conditions: the first that holds, with the value's sign; the rest to the first section
     // without one
     {"[<100]\"small \"0;\"big \"0", 5, "small 5"},

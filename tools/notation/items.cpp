@@ -518,7 +518,49 @@ std::size_t slotCount(const std::vector<PlannedItem> &items) {
     return slots;
 }
 
+// Whether a number section's items are digit placeholders, at least one of
+// them '#' or '?', thousands and literal text only (no point, exponent,
+// percent, General or engine code).
+bool onlyIntegerPlaceholders(const std::vector<PlannedItem> &items) {
+    bool padded = false;  // a '#' or '?', whose zero would otherwise show as '0'
+    for (const auto &item : items) {
+        if (item.kind != PlannedKind::Code) continue;
+        switch (item.value) {
+            case FC_DIGIT_OPTIONAL:
+            case FC_DIGIT_SPACE:
+                padded = true;
+                break;
+            case FC_DIGIT_ZERO:
+            case FC_THOUSANDS:
+                break;
+            default:
+                return false;
+        }
+    }
+    return padded;
+}
+
 }  // namespace
+
+void showZeroAsText(SectionPlan &plan) {
+    if (plan.kind != SectionKind::Number || !onlyIntegerPlaceholders(plan.items)) return;
+    ItemList list;
+    std::optional<uint32_t> colour;
+    for (const auto &item : plan.items) {
+        if (item.kind == PlannedKind::Attribute) {
+            colour = item.value;
+        } else if (item.kind == PlannedKind::Text) {
+            list.text(item.text);
+        } else if (item.value == FC_DIGIT_ZERO) {
+            list.text(u'0');
+        } else if (item.value == FC_DIGIT_SPACE) {
+            list.text(u' ');
+        }  // '#' shows nothing of a zero, and grouping has nothing to group
+    }
+    std::vector<PlannedItem> items = protectLoneSlash(list.take());
+    if (colour) items.insert(items.begin(), PlannedItem{PlannedKind::Attribute, {}, *colour});
+    plan.items = std::move(items);
+}
 
 bool SectionPlan::hasBody() const {
     for (const auto &item : items)

@@ -59,6 +59,12 @@ struct SectionPlan {
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
                                           SectionRole role, SectionPlan &plan);
 
+// A section only zero reaches (the third of a format without conditions)
+// with integer placeholders alone: its placeholders become the text they
+// show for zero ('0' a zero, '?' a space, '#' nothing), so no digit of the
+// zero is written beside its literals ("-"??_) shows "-" and three spaces).
+void showZeroAsText(SectionPlan &plan);
+
 }  // namespace qtx::notation
 
 #endif

@@ -42,7 +42,10 @@ void route(FormatPlan &plan, Comparison comparison, double operand, std::size_t 
 void implicitConditions(FormatPlan &plan) {
     plan.fallback = plan.numberSections == 0 ? kGeneralBody : 0;
     if (plan.numberSections >= 2) route(plan, Comparison::Less, 0.0, 1, false);
-    if (plan.numberSections >= 3) route(plan, Comparison::Equal, 0.0, 2, false);
+    if (plan.numberSections >= 3) {
+        route(plan, Comparison::Equal, 0.0, 2, false);
+        showZeroAsText(plan.sections[2]);
+    }
 }
 
 // A condition only negative numbers can meet: its section shows the magnitude.
