@@ -15,8 +15,8 @@ set -euo pipefail
 # with a leading '+'.
 declare -A GROUP_PACKAGES=(
     # Build the library, the stand-ins (their locale data comes from ICU),
-    # the command and the example.
-    [main]="g++ cmake make pkg-config libicu-dev"
+    # the command with its workbook reader (ZIP and XML) and the example.
+    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev"
     # The test suites (GoogleTest).
     [tests]="+main libgtest-dev"
     # The benchmarks and their peers ({fmt}, ICU, valgrind's callgrind, the
