@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cases.h"
-#include "notation.h"
+#include "tools/notation/notation.h"
 
 namespace qtx::bench {
 

@@ -6,9 +6,12 @@
 #
 # The folders are reached through a root of their own under the build tree
 # (roots/<name>/<name> links to <name>/), so that adding one root to a
-# target exposes one folder and nothing beside it.
+# target exposes one folder and nothing beside it. The front ends on top
+# (tools/notation, tools/cli, sheet, python/src) are reached the same way
+# (roots/tools/cli/tools/cli links to tools/cli/) through qtxfmt_folder_roots.
 #
 #   qtxfmt_subsystem(NAME USES floor...)
+#   qtxfmt_folder_roots(TARGET PUBLIC|PRIVATE folder...)
 
 set(QTXFMT_ROOTS ${PROJECT_BINARY_DIR}/roots)
 set(QTXFMT_SOURCES "")
@@ -16,9 +19,19 @@ set(QTXFMT_SOURCES "")
 function(qtxfmt_folder_root name)
   set(root ${QTXFMT_ROOTS}/${name})
   if(NOT EXISTS ${root}/${name})
-    file(MAKE_DIRECTORY ${root})
+    get_filename_component(parent ${root}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${name} ${root}/${name} SYMBOLIC)
   endif()
+endfunction()
+
+# Adds the roots of the folders to the target's include path: "tools/cli/x.h"
+# is found, "x.h" (or a folder not named) is not.
+function(qtxfmt_folder_roots target scope)
+  foreach(folder IN LISTS ARGN)
+    qtxfmt_folder_root(${folder})
+    target_include_directories(${target} ${scope} ${QTXFMT_ROOTS}/${folder})
+  endforeach()
 endfunction()
 
 function(qtxfmt_subsystem name)

@@ -15,16 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "args.h"
-#include "lines.h"
-#include "output.h"
-#include "parse.h"
-#include "pieces.h"
+#include "tools/cli/args.h"
+#include "tools/cli/lines.h"
+#include "tools/cli/output.h"
+#include "tools/cli/parse.h"
+#include "tools/cli/pieces.h"
 #include "qtxfmt.h"
-#include "session.h"
+#include "tools/cli/session.h"
 #include "support/guard.h"
 #include "support/input.h"
-#include "unicode.h"
+#include "tools/notation/unicode.h"
 
 using namespace qtx::cli;
 

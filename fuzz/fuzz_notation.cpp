@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notation.h"
+#include "tools/notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxfmt.h"
 #include "support/guard.h"

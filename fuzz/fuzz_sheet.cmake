@@ -26,7 +26,6 @@ endif()
 
 file(GLOB fuzz_sheet_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sheet/*.cpp)
 add_library(qtxfmt_fuzz_sheet STATIC ${fuzz_sheet_sources})
-target_include_directories(qtxfmt_fuzz_sheet PUBLIC ${PROJECT_SOURCE_DIR}/sheet)
 target_compile_options(qtxfmt_fuzz_sheet PRIVATE ${fuzz_sanitize} ${fuzz_instrument})
 target_link_libraries(qtxfmt_fuzz_sheet PUBLIC qtxfmt_fuzz_code PkgConfig::QTX_FUZZ_LIBZIP
                       PkgConfig::QTX_FUZZ_EXPAT PRIVATE qtxfmt_warnings)

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "delimited.h"
+#include "sheet/delimited.h"
 #include "support/guard.h"
-#include "workbook.h"
+#include "sheet/workbook.h"
 
 namespace {
 

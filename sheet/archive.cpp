@@ -1,5 +1,5 @@
 // The workbook's ZIP container through libzip; see archive.h.
-#include "archive.h"
+#include "sheet/archive.h"
 
 #include <zip.h>
 

@@ -3,15 +3,14 @@
  * part name (ignoring case, as package part names are) and streamed in
  * chunks, with their expanded size and compression ratio bounded.
  */
-#ifndef QTX_SHEET_ARCHIVE_H
-#define QTX_SHEET_ARCHIVE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "workbook.h"
+#include "sheet/workbook.h"
 
 struct zip;
 struct zip_file;
@@ -74,5 +73,3 @@ class Archive {
 };
 
 }  // namespace qtx::sheet
-
-#endif

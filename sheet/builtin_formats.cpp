@@ -1,5 +1,5 @@
 // The built-in number format codes; see builtin_formats.h.
-#include "builtin_formats.h"
+#include "sheet/builtin_formats.h"
 
 namespace qtx::sheet {
 

@@ -1,7 +1,6 @@
 // The number formats a workbook names by id alone (numFmtId 0-49 without a
 // numFmt record), with the codes a spreadsheet uses for them under en-US.
-#ifndef QTX_SHEET_BUILTIN_FORMATS_H
-#define QTX_SHEET_BUILTIN_FORMATS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -21,5 +20,3 @@ std::string_view builtinFormatCode(uint32_t numFmtId);
 std::string localBuiltinFormatCode(uint32_t numFmtId, std::string_view shortDateCode);
 
 }  // namespace qtx::sheet
-
-#endif

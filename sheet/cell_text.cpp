@@ -1,11 +1,11 @@
 // Cell values to the text they show; see cell_text.h.
-#include "cell_text.h"
+#include "sheet/cell_text.h"
 
-#include "builtin_formats.h"
+#include "sheet/builtin_formats.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
-#include "unicode.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::sheet {
 

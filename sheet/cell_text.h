@@ -9,8 +9,7 @@
  * After construction a CellText is only read: number() may run on many
  * threads at once. Text sections keep a store per thread (TextScratch).
  */
-#ifndef QTX_SHEET_CELL_TEXT_H
-#define QTX_SHEET_CELL_TEXT_H
+#pragma once
 
 #include <functional>
 #include <map>
@@ -19,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "notation.h"
-#include "serial_dates.h"
-#include "styles.h"
-#include "workbook.h"
+#include "tools/notation/notation.h"
+#include "sheet/serial_dates.h"
+#include "sheet/styles.h"
+#include "sheet/workbook.h"
 
 namespace qtx::sheet {
 
@@ -101,5 +100,3 @@ class CellText {
 };
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,5 +1,5 @@
 // Chunks of rows read on worker threads; see chunk_workers.h.
-#include "chunk_workers.h"
+#include "sheet/chunk_workers.h"
 
 #include <pthread.h>
 

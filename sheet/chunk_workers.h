@@ -4,8 +4,7 @@
  * each chunk is parsed as the content of a sheetData element, and the
  * results are handed out in chunk order.
  */
-#ifndef QTX_SHEET_CHUNK_WORKERS_H
-#define QTX_SHEET_CHUNK_WORKERS_H
+#pragma once
 
 #include <condition_variable>
 #include <deque>
@@ -16,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "row_builder.h"
+#include "sheet/row_builder.h"
 
 namespace qtx::sheet {
 
@@ -76,5 +75,3 @@ class ChunkWorkers {
 };
 
 }  // namespace qtx::sheet
-
-#endif

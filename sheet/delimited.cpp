@@ -1,5 +1,5 @@
 // Delimited rows; see delimited.h.
-#include "delimited.h"
+#include "sheet/delimited.h"
 
 #include <cstdio>
 

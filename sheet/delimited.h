@@ -1,8 +1,7 @@
 // Rows of cell texts as delimited lines: CSV (RFC 4180: fields with the
 // delimiter, quotes or line breaks quoted, quotes doubled), TSV (the same
 // with tabs) and JSON (one array of strings per line).
-#ifndef QTX_SHEET_DELIMITED_H
-#define QTX_SHEET_DELIMITED_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -15,5 +14,3 @@ enum class RowFormat { Csv, Tsv, Json };
 void appendRow(std::string &out, const std::vector<std::string> &cells, RowFormat format);
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,5 +1,5 @@
 // Bytes read ahead on a thread; see prefetch.h.
-#include "prefetch.h"
+#include "sheet/prefetch.h"
 
 #include <pthread.h>
 

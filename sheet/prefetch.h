@@ -1,7 +1,6 @@
 // A part's bytes read ahead on a thread of their own (the inflating), so
 // that the thread handing out rows only cuts and hands out.
-#ifndef QTX_SHEET_PREFETCH_H
-#define QTX_SHEET_PREFETCH_H
+#pragma once
 
 #include <condition_variable>
 #include <deque>
@@ -10,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "archive.h"
+#include "sheet/archive.h"
 
 namespace qtx::sheet {
 
@@ -43,5 +42,3 @@ class Prefetch : public ByteSource {
 };
 
 }  // namespace qtx::sheet
-
-#endif

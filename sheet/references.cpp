@@ -1,7 +1,7 @@
 // A1 references and ranges; see references.h and workbook.h.
-#include "references.h"
+#include "sheet/references.h"
 
-#include "workbook.h"
+#include "sheet/workbook.h"
 
 namespace qtx::sheet {
 

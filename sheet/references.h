@@ -1,7 +1,6 @@
 // A1 cell references: "C4" is row 3, column 2 (0-based); columns run to XFD
 // (16384) and rows to 1048576.
-#ifndef QTX_SHEET_REFERENCES_H
-#define QTX_SHEET_REFERENCES_H
+#pragma once
 
 #include <cstdint>
 #include <string_view>
@@ -23,5 +22,3 @@ bool parseCell(std::string_view text, CellReference &out);
 bool parseColumn(std::string_view letters, uint32_t &column);
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,7 +1,7 @@
 // Relationship parts read and their targets resolved; see relationships.h.
-#include "relationships.h"
+#include "sheet/relationships.h"
 
-#include "xml.h"
+#include "sheet/xml.h"
 
 namespace qtx::sheet {
 

@@ -1,13 +1,12 @@
 // Package relationships (_rels/*.rels): how a workbook names its parts.
 // Parts are found through these, never by guessed names.
-#ifndef QTX_SHEET_RELATIONSHIPS_H
-#define QTX_SHEET_RELATIONSHIPS_H
+#pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "archive.h"
+#include "sheet/archive.h"
 
 namespace qtx::sheet {
 
@@ -34,5 +33,3 @@ std::vector<Relationship> readRelationships(const Archive &archive, const std::s
                                             const Limits &limits);
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,10 +1,10 @@
 // Rows and cells from a worksheet's XML events; see row_builder.h.
-#include "row_builder.h"
+#include "sheet/row_builder.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "references.h"
+#include "sheet/references.h"
 
 namespace qtx::sheet {
 

@@ -5,17 +5,16 @@
  * One builder reads one stretch of rows on one thread: the whole sheet in
  * order, or a chunk of whole rows of it.
  */
-#ifndef QTX_SHEET_ROW_BUILDER_H
-#define QTX_SHEET_ROW_BUILDER_H
+#pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "cell_text.h"
-#include "shared_strings.h"
-#include "workbook.h"
-#include "xml.h"
+#include "sheet/cell_text.h"
+#include "sheet/shared_strings.h"
+#include "sheet/workbook.h"
+#include "sheet/xml.h"
 
 namespace qtx::sheet {
 
@@ -150,5 +149,3 @@ class RowBuilder : public XmlHandler {
 };
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,5 +1,5 @@
 // ISO 8601 text to serial values; see serial_dates.h.
-#include "serial_dates.h"
+#include "sheet/serial_dates.h"
 
 namespace qtx::sheet {
 

@@ -1,7 +1,6 @@
 // ISO 8601 dates of cells of type "d" as serial values of the workbook's
 // date system (1900 with its leap day, or 1904).
-#ifndef QTX_SHEET_SERIAL_DATES_H
-#define QTX_SHEET_SERIAL_DATES_H
+#pragma once
 
 #include <cstdint>
 #include <string_view>
@@ -21,5 +20,3 @@ constexpr DateBase kDates1904{2416481, 0};
 bool serialOfIsoText(std::string_view text, const DateBase &dates, double &serial);
 
 }  // namespace qtx::sheet
-
-#endif

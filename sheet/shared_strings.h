@@ -1,15 +1,14 @@
 // sharedStrings.xml: the workbook's table of strings that cells of type "s"
 // name by index, rich-text runs joined, phonetic runs left out. Kept in one
 // pool, bounded in count and bytes.
-#ifndef QTX_SHEET_SHARED_STRINGS_H
-#define QTX_SHEET_SHARED_STRINGS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "archive.h"
+#include "sheet/archive.h"
 
 namespace qtx::sheet {
 
@@ -38,5 +37,3 @@ SharedStrings readSharedStrings(const Archive &archive, const std::string &part,
 void unescapeStoredText(std::string &text);
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,11 +1,11 @@
 // A worksheet read row by row, in order or in chunks; see sheet_rows.h.
-#include "sheet_rows.h"
+#include "sheet/sheet_rows.h"
 
 #include <string.h>
 
 #include <algorithm>
 
-#include "references.h"
+#include "sheet/references.h"
 
 namespace qtx::sheet {
 

@@ -7,8 +7,7 @@
  * instruction among the rows, rows without numbers) is read in order.
  * Rows between rows that have something to show are handed out empty.
  */
-#ifndef QTX_SHEET_SHEET_ROWS_H
-#define QTX_SHEET_SHEET_ROWS_H
+#pragma once
 
 #include <deque>
 #include <future>
@@ -16,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "chunk_workers.h"
-#include "prefetch.h"
-#include "row_builder.h"
-#include "workbook.h"
-#include "xml.h"
+#include "sheet/chunk_workers.h"
+#include "sheet/prefetch.h"
+#include "sheet/row_builder.h"
+#include "sheet/workbook.h"
+#include "sheet/xml.h"
 
 namespace qtx::sheet {
 
@@ -97,5 +96,3 @@ class SheetParser {
 };
 
 }  // namespace qtx::sheet
-
-#endif

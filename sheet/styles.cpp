@@ -1,10 +1,10 @@
 // The number formats of styles.xml; see styles.h.
-#include "styles.h"
+#include "sheet/styles.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "xml.h"
+#include "sheet/xml.h"
 
 namespace qtx::sheet {
 

@@ -1,14 +1,13 @@
 // styles.xml: the workbook's own number format codes (numFmt) and, per cell
 // format (cellXfs/xf, the s attribute of a cell), the numFmtId it uses.
-#ifndef QTX_SHEET_STYLES_H
-#define QTX_SHEET_STYLES_H
+#pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "archive.h"
+#include "sheet/archive.h"
 
 namespace qtx::sheet {
 
@@ -21,5 +20,3 @@ struct Styles {
 Styles readStyles(const Archive &archive, const std::string &part, const Limits &limits);
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,18 +1,18 @@
 // The workbook: its parts found through the relationships, its tables read
 // once, its sheets streamed; see workbook.h.
-#include "workbook.h"
+#include "sheet/workbook.h"
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
-#include "archive.h"
-#include "cell_text.h"
-#include "relationships.h"
-#include "shared_strings.h"
-#include "sheet_rows.h"
-#include "styles.h"
-#include "xml.h"
+#include "sheet/archive.h"
+#include "sheet/cell_text.h"
+#include "sheet/relationships.h"
+#include "sheet/shared_strings.h"
+#include "sheet/sheet_rows.h"
+#include "sheet/styles.h"
+#include "sheet/xml.h"
 
 namespace qtx::sheet {
 

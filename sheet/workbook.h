@@ -21,8 +21,7 @@
  * zone and the words of the locale are process-wide settings of the host
  * stand-ins: opening a workbook with a time zone or a locale sets them.
  */
-#ifndef QTX_SHEET_WORKBOOK_H
-#define QTX_SHEET_WORKBOOK_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -172,5 +171,3 @@ class Workbook {
 };
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,5 +1,5 @@
 // expat behind the part handlers; see xml.h.
-#include "xml.h"
+#include "sheet/xml.h"
 
 #include <expat.h>
 

@@ -5,14 +5,13 @@
  * type: a DOCTYPE or an entity declaration stops the parse, so no entity is
  * ever expanded and nothing external is fetched.
  */
-#ifndef QTX_SHEET_XML_H
-#define QTX_SHEET_XML_H
+#pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "archive.h"
+#include "sheet/archive.h"
 
 struct XML_ParserStruct;
 
@@ -128,5 +127,3 @@ class MemberFeed {
 };
 
 }  // namespace qtx::sheet
-
-#endif

@@ -1,14 +1,14 @@
 // A compiled format code and its options; see compiled_code.h.
-#include "compiled_code.h"
+#include "python/src/compiled_code.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "args.h"
+#include "tools/cli/args.h"
 #include "qtxch_store.h"
 #include "qtxut_host.h"
-#include "settings.h"
-#include "unicode.h"
+#include "python/src/settings.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::python {
 

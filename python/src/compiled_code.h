@@ -8,8 +8,7 @@
  * any number of threads may format with one CompiledCode at once. Text values
  * are written into a store of their own, one thread at a time.
  */
-#ifndef QTXFMT_PY_COMPILED_CODE_H
-#define QTXFMT_PY_COMPILED_CODE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "notation.h"
-#include "parse.h"
-#include "session.h"
+#include "tools/notation/notation.h"
+#include "tools/cli/parse.h"
+#include "tools/cli/session.h"
 
 namespace qtx::python {
 
@@ -98,5 +97,3 @@ class CompiledCode {
 const std::string &zoneAtStart();
 
 }  // namespace qtx::python
-
-#endif

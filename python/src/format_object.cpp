@@ -1,5 +1,5 @@
 // qtxfmt.Format; see format_object.h.
-#include "format_object.h"
+#include "python/src/format_object.h"
 
 #include <datetime.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "many_texts.h"
-#include "option_values.h"
-#include "palette.h"
-#include "settings.h"
-#include "values.h"
+#include "python/src/many_texts.h"
+#include "python/src/option_values.h"
+#include "tools/notation/palette.h"
+#include "python/src/settings.h"
+#include "python/src/values.h"
 
 namespace py = pybind11;
 

@@ -3,8 +3,7 @@
  * single values, many values (an iterable or an array through the buffer
  * protocol, with the GIL released) and telling a value's colour.
  */
-#ifndef QTXFMT_PY_FORMAT_OBJECT_H
-#define QTXFMT_PY_FORMAT_OBJECT_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
@@ -12,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "compiled_code.h"
+#include "python/src/compiled_code.h"
 
 namespace qtx::python {
 
@@ -42,5 +41,3 @@ class Format {
 };
 
 }  // namespace qtx::python
-
-#endif

@@ -1,5 +1,5 @@
 // Many values formatted into a list of str; see many_texts.h.
-#include "many_texts.h"
+#include "python/src/many_texts.h"
 
 #ifdef __linux__
 #include <sched.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "settings.h"
+#include "python/src/settings.h"
 
 namespace py = pybind11;
 

@@ -5,8 +5,7 @@
  * holding the GIL, turns each finished chunk into str objects, so making the
  * strings (which needs the GIL) overlaps with formatting the rest.
  */
-#ifndef QTXFMT_PY_MANY_TEXTS_H
-#define QTXFMT_PY_MANY_TEXTS_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
@@ -33,5 +32,3 @@ pybind11::list formattedList(CompiledCode &code, std::size_t count, std::size_t 
                              const AppendText &append);
 
 }  // namespace qtx::python
-
-#endif

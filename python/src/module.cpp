@@ -2,13 +2,13 @@
 // workbook functions. The package qtxfmt re-exports all of it.
 #include <pybind11/pybind11.h>
 
-#include "compiled_code.h"
-#include "format_object.h"
-#include "option_values.h"
+#include "python/src/compiled_code.h"
+#include "python/src/format_object.h"
+#include "python/src/option_values.h"
 #ifdef QTXFMT_WITH_SHEET
 #include <pybind11/stl.h>
 
-#include "sheet_rows.h"
+#include "python/src/sheet_rows.h"
 #endif
 
 namespace py = pybind11;

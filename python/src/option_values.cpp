@@ -1,5 +1,5 @@
 // Zone and date-system options from Python; see option_values.h.
-#include "option_values.h"
+#include "python/src/option_values.h"
 
 #include <datetime.h>
 

@@ -3,8 +3,7 @@
  * zone (None, "+HH:MM", a timedelta or a fixed tzinfo) and the date system
  * ("1900", 1904, ...), as the text the command's options take.
  */
-#ifndef QTXFMT_PY_OPTION_VALUES_H
-#define QTXFMT_PY_OPTION_VALUES_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
@@ -21,5 +20,3 @@ std::string zoneOf(pybind11::handle tz);
 std::string dateSystemOf(pybind11::handle dateSystem);
 
 }  // namespace qtx::python
-
-#endif

@@ -1,7 +1,7 @@
 // Shared use of the process-wide language and time zone; see settings.h.
-#include "settings.h"
+#include "python/src/settings.h"
 
-#include "compiled_code.h"
+#include "python/src/compiled_code.h"
 
 namespace qtx::python {
 

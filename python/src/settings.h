@@ -6,8 +6,7 @@
  * with other settings waits until no other scope is open, switches the
  * settings and formats alone.
  */
-#ifndef QTXFMT_PY_SETTINGS_H
-#define QTXFMT_PY_SETTINGS_H
+#pragma once
 
 #include <functional>
 #include <mutex>
@@ -58,5 +57,3 @@ class ExclusiveSettings {
 };
 
 }  // namespace qtx::python
-
-#endif

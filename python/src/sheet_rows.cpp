@@ -1,14 +1,14 @@
 // Workbooks read from Python; see sheet_rows.h.
-#include "sheet_rows.h"
+#include "python/src/sheet_rows.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "compiled_code.h"
-#include "delimited.h"
-#include "parse.h"
+#include "python/src/compiled_code.h"
+#include "sheet/delimited.h"
+#include "tools/cli/parse.h"
 #include "qtxut_host.h"
-#include "settings.h"
+#include "python/src/settings.h"
 
 namespace py = pybind11;
 

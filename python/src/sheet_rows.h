@@ -5,8 +5,7 @@
  * the cells show. Faults of the workbook become qtxfmt.WorkbookError naming
  * the part.
  */
-#ifndef QTXFMT_PY_SHEET_ROWS_H
-#define QTXFMT_PY_SHEET_ROWS_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
@@ -18,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "workbook.h"
+#include "sheet/workbook.h"
 
 namespace qtx::python {
 
@@ -98,5 +97,3 @@ class SheetRows {
 };
 
 }  // namespace qtx::python
-
-#endif

@@ -1,11 +1,11 @@
 // Python values to numbers and texts; see values.h.
-#include "values.h"
+#include "python/src/values.h"
 
 #include <datetime.h>
 
 #include <cmath>
 
-#include "parse.h"
+#include "tools/cli/parse.h"
 
 namespace py = pybind11;
 

@@ -3,15 +3,14 @@
  * Decimal, other real numbers), a date, time or datetime as its serial value
  * in the code's date system, or a str for the code's text section.
  */
-#ifndef QTXFMT_PY_VALUES_H
-#define QTXFMT_PY_VALUES_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
 #include <string>
 #include <vector>
 
-#include "compiled_code.h"
+#include "python/src/compiled_code.h"
 
 namespace qtx::python {
 
@@ -35,5 +34,3 @@ Value valueOf(const CompiledCode &code, pybind11::handle object);
 std::vector<Value> valuesOf(const CompiledCode &code, pybind11::handle iterable);
 
 }  // namespace qtx::python
-
-#endif

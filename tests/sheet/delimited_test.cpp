@@ -1,5 +1,5 @@
 // Rows as CSV, TSV and JSON lines.
-#include "delimited.h"
+#include "sheet/delimited.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "workbook.h"
+#include "sheet/workbook.h"
 
 namespace {
 

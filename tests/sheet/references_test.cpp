@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "delimited.h"
-#include "workbook.h"
+#include "sheet/delimited.h"
+#include "sheet/workbook.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
-#include "parse.h"
-#include "unicode.h"
+#include "tools/cli/output.h"
+#include "tools/cli/parse.h"
+#include "tools/notation/unicode.h"
 
 namespace {
 

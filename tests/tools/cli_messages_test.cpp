@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "output.h"
+#include "tools/cli/output.h"
 
 namespace {
 

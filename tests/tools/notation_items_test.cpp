@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "notation.h"
+#include "tools/notation/notation.h"
 #include "qtxch_store.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "notation.h"
+#include "tools/notation/notation.h"
 #include "qtxch_store.h"
 
 namespace {

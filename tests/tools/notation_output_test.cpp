@@ -5,12 +5,12 @@
 #include <random>
 #include <string>
 
-#include "notation.h"
+#include "tools/notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
 #include "support/fixtures.h"
-#include "unicode.h"
+#include "tools/notation/unicode.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "notation.h"
-#include "palette.h"
+#include "tools/notation/notation.h"
+#include "tools/notation/palette.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
-#include "unicode.h"
+#include "tools/notation/unicode.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Option parsing of the subcommands; see args.h.
-#include "args.h"
+#include "tools/cli/args.h"
 
-#include "commands.h"
-#include "output.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
 
 namespace qtx::cli {
 

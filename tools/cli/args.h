@@ -3,8 +3,7 @@
  * "--name=value" and flags; "--" ends the options; an argument that looks
  * like a negative number ("-1.5", "-.5") is a value, not an option.
  */
-#ifndef QTX_CLI_ARGS_H
-#define QTX_CLI_ARGS_H
+#pragma once
 
 #include <initializer_list>
 #include <map>
@@ -46,5 +45,3 @@ std::optional<int> startCommand(std::string_view command, const std::vector<std:
                                 Arguments &args);
 
 }  // namespace qtx::cli
-
-#endif

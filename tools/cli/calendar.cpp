@@ -3,11 +3,11 @@
 #include <string>
 #include <tuple>
 
-#include "commands.h"
-#include "output.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
 #include "qtxut_host.h"
-#include "session.h"
-#include "unicode.h"
+#include "tools/cli/session.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::cli {
 

@@ -1,8 +1,7 @@
 // The subcommands of qtxfmt. Each takes its arguments (after the subcommand's
 // name) and returns the exit status: 0; 2 when any input was bad; 1 when
 // standard output could not be written.
-#ifndef QTX_CLI_COMMANDS_H
-#define QTX_CLI_COMMANDS_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -27,5 +26,3 @@ int runSheet(const Args &args);
 int runLocales(const Args &args);
 
 }  // namespace qtx::cli
-
-#endif

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
-#include "output.h"
-#include "session.h"
-#include "unicode.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
+#include "tools/cli/session.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::cli {
 

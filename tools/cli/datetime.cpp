@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
-#include "output.h"
-#include "pieces.h"
-#include "session.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
+#include "tools/cli/pieces.h"
+#include "tools/cli/session.h"
 
 namespace qtx::cli {
 

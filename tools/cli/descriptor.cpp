@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "commands.h"
-#include "output.h"
-#include "pieces.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
+#include "tools/cli/pieces.h"
 #include "qtxch_store.h"
-#include "session.h"
+#include "tools/cli/session.h"
 
 namespace qtx::cli {
 

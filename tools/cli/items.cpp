@@ -1,10 +1,10 @@
 // qtxfmt items FORMAT: the item run a format code compiles to.
 #include <cstdio>
 
-#include "args.h"
-#include "commands.h"
-#include "notation.h"
-#include "output.h"
+#include "tools/cli/args.h"
+#include "tools/cli/commands.h"
+#include "tools/notation/notation.h"
+#include "tools/cli/output.h"
 #include "qtxch_store.h"
 
 namespace qtx::cli {

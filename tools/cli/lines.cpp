@@ -1,5 +1,5 @@
 // Bounded lines of a byte stream; see lines.h.
-#include "lines.h"
+#include "tools/cli/lines.h"
 
 #include <unistd.h>
 

@@ -3,8 +3,7 @@
  * block at a time: a line longer than the bound is passed over up to its end
  * and reported, so no line, however long, costs more memory than the bound.
  */
-#ifndef QTX_CLI_LINES_H
-#define QTX_CLI_LINES_H
+#pragma once
 
 #include <cstddef>
 #include <functional>
@@ -58,5 +57,3 @@ class LineReader {
 long readStandardInput(char *into, std::size_t room);
 
 }  // namespace qtx::cli
-
-#endif

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "args.h"
-#include "commands.h"
-#include "notation.h"
-#include "output.h"
+#include "tools/cli/args.h"
+#include "tools/cli/commands.h"
+#include "tools/notation/notation.h"
+#include "tools/cli/output.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"

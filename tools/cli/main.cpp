@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "commands.h"
-#include "output.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
-#include "notation.h"
-#include "output.h"
-#include "palette.h"
+#include "tools/cli/commands.h"
+#include "tools/notation/notation.h"
+#include "tools/cli/output.h"
+#include "tools/notation/palette.h"
 #include "qtxch_store.h"
 #include "qtxut_host.h"
-#include "session.h"
-#include "unicode.h"
+#include "tools/cli/session.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::cli {
 

@@ -1,13 +1,13 @@
 // Buffered output, error reports and quoted values; see output.h.
-#include "output.h"
+#include "tools/cli/output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "commands.h"
-#include "unicode.h"
+#include "tools/cli/commands.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::cli {
 

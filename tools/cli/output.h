@@ -3,8 +3,7 @@
  * million results stream in seconds) and the one-line error reports of bad
  * input and failed output on standard error.
  */
-#ifndef QTX_CLI_OUTPUT_H
-#define QTX_CLI_OUTPUT_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -85,5 +84,3 @@ void reportError(std::string_view command, std::string_view message);
 bool outputIsTerminal();
 
 }  // namespace qtx::cli
-
-#endif

@@ -1,5 +1,5 @@
 // Value and option parsing; see parse.h.
-#include "parse.h"
+#include "tools/cli/parse.h"
 
 #include <cassert>
 #include <charconv>

@@ -3,8 +3,7 @@
  * integers, ISO dates and times, zone offsets, hex bytes; and the shortest
  * text of a double.
  */
-#ifndef QTX_CLI_PARSE_H
-#define QTX_CLI_PARSE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -83,5 +82,3 @@ bool parseHexBytes(std::string_view text, std::vector<uint8_t> &bytes);
 std::string formatDouble(double value);
 
 }  // namespace qtx::cli
-
-#endif

@@ -1,10 +1,10 @@
 // Date/time pieces to FMTFormatDateTime's flags and layout; see pieces.h.
-#include "pieces.h"
+#include "tools/cli/pieces.h"
 
 #include <array>
 #include <string_view>
 
-#include "output.h"
+#include "tools/cli/output.h"
 #include "qtxfmt.h"
 
 namespace qtx::cli {

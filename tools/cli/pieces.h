@@ -3,13 +3,12 @@
  * --time, --12h, --units, --sep, --order) as the flags word and the layout
  * word of FMTFormatDateTime.
  */
-#ifndef QTX_CLI_PIECES_H
-#define QTX_CLI_PIECES_H
+#pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "args.h"
+#include "tools/cli/args.h"
 
 namespace qtx::cli {
 
@@ -29,5 +28,3 @@ struct DateTimeWords {
 bool datePieces(const Arguments &args, uint32_t displayType, DateTimeWords &words, std::string &error);
 
 } // namespace qtx::cli
-
-#endif

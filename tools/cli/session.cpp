@@ -1,11 +1,11 @@
 // Shared options and value streams of the subcommands; see session.h.
-#include "session.h"
+#include "tools/cli/session.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "lines.h"
-#include "output.h"
+#include "tools/cli/lines.h"
+#include "tools/cli/output.h"
 #include "qtxut_host.h"
 
 namespace qtx::cli {

@@ -4,8 +4,7 @@
  * --locale, --date-system, --tz and --iso; and the values to work on, from
  * the command line or, when there are none, one per line of standard input.
  */
-#ifndef QTX_CLI_SESSION_H
-#define QTX_CLI_SESSION_H
+#pragma once
 
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "args.h"
-#include "output.h"
-#include "parse.h"
+#include "tools/cli/args.h"
+#include "tools/cli/output.h"
+#include "tools/cli/parse.h"
 #include "qtxda_options.h"
 
 namespace qtx::cli {
@@ -67,5 +66,3 @@ bool forEachValue(std::string_view command, const std::vector<std::string> &valu
                   const Output &out, const std::function<bool(std::string_view)> &handle);
 
 }  // namespace qtx::cli
-
-#endif

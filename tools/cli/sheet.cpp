@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "args.h"
-#include "commands.h"
-#include "delimited.h"
-#include "output.h"
-#include "parse.h"
-#include "workbook.h"
+#include "tools/cli/args.h"
+#include "tools/cli/commands.h"
+#include "sheet/delimited.h"
+#include "tools/cli/output.h"
+#include "tools/cli/parse.h"
+#include "sheet/workbook.h"
 
 namespace qtx::cli {
 

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "commands.h"
-#include "notation.h"
-#include "output.h"
+#include "tools/cli/commands.h"
+#include "tools/notation/notation.h"
+#include "tools/cli/output.h"
 #include "qtxch_store.h"
-#include "session.h"
-#include "unicode.h"
+#include "tools/cli/session.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::cli {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "notation.h"
-#include "unicode.h"
+#include "tools/notation/notation.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::notation {
 

@@ -1,11 +1,11 @@
 // Section tokens -> items; see items.h.
-#include "items.h"
+#include "tools/notation/items.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "unicode.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::notation {
 

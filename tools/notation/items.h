@@ -5,8 +5,7 @@
  * fraction spellings, month-or-minute and the separators of dates and times,
  * and what a text section may hold.
  */
-#ifndef QTX_NOTATION_ITEMS_H
-#define QTX_NOTATION_ITEMS_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lexer.h"
+#include "tools/notation/lexer.h"
 
 namespace qtx::notation {
 
@@ -66,5 +65,3 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
 void showZeroAsText(SectionPlan &plan);
 
 }  // namespace qtx::notation
-
-#endif

@@ -1,12 +1,12 @@
 // Tokenizer of format-code text; see lexer.h.
-#include "lexer.h"
+#include "tools/notation/lexer.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-#include "palette.h"
-#include "unicode.h"
+#include "tools/notation/palette.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::notation {
 

@@ -5,8 +5,7 @@
  * (a '/' as date separator or fraction bar, an 'm' as month or minute) is
  * decided by the item builder.
  */
-#ifndef QTX_NOTATION_LEXER_H
-#define QTX_NOTATION_LEXER_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "notation.h"
+#include "tools/notation/notation.h"
 
 namespace qtx::notation {
 
@@ -86,5 +85,3 @@ struct LexResult {
 LexResult tokenize(const std::u32string &text);
 
 }  // namespace qtx::notation
-
-#endif

@@ -1,5 +1,5 @@
 // compileNotation: text -> tokens -> section plans -> items written to the store.
-#include "notation.h"
+#include "tools/notation/notation.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "lexer.h"
+#include "tools/notation/lexer.h"
 #include "qtxch_store.h"
-#include "sections.h"
-#include "unicode.h"
+#include "tools/notation/sections.h"
+#include "tools/notation/unicode.h"
 
 namespace qtx::notation {
 

@@ -8,8 +8,7 @@
  * the character position (counted in Unicode characters from 1) where it was
  * found.
  */
-#ifndef QTX_NOTATION_H
-#define QTX_NOTATION_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -99,5 +98,3 @@ double valueForFormat(const CompiledFormat &format, double value);
 std::string describeRun(CHHANDLE store, uint32_t formatId, std::size_t maxItems = 4096);
 
 }  // namespace qtx::notation
-
-#endif

@@ -1,5 +1,5 @@
 // The default 56-colour palette and the eight colour names of format codes.
-#include "palette.h"
+#include "tools/notation/palette.h"
 
 #include <array>
 

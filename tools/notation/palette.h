@@ -5,8 +5,7 @@
  * Blue 5, Yellow 6, Magenta 7, Cyan 8, Color9 .. Color56 as numbered.
  * FMTFormatNumber hands that index back through attributeOut.
  */
-#ifndef QTX_NOTATION_PALETTE_H
-#define QTX_NOTATION_PALETTE_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -26,5 +25,3 @@ uint32_t paletteRgb(uint32_t index);
 std::string paletteName(uint32_t index);
 
 }  // namespace qtx::notation
-
-#endif

@@ -1,5 +1,5 @@
 // Splitting a format into sections and choosing which values reach which; see sections.h.
-#include "sections.h"
+#include "tools/notation/sections.h"
 
 #include <algorithm>
 

@@ -25,15 +25,14 @@
  * to, a section item with the section's key, the section's body and an end
  * item; then the text section the same way.
  */
-#ifndef QTX_NOTATION_SECTIONS_H
-#define QTX_NOTATION_SECTIONS_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "items.h"
+#include "tools/notation/items.h"
 
 namespace qtx::notation {
 
@@ -72,5 +71,3 @@ std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t bo
 std::optional<NotationError> planFormat(const std::vector<Token> &tokens, FormatPlan &plan);
 
 }  // namespace qtx::notation
-
-#endif

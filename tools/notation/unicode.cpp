@@ -1,5 +1,5 @@
 // Strict UTF-8 decoding and the UTF-16/UTF-8 encoders of the notation tools.
-#include "unicode.h"
+#include "tools/notation/unicode.h"
 
 #include <cassert>
 

@@ -1,8 +1,7 @@
 // UTF-8 <-> code points <-> UTF-16 conversions shared by the compiler and the
 // command. Decoding is strict (no overlong forms, no surrogates, nothing above
 // U+10FFFF) so that a format's positions are well defined.
-#ifndef QTX_NOTATION_UNICODE_H
-#define QTX_NOTATION_UNICODE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -29,5 +28,3 @@ void appendUtf8(std::string &out, char32_t cp);
 void utf16ToUtf8(const uint16_t *text, std::size_t count, std::string &out);
 
 }  // namespace qtx::notation
-
-#endif
