@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "tools/notation/notation.h"
 #include "qtxch_store.h"
+#include "tools/notation/notation.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "tools/notation/notation.h"
 #include "qtxch_store.h"
+#include "tools/notation/notation.h"
 
 namespace {
 

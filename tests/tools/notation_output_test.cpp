@@ -5,11 +5,11 @@
 #include <random>
 #include <string>
 
-#include "tools/notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
 #include "support/fixtures.h"
+#include "tools/notation/notation.h"
 #include "tools/notation/unicode.h"
 
 namespace {

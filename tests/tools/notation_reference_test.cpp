@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/notation/notation.h"
-#include "tools/notation/palette.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
+#include "tools/notation/notation.h"
+#include "tools/notation/palette.h"
 #include "tools/notation/unicode.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <tuple>
 
+#include "qtxut_host.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
-#include "qtxut_host.h"
 #include "tools/cli/session.h"
 #include "tools/notation/unicode.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "qtxch_store.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
 #include "tools/cli/pieces.h"
-#include "qtxch_store.h"
 #include "tools/cli/session.h"
 
 namespace qtx::cli {

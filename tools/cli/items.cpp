@@ -1,11 +1,11 @@
 // qtxfmt items FORMAT: the item run a format code compiles to.
 #include <cstdio>
 
+#include "qtxch_store.h"
 #include "tools/cli/args.h"
 #include "tools/cli/commands.h"
-#include "tools/notation/notation.h"
 #include "tools/cli/output.h"
-#include "qtxch_store.h"
+#include "tools/notation/notation.h"
 
 namespace qtx::cli {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli/args.h"
-#include "tools/cli/commands.h"
-#include "tools/notation/notation.h"
-#include "tools/cli/output.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
+#include "tools/cli/args.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
+#include "tools/notation/notation.h"
 
 namespace qtx::cli {
 

@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/cli/commands.h"
-#include "tools/notation/notation.h"
-#include "tools/cli/output.h"
-#include "tools/notation/palette.h"
 #include "qtxch_store.h"
 #include "qtxut_host.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
 #include "tools/cli/session.h"
+#include "tools/notation/notation.h"
+#include "tools/notation/palette.h"
 #include "tools/notation/unicode.h"
 
 namespace qtx::cli {

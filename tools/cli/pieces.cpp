@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "tools/cli/output.h"
 #include "qtxfmt.h"
+#include "tools/cli/output.h"
 
 namespace qtx::cli {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qtxut_host.h"
 #include "tools/cli/lines.h"
 #include "tools/cli/output.h"
-#include "qtxut_host.h"
 
 namespace qtx::cli {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "qtxda_options.h"
 #include "tools/cli/args.h"
 #include "tools/cli/output.h"
 #include "tools/cli/parse.h"
-#include "qtxda_options.h"
 
 namespace qtx::cli {
 

@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
+#include "sheet/delimited.h"
+#include "sheet/workbook.h"
 #include "tools/cli/args.h"
 #include "tools/cli/commands.h"
-#include "sheet/delimited.h"
 #include "tools/cli/output.h"
 #include "tools/cli/parse.h"
-#include "sheet/workbook.h"
 
 namespace qtx::cli {
 

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/cli/commands.h"
-#include "tools/notation/notation.h"
-#include "tools/cli/output.h"
 #include "qtxch_store.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
 #include "tools/cli/session.h"
+#include "tools/notation/notation.h"
 #include "tools/notation/unicode.h"
 
 namespace qtx::cli {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "tools/notation/lexer.h"
 #include "qtxch_store.h"
+#include "tools/notation/lexer.h"
 #include "tools/notation/sections.h"
 #include "tools/notation/unicode.h"
 
