@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cases.h"
-#include "join/driver.h"
 #include "inputs.h"
+#include "join/driver.h"
 
 namespace qtx::bench {
 
@@ -31,8 +31,8 @@ struct NumberBuffers {
 std::size_t formatOn(NumberPath path, NumberBuffers &b, uint32_t formatId, double value,
                      UTCACHE cache) {
     World &w = world();
-    return join::formatNumberOn(path, nullptr, w.store, b.text, kTextRoom, formatId, value, 0, 0,
-                                0, nullptr, nullptr, cache, b.work, 0, w.options);
+    return join::formatNumberOn(path, nullptr, w.store, b.text, kTextRoom, formatId, value, 0, 0, 0,
+                                nullptr, nullptr, cache, b.work, 0, w.options);
 }
 
 // One member of a scale group: `formatId` on `path` over the full-precision

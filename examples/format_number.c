@@ -71,17 +71,16 @@ int main(int argc, char **argv) {
     {
         FMTItem fixed[] = {code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT), code(FC_DIGIT_ZERO),
                            code(FC_DIGIT_ZERO)};
-        FMTItem grouped[] = {code(FC_DIGIT_OPTIONAL), code(FC_THOUSANDS), code(FC_DIGIT_OPTIONAL),
-                             code(FC_DIGIT_OPTIONAL), code(FC_DIGIT_ZERO),
-                             code(FC_DECIMAL_POINT), code(FC_DIGIT_ZERO), code(FC_DIGIT_ZERO),
-                             text(store, " kg")};
-        FMTItem scientific[] = {code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT),
-                                code(FC_DIGIT_ZERO), code(FC_DIGIT_ZERO), code(FC_EXPONENT),
-                                code(FC_DIGIT_ZERO), code(FC_DIGIT_ZERO)};
-        FMTItem currency[] = {code(FC_CURRENCY), code(FC_DIGIT_OPTIONAL), code(FC_THOUSANDS),
-                              code(FC_DIGIT_OPTIONAL), code(FC_DIGIT_OPTIONAL),
-                              code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT),
-                              code(FC_DIGIT_ZERO), code(FC_DIGIT_ZERO)};
+        FMTItem grouped[] = {code(FC_DIGIT_OPTIONAL), code(FC_THOUSANDS),  code(FC_DIGIT_OPTIONAL),
+                             code(FC_DIGIT_OPTIONAL), code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT),
+                             code(FC_DIGIT_ZERO),     code(FC_DIGIT_ZERO), text(store, " kg")};
+        FMTItem scientific[] = {code(FC_DIGIT_ZERO), code(FC_DECIMAL_POINT), code(FC_DIGIT_ZERO),
+                                code(FC_DIGIT_ZERO), code(FC_EXPONENT),      code(FC_DIGIT_ZERO),
+                                code(FC_DIGIT_ZERO)};
+        FMTItem currency[] = {
+            code(FC_CURRENCY),       code(FC_DIGIT_OPTIONAL), code(FC_THOUSANDS),
+            code(FC_DIGIT_OPTIONAL), code(FC_DIGIT_OPTIONAL), code(FC_DIGIT_ZERO),
+            code(FC_DECIMAL_POINT),  code(FC_DIGIT_ZERO),     code(FC_DIGIT_ZERO)};
         formats[0].shown = "General";
         formats[0].id = FMT_NO_ITEM;
         formats[1].shown = "0.00";
@@ -100,8 +99,8 @@ int main(int argc, char **argv) {
         uint32_t attribute = 0;
         uint32_t userValue = 0;
         const uint32_t length =
-            FMTFormatNumber(NULL, store, out, COUNT(out), formats[f].id, value, 0, 0, 0,
-                            &attribute, &userValue, cache, work, 0, options);
+            FMTFormatNumber(NULL, store, out, COUNT(out), formats[f].id, value, 0, 0, 0, &attribute,
+                            &userValue, cache, work, 0, options);
         printf("%-16s ", formats[f].shown);
         printText(out, length);
         putchar('\n');

@@ -64,7 +64,8 @@ void checkJulian(uint32_t dayNumber) {
 
 void checkWeekdayAndDate(uint32_t dayNumber, uint32_t dateFlags) {
     const int32_t weekday = FMTweekday(dayNumber);
-    QTX_FUZZ_EXPECT(weekday == static_cast<int32_t>(dayNumber % 7), "weekday is the day number mod 7");
+    QTX_FUZZ_EXPECT(weekday == static_cast<int32_t>(dayNumber % 7),
+                    "weekday is the day number mod 7");
     int32_t d = -1, m = -1, y = -1, w = -1;
     FMTConvertJulianToDate(dayNumber, &d, &m, &y, &w, dateFlags);
     QTX_FUZZ_EXPECT(w >= 0 && w <= 6, "FMTConvertJulianToDate weekday 0..6");
@@ -103,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     // Day numbers near the fixed points of the calendar, or any 32 bits.
     uint32_t dayNumber = in.u32();
     if (daySelector < 0x80) {
-        constexpr uint32_t kAnchors[] = {0, 1721119, 1721424, 2299161, 2415021, 2415079,
-                                         2415080, 2445128, 2451545, kLastExactDay};
+        constexpr uint32_t kAnchors[] = {0,       1721119, 1721424, 2299161, 2415021,
+                                         2415079, 2415080, 2445128, 2451545, kLastExactDay};
         dayNumber = kAnchors[daySelector % 10] + (dayNumber % 2001) - 1000;
     }
     const uint32_t dateFlags = in.u8();
@@ -121,9 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
     const int32_t day = in.edgyInt();
     const int32_t month = in.u8() < 0xC0 ? static_cast<int32_t>(in.below(17)) - 1 : in.edgyInt();
-    const int32_t year = in.u8() < 0xC0 ? 1890 + static_cast<int32_t>(in.u16() % 600) : in.edgyInt();
-    QTX_FUZZ_EXPECT(FMTConvertDaysToSeconds(day, month, year) ==
-                        FMTConvertDaysToSeconds(day, month, year),
-                    "second count is the same twice");
+    const int32_t year =
+        in.u8() < 0xC0 ? 1890 + static_cast<int32_t>(in.u16() % 600) : in.edgyInt();
+    QTX_FUZZ_EXPECT(
+        FMTConvertDaysToSeconds(day, month, year) == FMTConvertDaysToSeconds(day, month, year),
+        "second count is the same twice");
     return 0;
 }

@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "qtxfmt.h"
+#include "support/guard.h"
+#include "support/input.h"
 #include "tools/cli/args.h"
 #include "tools/cli/lines.h"
 #include "tools/cli/output.h"
 #include "tools/cli/parse.h"
 #include "tools/cli/pieces.h"
-#include "qtxfmt.h"
 #include "tools/cli/session.h"
-#include "support/guard.h"
-#include "support/input.h"
 #include "tools/notation/unicode.h"
 
 using namespace qtx::cli;

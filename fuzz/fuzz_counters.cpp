@@ -12,7 +12,14 @@ using namespace qtx::fuzz;
 namespace {
 
 enum Function : uint8_t {
-    kCounterNumber, kDecimal, kArabian, kLetter, kRoman, kHangul, kRoman1To9, kFunctionCount,
+    kCounterNumber,
+    kDecimal,
+    kArabian,
+    kLetter,
+    kRoman,
+    kHangul,
+    kRoman1To9,
+    kFunctionCount,
 };
 
 struct Call {
@@ -32,9 +39,8 @@ Call decodeCall(Input &in) {
     const uint8_t kind = in.u8();
     const uint8_t flags = in.u8();
     // Kinds 0 to 31 most of the time (every kind and a few beyond), any 16 bits else.
-    call.counterWord = (kind < 0xE0 ? kind % 32u : in.u16()) |
-                       ((flags & 1) ? FMTCTR_LOWER : 0) | ((flags & 2) ? FMTCTR_ALT : 0) |
-                       ((flags & 4) ? FMTCTR_LEADZERO : 0) |
+    call.counterWord = (kind < 0xE0 ? kind % 32u : in.u16()) | ((flags & 1) ? FMTCTR_LOWER : 0) |
+                       ((flags & 2) ? FMTCTR_ALT : 0) | ((flags & 4) ? FMTCTR_LEADZERO : 0) |
                        ((flags & 8) ? (static_cast<uint32_t>(in.u16()) << 16) : 0);
     call.bullet = in.u16();
     call.arabic = in.flag();
@@ -56,10 +62,18 @@ std::vector<FMTWCHAR> run(const Call &call) {
             count = FMTGenerateCounterNumber(&info, out.data(), call.value, call.arabic);
             break;
         }
-        case kDecimal: count = FMTGenerateDecimalNumeral(out.data(), call.value); break;
-        case kArabian: count = FMTGenerateArabianNumeral(out.data(), call.value); break;
-        case kLetter: count = FMTGenerateLetterNumeral(out.data(), call.value); break;
-        case kRoman: count = FMTGenerateRomanNumeral(out.data(), call.value); break;
+        case kDecimal:
+            count = FMTGenerateDecimalNumeral(out.data(), call.value);
+            break;
+        case kArabian:
+            count = FMTGenerateArabianNumeral(out.data(), call.value);
+            break;
+        case kLetter:
+            count = FMTGenerateLetterNumeral(out.data(), call.value);
+            break;
+        case kRoman:
+            count = FMTGenerateRomanNumeral(out.data(), call.value);
+            break;
         case kHangul:
             count = FMTGenerateHangulNumeral(out.data(), call.counterWord, call.value);
             QTX_FUZZ_EXPECT(count <= 1, "FMTGenerateHangulNumeral writes at most one character");
@@ -72,7 +86,8 @@ std::vector<FMTWCHAR> run(const Call &call) {
             count = static_cast<uint32_t>(end - out.data());
             break;
         }
-        default: break;
+        default:
+            break;
     }
     QTX_FUZZ_EXPECT(count <= FMTCTR_ROOM, "counter text within FMTCTR_ROOM");
     QTX_FUZZ_EXPECT(out.guardIntact(), "nothing written past FMTCTR_ROOM");

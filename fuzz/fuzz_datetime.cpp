@@ -38,8 +38,8 @@ Arguments decodeArguments(Input &in) {
     a.dateBase = baseSelector < 0xC0 ? kBases[baseSelector % 6] : in.u32();
     a.dateFlags = in.u8();
     const uint8_t scaleSelector = in.u8();
-    constexpr double kScales[] = {1.0, 1.0 / 86400.0, 0.01, 5000.0, 1.0 / 864000000000.0, 0.0,
-                                  -1.0, 1.0 / 600.0};
+    constexpr double kScales[] = {1.0, 1.0 / 86400.0, 0.01,       5000.0, 1.0 / 864000000000.0,
+                                  0.0, -1.0,          1.0 / 600.0};
     a.scale = scaleSelector < 0xC0 ? kScales[scaleSelector % 8] : in.value();
     return a;
 }

@@ -44,7 +44,8 @@ void checkOffset(Input &in, int32_t zone) {
     int32_t weekday = fieldIn(in, 0, 6);
     int32_t hour = fieldIn(in, 0, 23);
     int32_t minute = fieldIn(in, 0, 59);
-    const bool leapOk = month != 2 || day < 29 || (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
+    const bool leapOk =
+        month != 2 || day < 29 || (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
     FMTOffsetTime(&year, &month, &day, &weekday, &hour, &minute);
     if (zone > -96 && zone < 96) {
         QTX_FUZZ_EXPECT(hour >= 0 && hour < 24 && minute >= 0 && minute < 60,

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "sheet/delimited.h"
-#include "support/guard.h"
 #include "sheet/workbook.h"
+#include "support/guard.h"
 
 namespace {
 

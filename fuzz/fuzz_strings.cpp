@@ -116,12 +116,24 @@ void checkWord(Input &in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     switch (in.below(6)) {
-        case 0: checkRoundCopy<char>(in, FMTRoundCopy); break;
-        case 1: checkRoundCopy<FMTWCHAR>(in, FMTRoundCopyW); break;
-        case 2: checkInsert(in); break;
-        case 3: checkInsertW(in); break;
-        case 4: checkAppend(in); break;
-        default: checkWord(in); break;
+        case 0:
+            checkRoundCopy<char>(in, FMTRoundCopy);
+            break;
+        case 1:
+            checkRoundCopy<FMTWCHAR>(in, FMTRoundCopyW);
+            break;
+        case 2:
+            checkInsert(in);
+            break;
+        case 3:
+            checkInsertW(in);
+            break;
+        case 4:
+            checkAppend(in);
+            break;
+        default:
+            checkWord(in);
+            break;
     }
     return 0;
 }

@@ -23,10 +23,9 @@ std::vector<FMTWCHAR> formatOnce(const FuzzStore &store, const Surroundings &s,
                                  const Arguments &a) {
     Guarded<FMTWCHAR> text(FMTTEXT_ROOM);
     FuzzContext context(store.handle(), s);
-    const uint32_t result =
-        FMTFormatText(s.useContext ? context.record() : nullptr,
-                      s.useContext ? nullptr : store.handle(), text.data(), 0, a.formatTag,
-                      a.valueId, a.textFlags);
+    const uint32_t result = FMTFormatText(s.useContext ? context.record() : nullptr,
+                                          s.useContext ? nullptr : store.handle(), text.data(), 0,
+                                          a.formatTag, a.valueId, a.textFlags);
     QTX_FUZZ_EXPECT(result <= FMTTEXT_ROOM, "the text stays within FMTTEXT_ROOM");
     QTX_FUZZ_EXPECT(text.guardIntact(), "nothing written past FMTTEXT_ROOM");
     QTX_FUZZ_EXPECT(context.scratchOutsideWorkAreaIntact(), "the scratch block is left alone");

@@ -47,9 +47,9 @@ void checkUnion(Input &in) {
     const uint32_t kind = kindSelector < 0xC0 ? kindSelector % 24u : in.u32();
     const UnionResult first = decodeUnion(bytes, scale, kind);
     const UnionResult second = decodeUnion(bytes, scale, kind);
-    QTX_FUZZ_EXPECT(first.result == second.result && first.value == second.value &&
-                        first.bytes == second.bytes,
-                    "the same union decodes the same twice");
+    QTX_FUZZ_EXPECT(
+        first.result == second.result && first.value == second.value && first.bytes == second.bytes,
+        "the same union decodes the same twice");
 }
 
 void checkDataVal(Input &in) {
@@ -81,15 +81,15 @@ void checkEncodings(Input &in) {
     QTX_FUZZ_EXPECT(bitsOf(e1) == bitsOf(FMTSFloat10to8(extended.data())), "extended repeatable");
 
     const uint32_t word = in.u32();
-    QTX_FUZZ_EXPECT(bitsOf(FMTConvertCompactToDouble(word)) ==
-                        bitsOf(FMTConvertCompactToDouble(word)),
-                    "compact repeatable");
+    QTX_FUZZ_EXPECT(
+        bitsOf(FMTConvertCompactToDouble(word)) == bitsOf(FMTConvertCompactToDouble(word)),
+        "compact repeatable");
 }
 
 void checkEcvt(Input &in) {
     const uint8_t sizeSelector = in.u8();
-    const int32_t size = sizeSelector < 0xF0 ? static_cast<int32_t>(in.u16() % 300) - 2
-                                             : in.edgyInt();
+    const int32_t size =
+        sizeSelector < 0xF0 ? static_cast<int32_t>(in.u16() % 300) - 2 : in.edgyInt();
     const int32_t count = in.edgyInt();
     const double value = in.value();
     const std::size_t room = size > 0 && size <= 4096 ? static_cast<std::size_t>(size) : 0;
@@ -114,10 +114,18 @@ void checkEcvt(Input &in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     Input in(data, size);
     switch (in.below(4)) {
-        case 0: checkUnion(in); break;
-        case 1: checkDataVal(in); break;
-        case 2: checkEncodings(in); break;
-        default: checkEcvt(in); break;
+        case 0:
+            checkUnion(in);
+            break;
+        case 1:
+            checkDataVal(in);
+            break;
+        case 2:
+            checkEncodings(in);
+            break;
+        default:
+            checkEcvt(in);
+            break;
     }
     return 0;
 }

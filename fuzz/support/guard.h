@@ -19,16 +19,16 @@ namespace qtx::fuzz {
     std::abort();
 }
 
-#define QTX_FUZZ_EXPECT(cond, what)                                  \
-    do {                                                             \
-        if (!(cond)) ::qtx::fuzz::fail(__FILE__, __LINE__, (what));  \
+#define QTX_FUZZ_EXPECT(cond, what)                                 \
+    do {                                                            \
+        if (!(cond)) ::qtx::fuzz::fail(__FILE__, __LINE__, (what)); \
     } while (0)
 
 constexpr std::size_t kGuardElements = 64;
 
 template <typename T>
 class Guarded {
-public:
+  public:
     static constexpr T kSentinel = static_cast<T>(0xA5A5A5A5A5A5A5A5ull);
 
     explicit Guarded(std::size_t room, std::size_t guard = kGuardElements)
@@ -66,7 +66,7 @@ public:
         return std::vector<T>(data_.get(), data_.get() + count);
     }
 
-private:
+  private:
     std::size_t room_;
     std::size_t total_;
     std::unique_ptr<T[]> data_;

@@ -7,7 +7,15 @@ namespace {
 
 // Item kinds of the store decoder: the low four bits of the kind byte.
 enum ItemKind : uint8_t {
-    kText, kCode, kUserValue, kAttribute, kSection, kEnd, kCondition, kValue, kRawType,
+    kText,
+    kCode,
+    kUserValue,
+    kAttribute,
+    kSection,
+    kEnd,
+    kCondition,
+    kValue,
+    kRawType,
 };
 
 // Bit 4 of the kind byte: every field is a full 32-bit number.
@@ -47,7 +55,9 @@ FMTItem decodeItem(Input &in, uint8_t kind) {
             item.a = raw ? in.u32() : FMT_SECTION_KIND;
             item.b = in.u8();
             break;
-        case kEnd: item.type = FMTITEM_END; break;
+        case kEnd:
+            item.type = FMTITEM_END;
+            break;
         case kCondition: {
             item.type = FMTITEM_CONDITION;
             const uint8_t op = in.u8();
@@ -210,7 +220,8 @@ int32_t FuzzContext::getOption(FMTContext *context, uint32_t optionId, uint32_t 
             source = &s.keep12;
             available = sizeof s.keep12;
             break;
-        default: return 1;
+        default:
+            return 1;
     }
     std::memcpy(buffer, source, size < available ? size : available);
     return 0;

@@ -20,7 +20,7 @@ namespace qtx::fuzz {
 
 // Owns a chunk store built from the input, and remembers its tag records.
 class FuzzStore {
-public:
+  public:
     explicit FuzzStore(Input &in);
     ~FuzzStore();
     FuzzStore(const FuzzStore &) = delete;
@@ -33,7 +33,7 @@ public:
     // the store, anything else an id of the store (or just past it).
     uint32_t pickItemId(Input &in) const;
 
-private:
+  private:
     CHHANDLE handle_;
     uint32_t itemCount_ = 0;
     std::vector<FMTTagRecord> tags_;
@@ -57,14 +57,14 @@ struct Surroundings {
 
 // An option set holding what the surroundings say.
 class FuzzOptions {
-public:
+  public:
     explicit FuzzOptions(const Surroundings &s);
     ~FuzzOptions();
     FuzzOptions(const FuzzOptions &) = delete;
     FuzzOptions &operator=(const FuzzOptions &) = delete;
     DAHANDLE handle() const { return handle_; }
 
-private:
+  private:
     DAHANDLE handle_;
 };
 
@@ -73,7 +73,7 @@ private:
 // scratch block is exactly 0xE48 bytes followed by a guard, and everything
 // before the number work area must stay as it was.
 class FuzzContext {
-public:
+  public:
     static constexpr std::size_t kScratchSize = 0xE48;
     static constexpr std::size_t kWorkAreaStart = 0xC48;
 
@@ -85,13 +85,12 @@ public:
         return scratch_.untouchedBetween(0, kWorkAreaStart) && scratch_.guardIntact();
     }
 
-private:
+  private:
     struct Wrapper {
         FMTContext record;  // first, so the callback can find the rest
         const Surroundings *surroundings;
     };
-    static int32_t getOption(FMTContext *context, uint32_t optionId, uint32_t size,
-                             void *buffer);
+    static int32_t getOption(FMTContext *context, uint32_t optionId, uint32_t size, void *buffer);
 
     Guarded<uint8_t> scratch_;
     Wrapper wrapper_{};
@@ -99,14 +98,14 @@ private:
 
 // A cache handle that is destroyed with the object.
 class FuzzCache {
-public:
+  public:
     FuzzCache() : handle_(UTCacheCreate()) {}
     ~FuzzCache() { UTCacheDestroy(handle_); }
     FuzzCache(const FuzzCache &) = delete;
     FuzzCache &operator=(const FuzzCache &) = delete;
     UTCACHE handle() const { return handle_; }
 
-private:
+  private:
     UTCACHE handle_;
 };
 

@@ -16,6 +16,7 @@ double fromBits(uint64_t bits) {
 // Values whose handling differs from their neighbours': the patterns the
 // special-value test looks at, signed zeros, the range ends, and decimal
 // rounding edges of the digit string.
+// clang-format off
 const double kSpecialValues[] = {
     0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 0.3, -0.3, 0.7, -0.7, 0.05, -0.001,
     fromBits(0x7FF0000000000000ull),  // +infinity
@@ -37,10 +38,11 @@ const double kSpecialValues[] = {
     -4026531840.0, 4026531841.0, 4294967295.0, 4294967296.0, -2147483648.0, 2147483647.0,
     2147483648.0, 86399.99999, 0.999999, 45000.0 / 86400.0, 3600.0, 90000.0, -1e-10,
 };
+// clang-format on
 
-const int32_t kEdgeInts[] = {0,   1,   -1,    2,       7,       9,        10,       12,
-                             13,  14,  20,    21,      25,      26,       27,       99,
-                             100, 888, 999,   1000,    1994,    9999,     10000,    65535,
+const int32_t kEdgeInts[] = {0,     1,   -1,  2,       7,       9,           10,         12,
+                             13,    14,  20,  21,      25,      26,          27,         99,
+                             100,   888, 999, 1000,    1994,    9999,        10000,      65535,
                              65536, 702, 703, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
 
 }  // namespace

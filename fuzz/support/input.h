@@ -11,7 +11,7 @@
 namespace qtx::fuzz {
 
 class Input {
-public:
+  public:
     Input(const uint8_t *data, std::size_t size) : data_(data), size_(size) {}
 
     bool empty() const { return pos_ >= size_; }
@@ -50,7 +50,7 @@ public:
         return out;
     }
 
-private:
+  private:
     const uint8_t *data_;
     std::size_t size_;
     std::size_t pos_ = 0;

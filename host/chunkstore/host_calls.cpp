@@ -15,11 +15,16 @@ constexpr int32_t kFailed = 1;
 // Number of records of a section, or -1 for a section the store does not hold.
 int64_t recordCount(const CHChunkStore &store, uint32_t section) {
     switch (section) {
-        case FMTSECT_ITEMS: return static_cast<int64_t>(store.items.size());
-        case FMTSECT_TEXT: return static_cast<int64_t>(store.text.size());
-        case FMTSECT_TAGS: return static_cast<int64_t>(store.tags.size());
-        case FMTSECT_VALUES: return static_cast<int64_t>(store.values.size());
-        default: return -1;
+        case FMTSECT_ITEMS:
+            return static_cast<int64_t>(store.items.size());
+        case FMTSECT_TEXT:
+            return static_cast<int64_t>(store.text.size());
+        case FMTSECT_TAGS:
+            return static_cast<int64_t>(store.tags.size());
+        case FMTSECT_VALUES:
+            return static_cast<int64_t>(store.values.size());
+        default:
+            return -1;
     }
 }
 
@@ -36,12 +41,16 @@ void *rangeAddress(CHChunkStore &store, uint32_t section, uint32_t first) {
     static FMTItem emptySection;  // a valid address for an empty range of an empty section
     switch (section) {
         case FMTSECT_ITEMS:
-            return store.items.empty() ? static_cast<void *>(&emptySection) : store.items.data() + first;
+            return store.items.empty() ? static_cast<void *>(&emptySection)
+                                       : store.items.data() + first;
         case FMTSECT_TEXT:
-            return store.text.empty() ? static_cast<void *>(&emptySection) : store.text.data() + first;
+            return store.text.empty() ? static_cast<void *>(&emptySection)
+                                      : store.text.data() + first;
         case FMTSECT_TAGS:
-            return store.tags.empty() ? static_cast<void *>(&emptySection) : store.tags.data() + first;
-        default: return nullptr;
+            return store.tags.empty() ? static_cast<void *>(&emptySection)
+                                      : store.tags.data() + first;
+        default:
+            return nullptr;
     }
 }
 
@@ -55,13 +64,20 @@ uint32_t followingId(const CHChunkStore &store, uint32_t section, uint32_t id) {
 // Copies one record into `record`; the caller has checked the id.
 void copyRecord(const CHChunkStore &store, uint32_t section, uint32_t id, void *record) {
     switch (section) {
-        case FMTSECT_ITEMS: std::memcpy(record, &store.items[id], sizeof(FMTItem)); break;
-        case FMTSECT_TEXT: std::memcpy(record, &store.text[id], sizeof(FMTWCHAR)); break;
-        case FMTSECT_TAGS: std::memcpy(record, &store.tags[id], sizeof(FMTTagRecord)); break;
+        case FMTSECT_ITEMS:
+            std::memcpy(record, &store.items[id], sizeof(FMTItem));
+            break;
+        case FMTSECT_TEXT:
+            std::memcpy(record, &store.text[id], sizeof(FMTWCHAR));
+            break;
+        case FMTSECT_TAGS:
+            std::memcpy(record, &store.tags[id], sizeof(FMTTagRecord));
+            break;
         case FMTSECT_VALUES:
             std::memcpy(record, store.values[id].bytes, store.values[id].size);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -73,20 +89,19 @@ extern "C" {
 // chain; for the other sections it is the following record, FMT_NO_ITEM after
 // the last. The id is read before the next id is stored, so both may be the
 // same variable.
-int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record,
-                  uint32_t *nextId) {
+int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record, uint32_t *nextId) {
     if (!chunks) return kFailed;
     bump(chunks->counters.getItem);
     if (!record || !rangeInside(*chunks, section, id, 1)) return kFailed;
     copyRecord(*chunks, section, id, record);
     if (nextId)
-        *nextId = section == FMTSECT_ITEMS ? chunks->nextIds[id] : followingId(*chunks, section, id);
+        *nextId =
+            section == FMTSECT_ITEMS ? chunks->nextIds[id] : followingId(*chunks, section, id);
     return kOk;
 }
 
 // Copies `count` characters of section 2.
-int32_t CHGetItems(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count,
-                   void *dest) {
+int32_t CHGetItems(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count, void *dest) {
     if (!chunks) return kFailed;
     bump(chunks->counters.getItems);
     if (section != FMTSECT_TEXT || !dest || !rangeInside(*chunks, section, first, count))

@@ -34,11 +34,11 @@ inline void bump(std::atomic<uint64_t> &counter) {
 }  // namespace qtx::host
 
 struct CHChunkStore {
-    std::vector<FMTItem> items;      // section 0
-    std::vector<uint32_t> nextIds;   // section 0: the chain, one per item
-    std::vector<FMTWCHAR> text;      // section 2
-    std::vector<FMTTagRecord> tags;  // section 16
+    std::vector<FMTItem> items;                // section 0
+    std::vector<uint32_t> nextIds;             // section 0: the chain, one per item
+    std::vector<FMTWCHAR> text;                // section 2
+    std::vector<FMTTagRecord> tags;            // section 16
     std::vector<qtx::host::ValueData> values;  // section 0x11
-    int64_t reportedTagCount = -1;  // CHGetItemCount of section 16 when >= 0
+    int64_t reportedTagCount = -1;             // CHGetItemCount of section 16 when >= 0
     qtx::host::StoreCounters counters;
 };

@@ -34,8 +34,7 @@ char32_t decodeOne(const unsigned char *p, int &used) {
         if (!isContinuation(p[i])) return kReplacement;
         code = (code << 6) | (p[i] & 0x3F);
     }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return kReplacement;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
     used = length;
     return code;
 }

@@ -62,8 +62,7 @@ std::string narrow(const FMTWCHAR *text, uint32_t length) {
 
 extern "C" {
 
-int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record,
-                  uint32_t *nextId) {
+int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record, uint32_t *nextId) {
     ++calls.getItem;
     if (chunks != engineStore() || !record) return 1;
     FMTItem item{};
@@ -91,8 +90,7 @@ int32_t CHGetItem(CHHANDLE chunks, uint32_t section, uint32_t id, void *record,
 int32_t CHLockItemRange(CHHANDLE chunks, uint32_t section, uint32_t first, uint32_t count,
                         void **address) {
     ++calls.lock;
-    if (chunks != engineStore() || section != FMTSECT_TEXT || first != 0 || count > 2)
-        return 1;
+    if (chunks != engineStore() || section != FMTSECT_TEXT || first != 0 || count > 2) return 1;
     *address = const_cast<FMTWCHAR *>(kText);
     return 0;
 }
@@ -159,8 +157,7 @@ int main() {
     if (FMTISOTime) {
         FMTWCHAR text[32];
         const uint32_t length = FMTISOTime(text, 9, 5, 7);
-        check(narrow(text, length) == "09:05:07+05:30",
-              "FMTISOTime wrote the engine's time zone");
+        check(narrow(text, length) == "09:05:07+05:30", "FMTISOTime wrote the engine's time zone");
         check(calls.timezone >= 1, "the zone came from the engine's UTGetTimezone");
     } else {
         std::printf("skipped: FMTISOTime is not exported yet\n");

@@ -64,7 +64,7 @@ struct Call {
     uint32_t dateBase;
     uint32_t dateFlags;
     UTCACHE cache;
-    DAHANDLE options;           // null: through the counting context
+    DAHANDLE options;          // null: through the counting context
     CountingContext *context;  // used when options is null
 };
 
@@ -98,8 +98,8 @@ std::vector<std::vector<Item>> formatRuns() {
          code(FC_HOUR_2), text(u":"), code(FC_MINUTE_2), text(u":"), code(FC_SECOND_2)},
         // the same with the locale's separators and the 24-hour code
         {code(FC_DAY_2), code(FC_DATE_SEPARATOR), code(FC_MONTH_2), code(FC_DATE_SEPARATOR),
-         code(FC_YEAR_2), text(u" "), code(FC_HOUR_2), code(FC_TIME_SEPARATOR),
-         code(FC_MINUTE_2), code(FC_TIME_SEPARATOR), code(FC_SECOND_2), code(FC_HOUR24)},
+         code(FC_YEAR_2), text(u" "), code(FC_HOUR_2), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2),
+         code(FC_TIME_SEPARATOR), code(FC_SECOND_2), code(FC_HOUR24)},
         // 12-hour clock with AM/PM and names
         {code(FC_DAY_NAME_SHORT), text(u", "), code(FC_MONTH_NAME), text(u" "), code(FC_DAY),
          text(u" "), code(FC_YEAR_4), text(u" "), code(FC_HOUR), text(u":"), code(FC_MINUTE_2),
@@ -142,6 +142,7 @@ double randomSerial(std::mt19937_64 &rng) {
         case 3:
             return -unit(rng) * std::pow(10.0, std::floor(unit(rng) * 11.0));  // negative
         case 4: {
+            // clang-format off
             const double edges[] = {4026531840.0, 4026531841.0, -4026531840.0, -4026531841.0,
                                     4.3e9,        1e300,        -1e300,        5e-324,
                                     -0.0,         0.0,          2147483647.5,  -2147483648.5,
@@ -149,6 +150,7 @@ double randomSerial(std::mt19937_64 &rng) {
                                     std::numeric_limits<double>::quiet_NaN(),
                                     1.0 - 1.0 / 1728000.0, 2.0 - 1.0 / 1728000.0,
                                     60.0, 61.0, 59.99999999};
+            // clang-format on
             return edges[rng() % (sizeof edges / sizeof edges[0])];
         }
         case 5:
@@ -157,7 +159,7 @@ double randomSerial(std::mt19937_64 &rng) {
             return unit(rng) * 4026531840.0 * (rng() % 2 == 0 ? 1.0 : -1.0);
         case 7:
             return unit(rng) * 3.0e6;  // with base 0: years -4713..3500, short years too
-        case 8:  // negative, a hair from a whole day (beyond the base, too)
+        case 8:                        // negative, a hair from a whole day (beyond the base, too)
             return -(std::floor(unit(rng) * 3.0e6) + 1.0 - unit(rng) * 1e-5);
         default:
             return day + unit(rng);
@@ -218,11 +220,11 @@ TEST(DateFastPath, EqualsTheGenericPassOnRandomCalls) {
             ++compared;
             if (!(fast == generic) && ++mismatches <= 5) {
                 ADD_FAILURE() << "format " << c.formatId << " value " << value << " textSize "
-                              << c.textSize << " base " << c.dateBase << " flags "
-                              << c.dateFlags << ": result " << fast.result << " vs "
-                              << generic.result << ", user value " << fast.userValue << " vs "
-                              << generic.userValue << ", option reads " << fast.optionReads
-                              << " vs " << generic.optionReads;
+                              << c.textSize << " base " << c.dateBase << " flags " << c.dateFlags
+                              << ": result " << fast.result << " vs " << generic.result
+                              << ", user value " << fast.userValue << " vs " << generic.userValue
+                              << ", option reads " << fast.optionReads << " vs "
+                              << generic.optionReads;
             }
         }
     }

@@ -2,6 +2,8 @@
 // in-stream and tag-table targets, FindTagChangeId, and the conditions as
 // FMTFormatNumber honours them (redirects, magnitude or kept sign, the cache,
 // cyclic chains and the nesting bound).
+#include "format/conditions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "format/conditions.h"
 #include "qtxch_store.h"
 #include "qtxfmt.h"
 #include "support/fixtures.h"
@@ -30,14 +31,26 @@ TEST(ConditionOperator, HoldsAsItsComparisonSays) {
         double value, operand;
         bool holds;
     } rows[] = {
-        {FMTCOND_LT, -5, 0, true},    {FMTCOND_LT, 0, 0, false},   {FMTCOND_GT, 1, 0, true},
-        {FMTCOND_GT, 0, 0, false},    {FMTCOND_EQ, 2, 2, true},    {FMTCOND_EQ, 2, 3, false},
-        {FMTCOND_LE, 0, 0, true},     {FMTCOND_LE, 1, 0, false},   {FMTCOND_GE, 0, 0, true},
-        {FMTCOND_GE, -1, 0, false},   {FMTCOND_NE, 1, 2, true},    {FMTCOND_NE, 2, 2, false},
-        {FMTCOND_ALWAYS, 0, 0, true}, {7, -1, 0, false},           {0, -1, 0, false},
-        {9, -1, 0, false},            {0xFFFF, -1, 0, false},
+        {FMTCOND_LT, -5, 0, true},
+        {FMTCOND_LT, 0, 0, false},
+        {FMTCOND_GT, 1, 0, true},
+        {FMTCOND_GT, 0, 0, false},
+        {FMTCOND_EQ, 2, 2, true},
+        {FMTCOND_EQ, 2, 3, false},
+        {FMTCOND_LE, 0, 0, true},
+        {FMTCOND_LE, 1, 0, false},
+        {FMTCOND_GE, 0, 0, true},
+        {FMTCOND_GE, -1, 0, false},
+        {FMTCOND_NE, 1, 2, true},
+        {FMTCOND_NE, 2, 2, false},
+        {FMTCOND_ALWAYS, 0, 0, true},
+        {7, -1, 0, false},
+        {0, -1, 0, false},
+        {9, -1, 0, false},
+        {0xFFFF, -1, 0, false},
         // -0 and +0 are equal
-        {FMTCOND_EQ, -0.0, 0.0, true}, {FMTCOND_LT, -0.0, 0.0, false},
+        {FMTCOND_EQ, -0.0, 0.0, true},
+        {FMTCOND_LT, -0.0, 0.0, false},
     };
     for (auto &row : rows)
         EXPECT_EQ(conditionHolds(row.op, row.value, row.operand), row.holds)
@@ -56,7 +69,7 @@ TEST(ConditionOperator, NaNOnEitherSideHoldsOnlyForDiffersAndAlways) {
 }
 
 class ConditionStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { store = CHStoreCreate(); }
     void TearDown() override { CHStoreDestroy(store); }
 
@@ -87,8 +100,8 @@ FMTItem code(uint32_t c) { return FMTItem{FMTITEM_CODE, c, 0, 0}; }
 TEST_F(ConditionStore, ConditionReadsItsFieldsAndOperand) {
     uint32_t operandId = run({valueItem(2.5)});
     KeptCondition kept{};
-    readCondition(store, condition(FMTCOND_GE | FMTCOND_INSTREAM, FMTCOND_KEEPSIGN, 77),
-                  operandId, &kept);
+    readCondition(store, condition(FMTCOND_GE | FMTCOND_INSTREAM, FMTCOND_KEEPSIGN, 77), operandId,
+                  &kept);
     EXPECT_EQ(kept.op, FMTCOND_GE);
     EXPECT_NE(kept.inStream, 0u);
     EXPECT_NE(kept.keepSign, 0u);
@@ -148,10 +161,10 @@ TEST_F(ConditionStore, InStreamSearchEndsAtAFailedReadOrACycle) {
 }
 
 TEST_F(ConditionStore, TagLookupFindsTheFirstRecordWithTagAndChange) {
-    CHStoreAddTag(store, 10, 0x1234, 7);                // right tag, other change
-    CHStoreAddTag(store, 11, FMT_CHANGE_FORMAT, 8);     // other tag
-    CHStoreAddTag(store, 12, FMT_CHANGE_FORMAT, 7);     // the one
-    CHStoreAddTag(store, 13, FMT_CHANGE_FORMAT, 7);     // a later duplicate
+    CHStoreAddTag(store, 10, 0x1234, 7);             // right tag, other change
+    CHStoreAddTag(store, 11, FMT_CHANGE_FORMAT, 8);  // other tag
+    CHStoreAddTag(store, 12, FMT_CHANGE_FORMAT, 7);  // the one
+    CHStoreAddTag(store, 13, FMT_CHANGE_FORMAT, 7);  // a later duplicate
     CHStoreAddTag(store, FMT_NO_ITEM, FMT_CHANGE_FORMAT, 9);
     EXPECT_EQ(FindTagChangeId(nullptr, store, 7, FMT_CHANGE_FORMAT), 12u);
     EXPECT_EQ(FindTagChangeId(nullptr, store, 7, 0x1234), 10u);
@@ -167,12 +180,11 @@ TEST_F(ConditionStore, TagLookupGoesOnPastTheReportedCount) {
     struct Row {
         uint32_t reported, tag, expected;
     } rows[] = {
-        {1, 3, 12},           // two records past the locked one
-        {1, 1, 10},           // found in the locked range
-        {2, 3, 12},           // right after the range
-        {0, 1, 10},           // nothing locked: the walk starts at the first record
-        {0, 3, 12},
-        {1, 4, FMT_NO_ITEM},  // walks off the last record
+        {1, 3, 12},                       // two records past the locked one
+        {1, 1, 10},                       // found in the locked range
+        {2, 3, 12},                       // right after the range
+        {0, 1, 10},                       // nothing locked: the walk starts at the first record
+        {0, 3, 12}, {1, 4, FMT_NO_ITEM},  // walks off the last record
     };
     for (auto &row : rows) {
         ASSERT_EQ(CHStoreSetReportedTagCount(store, row.reported), 0);
@@ -272,8 +284,7 @@ TEST(ConditionalFormat, NaNIsRedirectedOnlyByDiffers) {
     uint32_t target = store.addRun({qt::text(u"target")});
     store.addTag(target, kKey);
     for (uint32_t op = FMTCOND_LT; op <= FMTCOND_NE; ++op) {
-        uint32_t own = store.addRun(
-            {qt::condition(op, kKey), qt::value(0.0), qt::text(u"own")});
+        uint32_t own = store.addRun({qt::condition(op, kKey), qt::value(0.0), qt::text(u"own")});
         EXPECT_EQ(qt::formatNumber(store, own, kNaN), op == FMTCOND_NE ? u"target" : u"own")
             << "operator " << op;
     }
@@ -284,14 +295,13 @@ TEST(ConditionalFormat, OperandOfAnyKindAndAnUnreadableOneAsZero) {
     uint32_t target = store.addRun({qt::text(u"target")});
     store.addTag(target, kKey);
     // 100 as a big-endian 32-bit integer, scaled by 1/64 to 1.5625
-    uint32_t scaled = store.addRun({qt::condition(FMTCOND_GT, kKey),
-                                    qt::value(FMTVAL_INT32_BE, {0, 0, 0, 100}, 0x148),
-                                    qt::text(u"own")});
+    uint32_t scaled =
+        store.addRun({qt::condition(FMTCOND_GT, kKey),
+                      qt::value(FMTVAL_INT32_BE, {0, 0, 0, 100}, 0x148), qt::text(u"own")});
     EXPECT_EQ(qt::formatNumber(store, scaled, 1.6), u"target");
     EXPECT_EQ(qt::formatNumber(store, scaled, 1.5), u"own");
     // Not a value item after the condition: the operand is 0.
-    uint32_t missing =
-        store.addRun({qt::condition(FMTCOND_LT, kKey), qt::text(u"own")});
+    uint32_t missing = store.addRun({qt::condition(FMTCOND_LT, kKey), qt::text(u"own")});
     EXPECT_EQ(qt::formatNumber(store, missing, -0.5), u"target");
     EXPECT_EQ(qt::formatNumber(store, missing, 0.5), u"own");
 }
@@ -303,8 +313,7 @@ TEST(ConditionalFormat, FirstConditionThatHoldsWins) {
     store.addTag(first, 1);
     store.addTag(second, 2);
     uint32_t own = store.addRun({qt::condition(FMTCOND_LT, 1), qt::value(0.0),
-                                 qt::condition(FMTCOND_LT, 2), qt::value(10.0),
-                                 qt::text(u"own")});
+                                 qt::condition(FMTCOND_LT, 2), qt::value(10.0), qt::text(u"own")});
     EXPECT_EQ(qt::formatNumber(store, own, -5), u"first");
     EXPECT_EQ(qt::formatNumber(store, own, 5), u"second");
     EXPECT_EQ(qt::formatNumber(store, own, 15), u"own");
@@ -312,20 +321,18 @@ TEST(ConditionalFormat, FirstConditionThatHoldsWins) {
 
 TEST(ConditionalFormat, MissingTargetIsGeneral) {
     qt::Store store;
-    uint32_t own = store.addRun({qt::condition(FMTCOND_LT, 99), qt::value(0.0),
-                                 qt::text(u"own")});
+    uint32_t own = store.addRun({qt::condition(FMTCOND_LT, 99), qt::value(0.0), qt::text(u"own")});
     EXPECT_EQ(qt::formatNumber(store, own, -2.5), u"2.5");
 }
 
 TEST(ConditionalFormat, InStreamTakesTheFirstMatchingSectionAfterTheCondition) {
     qt::Store store;
     // The run itself begins with a section item of the key: it is not a target.
-    uint32_t own = store.addRun({qt::section(kKey), qt::text(u"own"),
-                                 qt::condition(FMTCOND_LT, kKey, FMTCOND_INSTREAM),
-                                 qt::value(0.0), qt::end(),
-                                 qt::section(kKey + 1), qt::text(u"other key"), qt::end(),
-                                 qt::section(kKey), qt::text(u"first after"), qt::end(),
-                                 qt::section(kKey), qt::text(u"later")});
+    uint32_t own =
+        store.addRun({qt::section(kKey), qt::text(u"own"),
+                      qt::condition(FMTCOND_LT, kKey, FMTCOND_INSTREAM), qt::value(0.0), qt::end(),
+                      qt::section(kKey + 1), qt::text(u"other key"), qt::end(), qt::section(kKey),
+                      qt::text(u"first after"), qt::end(), qt::section(kKey), qt::text(u"later")});
     EXPECT_EQ(qt::formatNumber(store, own, -1), u"first after");
     EXPECT_EQ(qt::formatNumber(store, own, 1), u"own");
 }
@@ -335,7 +342,7 @@ TEST(ConditionalFormat, InStreamWithoutAMatchIsGeneralEvenOnACycle) {
     uint32_t own = store.addRun({qt::condition(FMTCOND_ALWAYS, kKey, FMTCOND_INSTREAM),
                                  qt::text(u"own"), qt::section(kKey + 1)});
     EXPECT_EQ(qt::formatNumber(store, own, -3), u"3");  // walks off the end
-    store.setNext(own + 3, own);                         // the end item leads back
+    store.setNext(own + 3, own);                        // the end item leads back
     EXPECT_EQ(qt::formatNumber(store, own, -3), u"3");
 }
 
@@ -376,8 +383,8 @@ uint32_t redirectChain(qt::Store &store, uint32_t redirects, uint32_t bFlags = 0
     uint32_t next = store.addRun({qt::text(u"end")});
     for (uint32_t i = 0; i < redirects; ++i) {
         store.addTag(next, 100 + i);
-        next = store.addRun({qt::condition(FMTCOND_ALWAYS, 100 + i, 0, bFlags),
-                             qt::text(u"never shown")});
+        next = store.addRun(
+            {qt::condition(FMTCOND_ALWAYS, 100 + i, 0, bFlags), qt::text(u"never shown")});
     }
     return next;
 }
@@ -388,8 +395,8 @@ TEST(ConditionalFormat, NestingIsBoundedAtDepthSixteen) {
         const char16_t *expected;
     } rows[] = {
         {1, u"end"},
-        {15, u"end"},    // the 15th nested call still formats its own run
-        {16, u"-2.5"},   // the call at depth 16 formats as General
+        {15, u"end"},   // the 15th nested call still formats its own run
+        {16, u"-2.5"},  // the call at depth 16 formats as General
         {40, u"-2.5"},
     };
     for (auto &row : rows) {
@@ -413,12 +420,11 @@ TEST(ConditionalFormat, CyclicRedirectEndsAsGeneralText) {
 
 // "0.00;(0.00)": the second section is in the same run, after an end item.
 uint32_t twoSectionFormat(qt::Store &store) {
-    return store.addRun({qt::condition(FMTCOND_LT, kKey, FMTCOND_INSTREAM), qt::value(0.0),
-                         qt::code(FC_DIGIT_ZERO), qt::code(FC_DECIMAL_POINT),
-                         qt::code(FC_DIGIT_ZERO), qt::code(FC_DIGIT_ZERO), qt::end(),
-                         qt::section(kKey), qt::text(u"("), qt::code(FC_DIGIT_ZERO),
-                         qt::code(FC_DECIMAL_POINT), qt::code(FC_DIGIT_ZERO),
-                         qt::code(FC_DIGIT_ZERO), qt::text(u")")});
+    return store.addRun(
+        {qt::condition(FMTCOND_LT, kKey, FMTCOND_INSTREAM), qt::value(0.0), qt::code(FC_DIGIT_ZERO),
+         qt::code(FC_DECIMAL_POINT), qt::code(FC_DIGIT_ZERO), qt::code(FC_DIGIT_ZERO), qt::end(),
+         qt::section(kKey), qt::text(u"("), qt::code(FC_DIGIT_ZERO), qt::code(FC_DECIMAL_POINT),
+         qt::code(FC_DIGIT_ZERO), qt::code(FC_DIGIT_ZERO), qt::text(u")")});
 }
 
 TEST(ConditionalFormatCache, EveryCallHonoursTheConditionsWhateverCameFirst) {
@@ -472,8 +478,8 @@ TEST(ConditionalFormatCache, HitLooksTheTagTargetUpAgain) {
 }
 
 TEST(ConditionalFormatCache, FormatWithMoreConditionsThanKeptIsNotCached) {
-    for (uint32_t conditions : {qtx::format::kMaxKeptConditions,
-                                qtx::format::kMaxKeptConditions + 1}) {
+    for (uint32_t conditions :
+         {qtx::format::kMaxKeptConditions, qtx::format::kMaxKeptConditions + 1}) {
         qt::Store store;
         uint32_t target = store.addRun({qt::text(u"target")});
         store.addTag(target, kKey);
@@ -490,8 +496,7 @@ TEST(ConditionalFormatCache, FormatWithMoreConditionsThanKeptIsNotCached) {
         bool cached = conditions <= qtx::format::kMaxKeptConditions;
         EXPECT_EQ(cache.counters().blocks, cached ? 1u : 0u) << conditions;
         // Either way the last condition still holds for its value.
-        EXPECT_EQ(qt::formatNumber(store, id, -1.0 * conditions, cache), u"target")
-            << conditions;
+        EXPECT_EQ(qt::formatNumber(store, id, -1.0 * conditions, cache), u"target") << conditions;
     }
 }
 

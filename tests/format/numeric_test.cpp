@@ -114,7 +114,7 @@ TEST(NumericCodes, LiteralsAroundAndInsideTheDigits) {
         {"0-00", 99999.6, "1000-00"},
         {"'x'0-00", -99999.6, "-x1000-00"},
         {"0.0x0", 9.996, "10.0x0"},
-        {"0-0", 9.6, "1-0"},  // the leading zero is the number's first digit
+        {"0-0", 9.6, "1-0"},             // the leading zero is the number's first digit
         {"'x1'0.00", 9.999, "x110.00"},  // a digit before the number is a literal
         {"$0.00", -5, "-$5.00"},
     });

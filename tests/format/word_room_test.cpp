@@ -14,13 +14,13 @@ using namespace qtx::test;
 
 // Replaces a word for the length of a test and restores it afterwards.
 class LongWord {
-public:
+  public:
     LongWord(uint32_t id, const std::string &word) : id_(id) { UTSetWord(id, word.c_str()); }
     ~LongWord() { UTSetWord(id_, nullptr); }
     LongWord(const LongWord &) = delete;
     LongWord &operator=(const LongWord &) = delete;
 
-private:
+  private:
     uint32_t id_;
 };
 

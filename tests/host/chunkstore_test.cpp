@@ -92,8 +92,7 @@ TEST(ChunkStore, RunsAppendedOneByOneGrowGeometrically) {
     for (uint32_t i = 0; i < kRuns; i += 997) {
         uint32_t id = runs[i], steps = 0;
         FMTItem item{};
-        while (CHGetItem(store.get(), 0, id, &item, &id) == 0 && item.type != FMTITEM_END)
-            ++steps;
+        while (CHGetItem(store.get(), 0, id, &item, &id) == 0 && item.type != FMTITEM_END) ++steps;
         EXPECT_EQ(item.type, uint32_t{FMTITEM_END});
         EXPECT_EQ(steps, i % 4);
     }
@@ -198,14 +197,16 @@ TEST(ChunkStore, OutOfRangeCallsFailAndWriteNothing) {
          }},
         {"lock of the value section",
          [&](uint8_t *o) { return CHLockItemRange(h, 0x11, 0, 1, reinterpret_cast<void **>(o)); }},
-        {"id past the last", [&](uint8_t *o) {
-             return CHGetItemId(h, 16, 3, reinterpret_cast<uint32_t *>(o)); }},
-        {"next of an unknown id", [&](uint8_t *o) {
-             return CHNextItemId(h, 16, 3, reinterpret_cast<uint32_t *>(o)); }},
-        {"next of FMT_NO_ITEM", [&](uint8_t *o) {
-             return CHNextItemId(h, 16, FMT_NO_ITEM, reinterpret_cast<uint32_t *>(o)); }},
-        {"count of an unknown section", [&](uint8_t *o) {
-             return CHGetItemCount(h, 1, reinterpret_cast<uint32_t *>(o)); }},
+        {"id past the last",
+         [&](uint8_t *o) { return CHGetItemId(h, 16, 3, reinterpret_cast<uint32_t *>(o)); }},
+        {"next of an unknown id",
+         [&](uint8_t *o) { return CHNextItemId(h, 16, 3, reinterpret_cast<uint32_t *>(o)); }},
+        {"next of FMT_NO_ITEM",
+         [&](uint8_t *o) {
+             return CHNextItemId(h, 16, FMT_NO_ITEM, reinterpret_cast<uint32_t *>(o));
+         }},
+        {"count of an unknown section",
+         [&](uint8_t *o) { return CHGetItemCount(h, 1, reinterpret_cast<uint32_t *>(o)); }},
     };
     for (const Row &row : rows) {
         alignas(8) uint8_t out[32];

@@ -1,9 +1,9 @@
 // The test fixtures store what their builders describe.
+#include "support/fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "support/fixtures.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The 8-bit integer prints against the C library's printf, and their capacity.
+#include "platform/print8.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,8 +8,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-
-#include "platform/print8.h"
 
 namespace {
 
@@ -21,8 +21,12 @@ struct Form {
 };
 
 const Form kForms[] = {
-    {"%i", printInt},          {"%.2i", printInt2},          {"%2.2i", printInt2},
-    {"%4.4i", printInt4},      {"E+%2.2i", printExponentPlus}, {"E%2.2i", printExponent},
+    {"%i", printInt},
+    {"%.2i", printInt2},
+    {"%2.2i", printInt2},
+    {"%4.4i", printInt4},
+    {"E+%2.2i", printExponentPlus},
+    {"E%2.2i", printExponent},
 };
 
 std::string printed(Print print, int32_t value, size_t capacity = 64) {
@@ -44,8 +48,8 @@ std::string reference(const char *format, int32_t value) {
 }
 
 TEST(Print8, EachFormMatchesPrintf) {
-    const int32_t values[] = {0, 1, -1, 5, -5, 9, 10, 99, 100, -100, 1999, 12345, -12345,
-                              INT32_MAX, INT32_MIN};
+    const int32_t values[] = {0,   1,    -1,   5,     -5,     9,         10,       99,
+                              100, -100, 1999, 12345, -12345, INT32_MAX, INT32_MIN};
     for (const Form &form : kForms)
         for (int32_t value : values)
             EXPECT_EQ(printed(form.print, value), reference(form.format, value))
@@ -71,8 +75,12 @@ TEST(Print8, ShownExamples) {
         const char *expected;
     };
     const Row rows[] = {
-        {printInt2, 5, "05"},          {printInt4, 987, "0987"},    {printInt4, -5, "-0005"},
-        {printExponentPlus, 5, "E+05"}, {printExponent, -5, "E-05"}, {printExponent, 0, "E00"},
+        {printInt2, 5, "05"},
+        {printInt4, 987, "0987"},
+        {printInt4, -5, "-0005"},
+        {printExponentPlus, 5, "E+05"},
+        {printExponent, -5, "E-05"},
+        {printExponent, 0, "E00"},
         {printExponentPlus, 308, "E+308"},
     };
     for (const Row &row : rows) EXPECT_EQ(printed(row.print, row.value), row.expected);

@@ -21,8 +21,10 @@ int main(void) {
     FMTWCHAR text[256];
     FMTWCHAR work[256];
     uint32_t attribute = 0, userValue = 0, format = FMT_NO_ITEM;
-    FMTItem items[4] = {{FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0}, {FMTITEM_CODE, FC_DECIMAL_POINT, 0, 0},
-                        {FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0}, {FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0}};
+    FMTItem items[4] = {{FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0},
+                        {FMTITEM_CODE, FC_DECIMAL_POINT, 0, 0},
+                        {FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0},
+                        {FMTITEM_CODE, FC_DIGIT_ZERO, 0, 0}};
     CHHANDLE store = CHStoreCreate();
     UTCACHE cache = UTCacheCreate();
     DAHANDLE options = DAOptionsCreate();
