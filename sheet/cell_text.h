@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/notation/notation.h"
 #include "sheet/serial_dates.h"
 #include "sheet/styles.h"
 #include "sheet/workbook.h"
+#include "tools/notation/notation.h"
 
 namespace qtx::sheet {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/cli/args.h"
+#include "python/src/settings.h"
 #include "qtxch_store.h"
 #include "qtxut_host.h"
-#include "python/src/settings.h"
+#include "tools/cli/args.h"
 #include "tools/notation/unicode.h"
 
 namespace qtx::python {

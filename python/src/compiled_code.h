@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/notation/notation.h"
 #include "tools/cli/parse.h"
 #include "tools/cli/session.h"
+#include "tools/notation/notation.h"
 
 namespace qtx::python {
 

@@ -9,9 +9,9 @@
 
 #include "python/src/many_texts.h"
 #include "python/src/option_values.h"
-#include "tools/notation/palette.h"
 #include "python/src/settings.h"
 #include "python/src/values.h"
+#include "tools/notation/palette.h"
 
 namespace py = pybind11;
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "python/src/compiled_code.h"
+#include "python/src/settings.h"
+#include "qtxut_host.h"
 #include "sheet/delimited.h"
 #include "tools/cli/parse.h"
-#include "qtxut_host.h"
-#include "python/src/settings.h"
 
 namespace py = pybind11;
 

@@ -293,12 +293,12 @@ TEST(Reader, ChunksReadOnThreadsGiveWhatOneThreadReads) {
          {"types.xlsx", "formats.xlsx", "resaved-formats.xlsx", "resaved-types.xlsx",
           "hand-written.xlsx", "comments.xlsx", "unnumbered.xlsx", "refused-code.xlsx",
           "dates1904.xlsx", "isodates.xlsx", "bad-number.xlsx", "bad-reference.xlsx",
-          "rows-out-of-order.xlsx", "shared-string-range.xlsx", "truncated-xml.xlsx",
-          "wide.xlsx", "doctype.xlsx"}) {
+          "rows-out-of-order.xlsx", "shared-string-range.xlsx", "truncated-xml.xlsx", "wide.xlsx",
+          "doctype.xlsx"}) {
         const std::string inOrder = readEverything(file, 1, 1 << 18);
         for (std::size_t chunk : {1, 40, 300, 5000})
             EXPECT_EQ(readEverything(file, 3, chunk), inOrder) << file << " in chunks of " << chunk;
     }
 }
 
-} // namespace
+}  // namespace
