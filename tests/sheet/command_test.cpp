@@ -13,55 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "support/command_run.h"
+
 namespace {
 
 #ifdef QTXFMT_CLI_PATH
 
-struct CommandRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string &arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A fresh folder under /tmp, removed with its files at the end of the scope.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder() {
-        char name[] = "/tmp/qtxfmt_sheet_XXXXXX";
-        if (mkdtemp(name)) path = name;
-    }
-    ~ScratchFolder() {
-        if (!path.empty()) std::system(("rm -rf " + shellQuoted(path)).c_str());
-    }
-};
+using qtx::test::CommandRun;
+using qtx::test::ScratchFolder;
+using qtx::test::shellQuoted;
+using qtx::test::slurp;
 
 // Runs qtxfmt sheet in the workbooks' folder, standard input from `input`
 // (a file there) or nothing.
 CommandRun sheet(const std::vector<std::string> &args, const std::string &input = "/dev/null") {
-    ScratchFolder scratch;
+    const ScratchFolder scratch;
     std::string command =
         "cd " + shellQuoted(QTXFMT_SHEET_DATA) + " && " + shellQuoted(QTXFMT_CLI_PATH) + " sheet";
     for (const auto &arg : args) command += " " + shellQuoted(arg);
-    command += " <" + shellQuoted(input) + " >" + scratch.path + "/out 2>" + scratch.path + "/err";
-    CommandRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(scratch.path + "/out");
-    run.err = slurp(scratch.path + "/err");
-    return run;
+    return qtx::test::runShell(command + " <" + shellQuoted(input), scratch);
 }
 
 TEST(SheetCommand, PrintsTheSheetAsAskedFor) {

@@ -11,54 +11,32 @@
 #include <string>
 #include <vector>
 
+#include "support/command_run.h"
+
 #ifndef QTXFMT_CLI_PATH
 #error "QTXFMT_CLI_PATH names the built qtxfmt command"
 #endif
 
 namespace {
 
-struct CommandRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string &arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using qtx::test::CommandRun;
+using qtx::test::shellQuoted;
+using qtx::test::slurp;
 
 // Runs qtxfmt with args, standard input from `input`, and collects its
 // output; `redirections` (such as "<&-" or ">/dev/full") come after the
 // command's own and replace them.
 CommandRun qtxfmt(const std::vector<std::string> &args, const std::string &input = "",
                   const std::string &redirections = "") {
-    char dir[] = "/tmp/qtxfmt_cli_XXXXXX";
-    if (!mkdtemp(dir)) return {};
-    const std::string base = dir;
+    const qtx::test::ScratchFolder scratch;
+    if (scratch.path.empty()) return {};
     {
-        std::ofstream in(base + "/in", std::ios::binary);
+        std::ofstream in(scratch.path + "/in", std::ios::binary);
         in << input;
     }
     std::string command = shellQuoted(QTXFMT_CLI_PATH);
     for (const auto &arg : args) command += " " + shellQuoted(arg);
-    command += " <" + base + "/in >" + base + "/out 2>" + base + "/err " + redirections;
-    CommandRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(base + "/out");
-    run.err = slurp(base + "/err");
-    for (const char *name : {"/in", "/out", "/err"}) std::remove((base + name).c_str());
-    rmdir(dir);
-    return run;
+    return qtx::test::runShell(command + " <" + scratch.path + "/in", scratch, redirections);
 }
 
 // The command line of args, for failure messages.
