@@ -45,11 +45,17 @@ struct Entry {
     unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
 };
 
-// A block of up to this many bytes is copied in one fixed-size move: its
-// entry always has that much room (the tail zeroed).
+// An entry's room for its block: at least kShortBlock bytes, in whole
+// chunks (the tail zeroed), so that a short block is copied in one
+// fixed-size move and a longer one of up to kFastBlock bytes in a few more
+// fixed-size chunks, without a call.
 constexpr uint32_t kShortBlock = 128;
+constexpr uint32_t kChunk = 32;
+constexpr uint32_t kFastBlock = 512;
 
-size_t roomOf(uint32_t size) { return size < kShortBlock ? kShortBlock : size; }
+size_t roomOf(uint32_t size) {
+    return size < kShortBlock ? kShortBlock : (size_t{size} + kChunk - 1) / kChunk * kChunk;
+}
 
 // Each thread's copy buffer, in initial-exec thread-local storage (a register
 // read in this shared library): a reader gets its copy of a block here, so
@@ -80,7 +86,7 @@ pthread_key_t threadCopyKey() {
 
 __attribute__((noinline)) unsigned char *growThreadCopy(size_t room) {
     ThreadCopy &copy = threadCopy;
-    const size_t capacity = room < 512 ? 512 : room;
+    const size_t capacity = room < kFastBlock ? kFastBlock : room;
     auto *grown = static_cast<unsigned char *>(std::malloc(capacity));
     if (!grown) return nullptr;
     if (pthread_setspecific(threadCopyKey(), grown) != 0) {
@@ -107,11 +113,23 @@ __attribute__((noinline)) unsigned char *copyForThreadSlowly(const unsigned char
     return data;
 }
 
+// The room of a block of kShortBlock to kFastBlock bytes past its first
+// kShortBlock, chunk by chunk. The empty asm hides the offset from the
+// compiler, which would otherwise make the loop one memcpy call.
+inline void copyChunks(unsigned char *to, const unsigned char *from, size_t room) {
+    for (size_t at = kShortBlock; at < room; at += kChunk) {
+        asm("" : "+r"(at));
+        std::memcpy(to + at, from + at, kChunk);
+    }
+}
+
 inline unsigned char *copyForThread(const unsigned char *bytes, uint32_t size) {
     ThreadCopy &copy = threadCopy;
-    if (size > kShortBlock || copy.capacity < kShortBlock) return copyForThreadSlowly(bytes, size);
+    // The buffer, once made, holds at least kFastBlock bytes.
+    if (size > kFastBlock || copy.capacity < kFastBlock) return copyForThreadSlowly(bytes, size);
     copy.size = size;
     std::memcpy(copy.data, bytes, kShortBlock);
+    if (size > kShortBlock) copyChunks(copy.data, bytes, roomOf(size));
     return copy.data;
 }
 

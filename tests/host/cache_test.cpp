@@ -69,6 +69,24 @@ TEST(Cache, ARetrieveGivesACopyOfTheBlockAddedUnderTheKey) {
     EXPECT_EQ(c.limit, uint64_t{64} << 20);
 }
 
+// Blocks of every length around the copy's fixed moves and chunks (one
+// move, a few chunks, longer than the chunked copy, a buffer to grow) come
+// back whole, in turn on one thread's buffer, and each is still whole after
+// a longer one was read.
+TEST(Cache, BlocksOfEveryLengthComeBackWhole) {
+    CachePtr cache{UTCacheCreate()};
+    const uint32_t lengths[] = {3, 31, 32, 33, 34, 40, 63, 64, 65, 100, 127, 128, 129, 1000, 4096};
+    for (uint32_t words : lengths) UTCacheAdd(blockFor(words, 5, words), words, cache.get());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t words : lengths) {
+            const void *found = UTCacheRetrieve(words, cache.get());
+            ASSERT_NE(found, nullptr) << words;
+            EXPECT_EQ(keyIn(found), words);
+            EXPECT_TRUE(wholeBlock(found, words)) << words;
+        }
+    }
+}
+
 // The sanitizer build shows a leak if the newcomer is not freed, a double
 // free if the copy handed out is.
 TEST(Cache, AnAddUnderAHeldKeyKeepsTheHeldBlock) {
