@@ -123,10 +123,15 @@ inline void copyChunks(unsigned char *to, const unsigned char *from, size_t room
     }
 }
 
+// True when a block of `size` bytes goes by copyForThread: the buffer, once
+// made, holds at least kFastBlock bytes.
+inline bool copiesFast(uint32_t size) {
+    return size <= kFastBlock && threadCopy.capacity >= kFastBlock;
+}
+
+// The calling thread's copy of a block for which copiesFast holds.
 inline unsigned char *copyForThread(const unsigned char *bytes, uint32_t size) {
     ThreadCopy &copy = threadCopy;
-    // The buffer, once made, holds at least kFastBlock bytes.
-    if (size > kFastBlock || copy.capacity < kFastBlock) return copyForThreadSlowly(bytes, size);
     copy.size = size;
     std::memcpy(copy.data, bytes, kShortBlock);
     if (size > kShortBlock) copyChunks(copy.data, bytes, roomOf(size));
@@ -511,19 +516,33 @@ void UTCacheDestroy(UTCACHE cache) {
     delete cache;
 }
 
+namespace {
+
+// A reader's way out of its epoch, with the copy it made (null: a miss).
+inline void *leave(Lane &lane, unsigned parity, unsigned char *copy) {
+    (copy ? lane.leftWithHit : lane.leftWithMiss)[parity].fetch_add(1, std::memory_order_release);
+    return copy;
+}
+
+// The end of a hit whose block is long or whose thread's buffer must grow,
+// out of line so that a short hit calls nothing and keeps no frame.
+__attribute__((noinline)) void *leaveWithSlowCopy(Lane &lane, unsigned parity, Entry *entry) {
+    return leave(lane, parity, copyForThreadSlowly(entry->bytes(), entry->size));
+}
+
+}  // namespace
+
 void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!cache) return nullptr;
     Lane &lane = laneOf(cache->lanes);
     const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
     lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
-    unsigned char *copy = nullptr;
-    if (Entry *entry = findEntry(*cache->current.load(std::memory_order_seq_cst), key)) {
-        if (entry->referenced.load(std::memory_order_relaxed) == 0)
-            entry->referenced.store(1, std::memory_order_relaxed);
-        copy = copyForThread(entry->bytes(), entry->size);
-    }
-    (copy ? lane.leftWithHit : lane.leftWithMiss)[parity].fetch_add(1, std::memory_order_release);
-    return copy;
+    Entry *entry = findEntry(*cache->current.load(std::memory_order_seq_cst), key);
+    if (!entry) return leave(lane, parity, nullptr);
+    if (entry->referenced.load(std::memory_order_relaxed) == 0)
+        entry->referenced.store(1, std::memory_order_relaxed);
+    if (!copiesFast(entry->size)) return leaveWithSlowCopy(lane, parity, entry);
+    return leave(lane, parity, copyForThread(entry->bytes(), entry->size));
 }
 
 // Takes over any non-null block, even when it cannot keep it: the cache
