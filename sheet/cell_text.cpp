@@ -172,10 +172,9 @@ void CellText::number(const CellFormat &format, double value, std::string &out) 
     FMTWCHAR work[kNumberRoom];
     uint32_t attribute = 0;
     uint32_t userValue = 0;
-    // A scaled section chosen by a condition has a run of its own (see formatIdForValue).
-    const uint32_t formatId = notation::formatIdForValue(format.compiled, value);
-    const double shown = notation::valueForFormat(format.compiled, value);
-    uint32_t length = FMTFormatNumber(nullptr, store_, result, kNumberRoom, formatId, shown,
+    // A scaled section chosen by a condition has a run of its own (see formatInputFor).
+    const notation::FormatInput in = notation::formatInputFor(format.compiled, value);
+    uint32_t length = FMTFormatNumber(nullptr, store_, result, kNumberRoom, in.formatId, in.value,
                                       dates_.base, dates_.flags, format.compiled.numberFlags,
                                       &attribute, &userValue, cache_, work, 0, options_);
     if (length >= kNumberRoom) length = kNumberRoom - 1;

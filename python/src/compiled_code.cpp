@@ -101,10 +101,10 @@ void CompiledCode::appendNumber(double value, std::string &out, uint32_t &attrib
     uint32_t userValue = 0;
     attribute = 0;
     const cli::DateSystem &dates = session_.dates();
+    const notation::FormatInput in = notation::formatInputFor(compiled_, value);
     const uint32_t length = FMTFormatNumber(
-        nullptr, store_, text, kNumberRoom, notation::formatIdForValue(compiled_, value),
-        notation::valueForFormat(compiled_, value), dates.base, dates.flags, compiled_.numberFlags,
-        &attribute, &userValue, cache_, work, 0, session_.options());
+        nullptr, store_, text, kNumberRoom, in.formatId, in.value, dates.base, dates.flags,
+        compiled_.numberFlags, &attribute, &userValue, cache_, work, 0, session_.options());
     appendUtf8Of(text, length < kNumberRoom ? length : kNumberRoom - 1, out);
 }
 

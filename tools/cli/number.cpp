@@ -66,10 +66,10 @@ struct NumberCommand {
         uint32_t attribute = 0;
         uint32_t userValue = 0;
         const DateSystem &dates = session.dates();
+        const notation::FormatInput in = notation::formatInputFor(format, value);
         const uint32_t length = FMTFormatNumber(
-            nullptr, store, result, kTextRoom, notation::formatIdForValue(format, value),
-            notation::valueForFormat(format, value), dates.base, dates.flags, format.numberFlags,
-            &attribute, &userValue, cache, work, 0, session.options());
+            nullptr, store, result, kTextRoom, in.formatId, in.value, dates.base, dates.flags,
+            format.numberFlags, &attribute, &userValue, cache, work, 0, session.options());
         writeResult(result, length < kTextRoom ? length : kTextRoom - 1, attribute);
         return true;
     }

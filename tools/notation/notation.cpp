@@ -254,16 +254,20 @@ double scaledDown(double value, unsigned thousands) {
 
 }  // namespace
 
-uint32_t formatIdForValue(const CompiledFormat &format, double value) {
+FormatInput formatInputFor(const CompiledFormat &format, double value) {
     const Destination to = destinationOf(format, value);
-    if (to.section >= kMaxSections || format.sectionScale[to.section] == 0) return format.formatId;
-    return format.sectionFormatId[to.section];
+    if (to.section >= kMaxSections || format.sectionScale[to.section] == 0)
+        return {format.formatId, value};
+    return {format.sectionFormatId[to.section],
+            scaledDown(to.value, format.sectionScale[to.section])};
+}
+
+uint32_t formatIdForValue(const CompiledFormat &format, double value) {
+    return formatInputFor(format, value).formatId;
 }
 
 double valueForFormat(const CompiledFormat &format, double value) {
-    const Destination to = destinationOf(format, value);
-    if (to.section >= kMaxSections || format.sectionScale[to.section] == 0) return value;
-    return scaledDown(to.value, format.sectionScale[to.section]);
+    return formatInputFor(format, value).value;
 }
 
 std::string NotationError::describe() const {

@@ -82,13 +82,20 @@ NotationResult compileNotation(CHHANDLE store, std::string_view utf8);
 
 // What to hand FMTFormatNumber for `value` (with format.numberFlags):
 //
-//   FMTFormatNumber(..., formatIdForValue(f, v), valueForFormat(f, v), ..., f.numberFlags, ...)
+//   const FormatInput in = formatInputFor(f, v);
+//   FMTFormatNumber(..., in.formatId, in.value, ..., f.numberFlags, ...)
 //
 // For most formats these are formatId and the value itself. A value that
 // goes to a section with scaling commas is divided by its thousands scale
 // (exactly in its 15 significant decimal digits, so 3000000 shows 3 and
 // not 2.99999...) and formatted with that section's own run, since the
 // conditions of the whole run compare the value as written ("[>=1000]0,").
+struct FormatInput {
+    uint32_t formatId = FMT_NO_ITEM;
+    double value = 0.0;
+};
+FormatInput formatInputFor(const CompiledFormat &format, double value);
+// Its two halves: the run, and the value.
 uint32_t formatIdForValue(const CompiledFormat &format, double value);
 double valueForFormat(const CompiledFormat &format, double value);
 
