@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/notation/notation.h"
+
 namespace qtx::sheet {
 
 // A fault of the input: `part` is the ZIP member it was found in
@@ -73,6 +75,9 @@ struct WorkbookOptions {
     std::string locale = "en-US";  // any BCP 47 tag with CLDR data ("de-CH", "sv-SE")
     DateSystem dateSystem = DateSystem::FromWorkbook;
     bool iso = false;                         // dates and times as ISO 8601 text
+    // The rules cells are shown by: the display rules, General numbers in
+    // full (as spreadsheets write CSV), unless these say otherwise.
+    notation::NotationOptions notation{notation::Rules::Display, notation::GeneralWidth::Full};
     std::optional<int32_t> timezoneQuarters;  // quarter hours east of UTC (process-wide)
     Limits limits;
     // Threads that read a sheet's rows (in chunks of this much XML, handed

@@ -14,6 +14,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
 #include "tools/cli/parse.h"
+#include "tools/cli/session.h"
 
 namespace qtx::cli {
 
@@ -40,6 +41,11 @@ constexpr const char *kHelp =
     "  --date-system SYS   1900 or 1904 (default: the workbook's own)\n"
     "  --tz +HH:MM         time zone that dates and times are shown in\n"
     "  --iso               dates and times as ISO 8601 text\n"
+    "  --rules RULES       display (default: the text spreadsheets show) or library (the\n"
+    "                      library's stored-format rules; README lists where they differ)\n"
+    "  --general WIDTH     full (default: General numbers with up to 15 significant digits,\n"
+    "                      as spreadsheets write CSV) or short (at most 11 characters, as a\n"
+    "                      cell shows them); display rules only\n"
     "  --threads N         threads that read the rows (default 0: as many as there are cores,\n"
     "                      up to 8; 1 reads on one thread)\n"
     "\n"
@@ -112,6 +118,17 @@ bool parseOptions(const Arguments &args, sheet::WorkbookOptions &book, SheetOpti
         book.timezoneQuarters = quarters;
     }
     book.iso = args.has("iso");
+    if (!parseRules(args, book.notation, error)) return false;
+    if (const auto width = args.value("general")) {
+        if (*width == "full")
+            book.notation.general = notation::GeneralWidth::Full;
+        else if (*width == "short")
+            book.notation.general = notation::GeneralWidth::Cell;
+        else {
+            error = "unknown --general '" + *width + "' (full, short)";
+            return false;
+        }
+    }
     if (args.has("tsv") && args.has("json")) {
         error = "--tsv and --json exclude each other";
         return false;
@@ -217,7 +234,9 @@ int runSheet(const Args &argv) {
                                           {"tsv", false},
                                           {"json", false},
                                           {"strict", false},
-                                          {"threads", true}},
+                                          {"threads", true},
+                                          {"rules", true},
+                                          {"general", true}},
                                          printHelp, args))
         return *status;
     sheet::WorkbookOptions bookOptions;

@@ -12,12 +12,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "qtxfmt.h"
 
 namespace qtx::notation {
+
+// The rules a code's text is shown by. Display (what the front ends show
+// by default): the text spreadsheets show, where it differs from the
+// stored-format rules (README, Format codes, lists every point). Library:
+// the stored-format rules of the engine's own documents, the text the
+// library gives any engine. The display rules are carried to FMTFormatNumber
+// in the compiled format's numberFlags (FMTNUM_DISPLAY_RULES), which only the
+// front ends' calls hold.
+enum class Rules : uint8_t { Display, Library };
+
+// "display" or "library"; nothing for any other name.
+std::optional<Rules> rulesNamed(std::string_view name);
+const char *nameOfRules(Rules rules);
+
+// How General numbers are written under the display rules: as a cell shows
+// them (at most 11 characters), or in full (up to 15 significant digits, as
+// spreadsheets write General numbers to CSV).
+enum class GeneralWidth : uint8_t { Cell, Full };
+
+struct NotationOptions {
+    Rules rules = Rules::Library;
+    GeneralWidth general = GeneralWidth::Cell;
+};
+
+// The numberFlags of FMTFormatNumber for a value shown as General (the
+// format id FMT_NO_ITEM) under these options.
+uint32_t generalNumberFlags(const NotationOptions &options);
 
 struct NotationError {
     std::size_t position = 0;  // character position, from 1
@@ -78,7 +106,10 @@ struct NotationResult {
 // Compiles UTF-8 format-code text into the store (items in section 0,
 // literal characters in section 2, condition operands in section 0x11, the
 // text section's tag record in section 16).
-NotationResult compileNotation(CHHANDLE store, std::string_view utf8);
+// The options choose the rules; the compiled format's numberFlags carry
+// them to FMTFormatNumber.
+NotationResult compileNotation(CHHANDLE store, std::string_view utf8,
+                               const NotationOptions &options = {});
 
 // What to hand FMTFormatNumber for `value` (with format.numberFlags):
 //
