@@ -12,9 +12,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/parse.h"
+#include "cli/session.h"
 #include "sheet/delimited.h"
 #include "sheet/workbook.h"
-#include "cli/session.h"
 
 namespace qtx::cli {
 
@@ -118,12 +118,14 @@ bool parseOptions(const Arguments &args, sheet::WorkbookOptions &book, SheetOpti
         book.timezoneQuarters = quarters;
     }
     book.iso = args.has("iso");
-    if (!parseRules(args, book.notation, error)) return false;
+    notation::NotationOptions rules;
+    if (!parseRules(args, rules, error)) return false;
+    book.libraryRules = rules.rules == notation::Rules::Library;
     if (const auto width = args.value("general")) {
         if (*width == "full")
-            book.notation.general = notation::GeneralWidth::Full;
+            book.shortGeneral = false;
         else if (*width == "short")
-            book.notation.general = notation::GeneralWidth::Cell;
+            book.shortGeneral = true;
         else {
             error = "unknown --general '" + *width + "' (full, short)";
             return false;

@@ -116,7 +116,9 @@ CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates
       store_(CHStoreCreate()),
       cache_(UTCacheCreate()),
       options_(DAOptionsCreate()),
-      notation_(options.notation) {
+      notation_{
+          options.libraryRules ? notation::Rules::Library : notation::Rules::Display,
+          options.shortGeneral ? notation::GeneralWidth::Cell : notation::GeneralWidth::Full} {
     if (DAOptionsSetLocale(options_, options.locale.c_str()) != 0 ||
         UTSetLanguage(options.locale.c_str()) != 0) {
         DAOptionsDestroy(options_);
