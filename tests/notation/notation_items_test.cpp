@@ -81,6 +81,12 @@ constexpr ItemRow kItemRows[] = {
     {"[Red]0", "attr(3) 0 end"},
     {"[BLACK]0", "attr(1) 0 end"},
     {"[Color17]0", "attr(17) 0 end"},
+    // Spaced colour numbers read as spreadsheets read them; Color0 is no colour.
+    {"[color 3]0", "attr(3) 0 end"},
+    {"[Color 12]0", "attr(12) 0 end"},
+    {"[color 0]0", "0 end"},
+    // '_' before ';' is one space, and the ';' still ends the section.
+    {"0.0_;(0.0)", "if<0->s2,magnitude 0 . 0 ' ' end s2: '(' 0 . 0 ')' end"},
     {"0[Blue]", "attr(5) 0 end"},
     // implicit sections
     {"#,##0.00;(#,##0.00)",
@@ -220,16 +226,13 @@ constexpr ErrorRow kErrorRows[] = {
      "denominators 2, 4, "
      "8, 16, 10, 100 at 1"},
     {"# ?/? %", "unsupported: a fraction holds only its placeholders (# ?/?) at 1"},
-    {"[Color57]0", "unsupported: colour [Color57] (Color1 to Color56) at 1"},
+    {"[Color57]0", "unsupported: colour [Color57] (Color0 to Color56) at 1"},
     {"#\\:#=/=0",
      "unsupported: text between a fraction's digits and its '/' (write # ?/? or quote the '/') at "
      "6"},
     {"0 x/ 0",
      "unsupported: text between a fraction's digits and its '/' (write # ?/? or quote the '/') at "
      "4"},
-    {"[color 3]0", "unsupported: [color 3]: write [Color3] without a space at 1"},
-    {"[Color 12]0", "unsupported: [color 12]: write [Color12] without a space at 1"},
-    {"[color 0]0", "unsupported: colour [Color 0] (Color1 to Color56) at 1"},
     {"[Red][Blue]0", "a section holds one colour at 6"},
     {"[<abc]0", "bad number in condition at 1"},
     {"[>1e999]0", "bad number in condition at 1"},
