@@ -263,8 +263,9 @@ class Lexer {
             return;
         }
         if (spells(U"am/pm") || spells(U"a/p")) {
-            emit(TokenKind::AmPm, pos);
-            i_ += spells(U"am/pm") ? 5 : 3;
+            const bool letter = !spells(U"am/pm");
+            emit(TokenKind::AmPm, pos).letter = letter ? (c == 'a' ? 'a' : 'A') : 0;
+            i_ += letter ? 3 : 5;
             return;
         }
         switch (lower) {
@@ -352,7 +353,7 @@ class Lexer {
         if (lower.find_first_not_of('m') == std::string::npos)
             return elapsed(pos, TokenKind::ElapsedMinutes, lower);
         if (lower.find_first_not_of('s') == std::string::npos)
-            return fail(pos, "unsupported: elapsed seconds [" + lower + "]");
+            return elapsed(pos, TokenKind::ElapsedSeconds, lower);
         for (const auto &keyword : kKeywordCodes) {
             if (keyword.lower == lower) {
                 emit(TokenKind::Code, pos).value = keyword.code;

@@ -87,6 +87,10 @@ constexpr ItemRow kItemRows[] = {
     {"[color 0]0", "0 end"},
     // '_' before ';' is one space, and the ';' still ends the section.
     {"0.0_;(0.0)", "if<0->s2,magnitude 0 . 0 ' ' end s2: '(' 0 . 0 ')' end"},
+    // Fractional and elapsed seconds: the compiler's own codes.
+    {"ss.00", "if<0->s6 second_2 '.' second_digit second_digit end s6: '######' end"},
+    {"h:[ss]",
+     "if<0->s6 hour24 hour time_separator elapsed two_digits elapsed_seconds end s6: '######' end"},
     {"0[Blue]", "attr(5) 0 end"},
     // implicit sections
     {"#,##0.00;(#,##0.00)",
@@ -200,10 +204,8 @@ struct ErrorRow {
 constexpr ErrorRow kErrorRows[] = {
     {"0.00\"abc", "unclosed quote at 5"},
     {"€0\"", "unclosed quote at 3"},
-    {"hh:mm:ss.0", "unsupported: fractional seconds at 9"},
-    {"hh:mm:ss.00", "unsupported: fractional seconds at 9"},
-    {"[s]", "unsupported: elapsed seconds [s] at 1"},
-    {"h:[ss]", "unsupported: elapsed seconds [ss] at 3"},
+    {"hh:mm:ss.0000", "unsupported: more than 3 digits of a second at 13"},
+    {"[sss]", "unsupported: [sss] at 1"},
     {"B1dd", "unsupported: calendar 'B1' at 1"},
     {"yyyy e", "unsupported: era year 'e' at 6"},
     {"ggg", "unsupported: era 'g' at 1"},
