@@ -65,6 +65,25 @@ bool deriveDate(int32_t j, uint32_t dateFlags, DateTimeFields &f) {
     return true;
 }
 
+// The common call on the shortcuts: a date with its clock time whose v
+// lies from 0 to below 2^31 - 1. The steps of deriveFields below on whole
+// days and seconds: v's whole part and time of day (a time that rounds to
+// midnight moves to the next day at 0 seconds, as v becomes a whole number
+// there), the 1900 leap-day step on the days, the calendar date, the clock.
+FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, DateTimeFields &f) {
+    auto days = static_cast<uint32_t>(v);
+    uint32_t seconds = secondsOfDayInRange(v);
+    if (seconds == kSecondsPerDay) {
+        ++days;
+        seconds = 0;
+    }
+    if ((dateFlags & 1u) != 0 && days > kLastOfFebruary1900) --days;
+    if (!deriveDate(static_cast<int32_t>(days), dateFlags, f)) return FieldsOutcome::kInvalidDate;
+    splitCount(seconds, f);
+    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
+    return FieldsOutcome::kReady;
+}
+
 }  // namespace
 
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
@@ -73,6 +92,8 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
     const bool hasDate = (formatFlags & CF_DATE) != 0;
     const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
     double v = value + static_cast<double>(dateBase);
+    if (hasDate && !elapsed && secondsOnce && v >= 0.0 && v < 2147483647.0)
+        return deriveDateAndClock(v, dateFlags, f);
     if (!hasDate) {
         double whole = 0.0;
         v = std::modf(v, &whole);
