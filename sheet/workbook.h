@@ -1,10 +1,14 @@
 /*
- * Office Open XML workbooks (.xlsx, .xlsm) read as the text their cells show:
+ * Workbooks read as the text their cells show: Office Open XML (.xlsx,
+ * .xlsm), OpenDocument (.ods and the flat .fods) and the binary workbooks of
+ * Excel 5 to 2003 (.xls, BIFF5 and BIFF8), the kind told by the file's first
+ * bytes, not its name. In each,
  * every number cell formatted by the library through the workbook's own
  * number format, text through the format's text section, booleans as the
  * TRUE/FALSE words, errors as stored.
  *
- * A sheet is streamed row by row from the ZIP member (never loaded whole);
+ * A sheet is streamed row by row from its ZIP member or stream (never loaded
+ * whole);
  * memory is bounded by the tables a workbook must keep (shared strings and
  * styles) and by the limits below, never by the number of rows. Every fault
  * of the input is a WorkbookError naming the part it was found in; rows
@@ -36,7 +40,9 @@
 namespace qtx::sheet {
 
 // A fault of the input: `part` is the ZIP member it was found in
-// ("xl/worksheets/sheet1.xml"), or empty for the file as a whole.
+// ("xl/worksheets/sheet1.xml", "content.xml"), the record of a binary
+// workbook ("Workbook stream, SST record at 0x1a2c"), or empty for the file
+// as a whole.
 // what() is "PART: MESSAGE" (or MESSAGE alone without a part).
 class WorkbookError : public std::runtime_error {
   public:
@@ -65,6 +71,9 @@ struct Limits {
     uint32_t maxNumberFormats = 1u << 16;      // numFmt records
     uint32_t maxColumns = 16384;               // column XFD
     uint32_t maxRows = 1048576;
+    // Cells with something to show that the repeat counts of an .ods sheet
+    // stand for, per sheet (a repeat of empty cells costs nothing).
+    uint64_t maxRepeatedCells = uint64_t{1} << 24;
 };
 
 enum class DateSystem { FromWorkbook, System1900, System1904 };
@@ -112,7 +121,7 @@ struct Row {
     std::vector<std::string> cells;  // UTF-8 text as shown, from column A (or the range's first)
 };
 
-class SheetParser;
+class RowSource;
 
 // The rows of one sheet, one at a time: every row from the first (row 1, or
 // the range's first) to the last row with something to show, the empty rows
@@ -131,16 +140,16 @@ class RowStream {
 
   private:
     friend class Workbook;
-    explicit RowStream(std::unique_ptr<SheetParser> parser);
-    std::unique_ptr<SheetParser> parser_;
+    explicit RowStream(std::unique_ptr<RowSource> source);
+    std::unique_ptr<RowSource> source_;
 };
 
-class WorkbookState;
+class BookReader;
 
 class Workbook {
   public:
-    // Opens the file and reads its workbook part, relationships, styles and
-    // shared strings. Throws WorkbookError.
+    // Opens the file and reads the tables a workbook keeps (its sheets,
+    // styles and number formats, shared strings). Throws WorkbookError.
     explicit Workbook(const std::string &path, WorkbookOptions options = {});
     // The same from the bytes of a file (kept by the workbook).
     static Workbook fromBytes(std::string bytes, WorkbookOptions options = {});
@@ -149,7 +158,7 @@ class Workbook {
     ~Workbook();
 
     // Sheet names in workbook order (chart sheets and other non-worksheets
-    // are left out).
+    // are left out, and so are hidden sheets).
     const std::vector<std::string> &sheetNames() const;
     // The index of a sheet by name (exact, then ignoring ASCII case); nullopt
     // when there is none.
@@ -166,8 +175,8 @@ class Workbook {
     void onFormatNotice(std::function<void(const FormatNotice &)> handler);
 
   private:
-    explicit Workbook(std::unique_ptr<WorkbookState> state);
-    std::unique_ptr<WorkbookState> state_;
+    explicit Workbook(std::unique_ptr<BookReader> reader);
+    std::unique_ptr<BookReader> reader_;
 };
 
 }  // namespace qtx::sheet
