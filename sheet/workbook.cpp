@@ -76,11 +76,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-WorkbookError::WorkbookError(std::string part, const std::string &message)
-    : std::runtime_error(part.empty() ? message : part + ": " + message),
-      part_(std::move(part)),
-      message_(message) {}
-
 // An Office Open XML workbook.
 class WorkbookState : public BookReader {
   public:
