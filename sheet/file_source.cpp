@@ -33,8 +33,8 @@ std::size_t FileSource::read(char *buffer, std::size_t room) {
     }
     total_ += got;
     if (total_ > limit_)
-        throw WorkbookError(part_, "larger than the part size limit of " + std::to_string(limit_) +
-                                       " bytes");
+        throw WorkbookError(
+            part_, "larger than the part size limit of " + std::to_string(limit_) + " bytes");
     return got;
 }
 

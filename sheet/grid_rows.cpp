@@ -1,9 +1,9 @@
 // Rows from cells read one at a time; see grid_rows.h.
 #include "sheet/grid_rows.h"
 
-#include "sheet/references.h"
-
 #include <algorithm>
+
+#include "sheet/references.h"
 
 namespace qtx::sheet {
 

@@ -30,8 +30,8 @@ class CellGrid {
     const std::string &part() const { return part_; }
     // True when the cell lies inside the bounds (row and column 0-based).
     bool wants(uint32_t row, uint32_t column) const {
-        return row >= bounds_.firstRow && row <= bounds_.lastRow &&
-               column >= bounds_.firstColumn && column <= bounds_.lastColumn;
+        return row >= bounds_.firstRow && row <= bounds_.lastRow && column >= bounds_.firstColumn &&
+               column <= bounds_.lastColumn;
     }
     // The reader is past the last row wanted.
     bool pastLastRow(uint32_t row) const { return row > bounds_.lastRow; }
@@ -64,9 +64,9 @@ class CellGrid {
     std::map<uint32_t, RowRecord> open_;  // rows read but not handed out
     std::map<uint32_t, uint64_t> openBytes_;
     uint64_t totalOpenBytes_ = 0;
-    uint32_t complete_ = 0;   // rows below this are complete
-    uint32_t nextRow_ = 0;    // the next row to hand out
-    int64_t lastSeen_ = -1;   // the highest row a cell was placed in
+    uint32_t complete_ = 0;  // rows below this are complete
+    uint32_t nextRow_ = 0;   // the next row to hand out
+    int64_t lastSeen_ = -1;  // the highest row a cell was placed in
     bool finished_ = false;
 };
 

@@ -40,7 +40,8 @@ class WorkbookHandler : public XmlHandler {
             const char *id = attribute(attributes, "id", true);
             if (!sheetName || !id) return fail("a sheet without a name or r:id");
             const char *state = attribute(attributes, "state");
-            if (state && (std::strcmp(state, "hidden") == 0 || std::strcmp(state, "veryHidden") == 0))
+            if (state &&
+                (std::strcmp(state, "hidden") == 0 || std::strcmp(state, "veryHidden") == 0))
                 return;
             if (sheets_.size() >= limits_.maxSheets)
                 return fail("more than " + std::to_string(limits_.maxSheets) +
@@ -151,9 +152,9 @@ std::unique_ptr<RowSource> WorkbookState::rows(std::size_t index,
     unsigned threads = options_.threads;
     if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min(threads, 64u);
-    SheetSource source{sheet.name,        cells_.get(),
-                       &strings_,         &options_.limits,
-                       threads,           std::max<std::size_t>(options_.chunkBytes, 1)};
+    SheetSource source{sheet.name, cells_.get(),
+                       &strings_,  &options_.limits,
+                       threads,    std::max<std::size_t>(options_.chunkBytes, 1)};
     return std::make_unique<SheetParser>(std::move(member), std::move(source), *cells_, range);
 }
 

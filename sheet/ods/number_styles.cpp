@@ -17,9 +17,12 @@ struct StyleElement {
 };
 
 constexpr StyleElement kStyleElements[] = {
-    {"number-style", StyleKind::Number},         {"currency-style", StyleKind::Currency},
-    {"percentage-style", StyleKind::Percentage}, {"date-style", StyleKind::Date},
-    {"time-style", StyleKind::Time},             {"boolean-style", StyleKind::Boolean},
+    {"number-style", StyleKind::Number},
+    {"currency-style", StyleKind::Currency},
+    {"percentage-style", StyleKind::Percentage},
+    {"date-style", StyleKind::Date},
+    {"time-style", StyleKind::Time},
+    {"boolean-style", StyleKind::Boolean},
     {"text-style", StyleKind::Text},
 };
 
@@ -31,17 +34,17 @@ struct LocaleId {
 
 // The Windows locale ids of the languages spreadsheets name most.
 constexpr LocaleId kLocaleIds[] = {
-    {"ar", "SA", "401"}, {"cs", "CZ", "405"}, {"da", "DK", "406"}, {"de", "AT", "C07"},
-    {"de", "CH", "807"}, {"de", "DE", "407"}, {"el", "GR", "408"}, {"en", "AU", "C09"},
+    {"ar", "SA", "401"},  {"cs", "CZ", "405"}, {"da", "DK", "406"},  {"de", "AT", "C07"},
+    {"de", "CH", "807"},  {"de", "DE", "407"}, {"el", "GR", "408"},  {"en", "AU", "C09"},
     {"en", "CA", "1009"}, {"en", "GB", "809"}, {"en", "IE", "1809"}, {"en", "IN", "4009"},
     {"en", "NZ", "1409"}, {"en", "US", "409"}, {"en", "ZA", "1C09"}, {"es", "ES", "C0A"},
-    {"es", "MX", "80A"}, {"fi", "FI", "40B"}, {"fr", "BE", "80C"}, {"fr", "CA", "C0C"},
-    {"fr", "CH", "100C"}, {"fr", "FR", "40C"}, {"he", "IL", "40D"}, {"hu", "HU", "40E"},
-    {"it", "CH", "810"}, {"it", "IT", "410"}, {"ja", "JP", "411"}, {"ko", "KR", "412"},
-    {"nb", "NO", "414"}, {"nl", "BE", "813"}, {"nl", "NL", "413"}, {"pl", "PL", "415"},
-    {"pt", "BR", "416"}, {"pt", "PT", "816"}, {"ro", "RO", "418"}, {"ru", "RU", "419"},
-    {"sk", "SK", "41B"}, {"sv", "SE", "41D"}, {"th", "TH", "41E"}, {"tr", "TR", "41F"},
-    {"uk", "UA", "422"}, {"zh", "CN", "804"}, {"zh", "HK", "C04"}, {"zh", "TW", "404"},
+    {"es", "MX", "80A"},  {"fi", "FI", "40B"}, {"fr", "BE", "80C"},  {"fr", "CA", "C0C"},
+    {"fr", "CH", "100C"}, {"fr", "FR", "40C"}, {"he", "IL", "40D"},  {"hu", "HU", "40E"},
+    {"it", "CH", "810"},  {"it", "IT", "410"}, {"ja", "JP", "411"},  {"ko", "KR", "412"},
+    {"nb", "NO", "414"},  {"nl", "BE", "813"}, {"nl", "NL", "413"},  {"pl", "PL", "415"},
+    {"pt", "BR", "416"},  {"pt", "PT", "816"}, {"ro", "RO", "418"},  {"ru", "RU", "419"},
+    {"sk", "SK", "41B"},  {"sv", "SE", "41D"}, {"th", "TH", "41E"},  {"tr", "TR", "41F"},
+    {"uk", "UA", "422"},  {"zh", "CN", "804"}, {"zh", "HK", "C04"},  {"zh", "TW", "404"},
 };
 
 const char *valueOf(const char **attributes, std::string_view name) {
@@ -125,7 +128,8 @@ std::string localeTagOf(std::string_view language, std::string_view country) {
     return {};
 }
 
-std::string formatCodeOf(const std::string &name, const std::map<std::string, NumberStyle> &styles) {
+std::string formatCodeOf(const std::string &name,
+                         const std::map<std::string, NumberStyle> &styles) {
     const auto found = styles.find(name);
     if (found == styles.end()) return "General";
     const NumberStyle &style = found->second;
@@ -258,7 +262,8 @@ void NumberStyleReader::element(std::string_view name, const char **attributes) 
     if (name == "text" || name == "fill-character" || name == "embedded-text") {
         textName_ = std::string(name);
         chars_.clear();
-        if (name == "embedded-text") embeddedPosition_ = countOf(valueOf(attributes, "position"), 0);
+        if (name == "embedded-text")
+            embeddedPosition_ = countOf(valueOf(attributes, "position"), 0);
     } else if (name == "currency-symbol") {
         textName_ = "currency-symbol";
         chars_.clear();
@@ -358,8 +363,8 @@ void NumberStyleReader::appendScientific(const char **attributes) {
 void NumberStyleReader::appendFraction(const char **attributes) {
     if (const char *integer = valueOf(attributes, "min-integer-digits")) {
         const int minimum = countOf(integer, 0);
-        style_.body += minimum == 0 ? std::string("#")
-                                    : std::string(static_cast<std::size_t>(minimum), '0');
+        style_.body +=
+            minimum == 0 ? std::string("#") : std::string(static_cast<std::size_t>(minimum), '0');
         style_.body += ' ';
     }
     const int numerator = std::max(1, countOf(valueOf(attributes, "min-numerator-digits"), 1));
@@ -372,7 +377,8 @@ void NumberStyleReader::appendFraction(const char **attributes) {
     }
     int denominator = countOf(valueOf(attributes, "min-denominator-digits"), 1);
     if (const char *most = valueOf(attributes, "max-denominator-value"))
-        denominator = std::max(denominator, digitsOf(static_cast<uint64_t>(countOf(most, 9, 1 << 20))));
+        denominator =
+            std::max(denominator, digitsOf(static_cast<uint64_t>(countOf(most, 9, 1 << 20))));
     style_.body.append(static_cast<std::size_t>(std::clamp(denominator, 1, 7)), '?');
 }
 

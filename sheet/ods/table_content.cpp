@@ -217,9 +217,10 @@ void TableContent::startColumn(const char **attributes) {
 uint32_t TableContent::styleAt(uint32_t column) const {
     if (rowHasStyle_) return rowStyle_;
     if (column >= columnsDefined_ || columnStyles_.empty()) return ResolvedStyles::kDefault;
-    auto run = std::upper_bound(
-        columnStyles_.begin(), columnStyles_.end(), column,
-        [](uint32_t value, const std::pair<uint32_t, uint32_t> &entry) { return value < entry.first; });
+    auto run = std::upper_bound(columnStyles_.begin(), columnStyles_.end(), column,
+                                [](uint32_t value, const std::pair<uint32_t, uint32_t> &entry) {
+                                    return value < entry.first;
+                                });
     return (run - 1)->second;
 }
 
@@ -317,8 +318,8 @@ void TableContent::startCell(const char **attributes) {
         else if (qualified == "office:string-value")
             stringValue = at[1];
     }
-    cellStyle_ = style ? styleIndexOf(style) : styleAt(static_cast<uint32_t>(
-                                                   std::min<uint64_t>(column_, kMaxColumns)));
+    cellStyle_ = style ? styleIndexOf(style)
+                       : styleAt(static_cast<uint32_t>(std::min<uint64_t>(column_, kMaxColumns)));
     if (valueType) {
         const std::string_view kind = valueType;
         if (kind == "float" || kind == "percentage" || kind == "currency") {
@@ -356,8 +357,8 @@ void TableContent::startTextElement(std::string_view name, const char **attribut
         ++paragraphDepth_;
     } else if (paragraphDepth_ > 0 && name == "s") {
         const uint64_t count = repeatOf(attribute(attributes, "c", true));
-        if (text_.size() + count > limits_.maxCellText) return appendText(std::string(
-                                                          limits_.maxCellText + 1, ' '));
+        if (text_.size() + count > limits_.maxCellText)
+            return appendText(std::string(limits_.maxCellText + 1, ' '));
         text_.append(static_cast<std::size_t>(count), ' ');
     } else if (paragraphDepth_ > 0 && name == "tab") {
         appendText("\t");
@@ -412,8 +413,9 @@ void TableContent::endCell() {
 
 void TableContent::noteUse(const CellFormat &format) {
     if (format.refusal.empty()) return;
-    cells_->report({&format, static_cast<uint32_t>(row_), static_cast<uint32_t>(column_ - cellRepeat_)},
-                   sheetName_);
+    cells_->report(
+        {&format, static_cast<uint32_t>(row_), static_cast<uint32_t>(column_ - cellRepeat_)},
+        sheetName_);
 }
 
 bool TableContent::showCell(std::string &out) {
@@ -454,7 +456,8 @@ bool TableContent::showCell(std::string &out) {
             scratch_->text(cells_->format(style), text_, out);
             return true;
     }
-    fail("cell " + cellName(static_cast<uint32_t>(row_), static_cast<uint32_t>(column_ - cellRepeat_)) +
+    fail("cell " +
+         cellName(static_cast<uint32_t>(row_), static_cast<uint32_t>(column_ - cellRepeat_)) +
          ": not a value of its type '" + value_.substr(0, 40) + "'");
     return false;
 }

@@ -26,8 +26,8 @@ namespace qtx::sheet::ods {
 
 struct SheetEntry {
     std::string name;
-    uint32_t table = 0;      // its place among the body's tables
-    std::size_t width = 0;   // columns up to the last cell with a value
+    uint32_t table = 0;     // its place among the body's tables
+    std::size_t width = 0;  // columns up to the last cell with a value
 };
 
 class TableContent : public XmlHandler {
@@ -107,7 +107,7 @@ class TableContent : public XmlHandler {
     std::string value_;  // office:value, date-value, time-value or boolean-value
     bool hasStringValue_ = false;
     bool formula_ = false;
-    std::string text_;   // the paragraphs of the cell, or its string-value
+    std::string text_;  // the paragraphs of the cell, or its string-value
     int paragraphs_ = 0;
     int paragraphDepth_ = 0;
     int annotationDepth_ = 0;

@@ -18,8 +18,7 @@ constexpr int kMaxParents = 16;
 }  // namespace
 
 TableStyles::TableStyles(const Limits &limits)
-    : limits_(limits),
-      numberReader_(numberStyles_, limits.maxNumberFormats, limits.maxCellText) {}
+    : limits_(limits), numberReader_(numberStyles_, limits.maxNumberFormats, limits.maxCellText) {}
 
 const std::string &TableStyles::fault() const {
     return fault_.empty() ? numberReader_.fault() : fault_;
@@ -44,8 +43,8 @@ bool TableStyles::start(std::string_view name, const char **attributes) {
             return true;
         }
         if (cellStyles_.size() >= limits_.maxStyles && !cellStyles_.count(styleName_)) {
-            fault_ = "more than " + std::to_string(limits_.maxStyles) +
-                     " cell styles (the style limit)";
+            fault_ =
+                "more than " + std::to_string(limits_.maxStyles) + " cell styles (the style limit)";
             return true;
         }
         const char *parent = attribute(attributes, "parent-style-name", true);

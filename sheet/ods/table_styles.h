@@ -59,8 +59,8 @@ class TableStyles {
     std::string defaultNumberStyle_;
     std::set<std::string> hidden_;
     std::string fault_;
-    int depth_ = 0;           // inside office:styles or office:automatic-styles
-    std::string styleName_;   // the style:style being read
+    int depth_ = 0;          // inside office:styles or office:automatic-styles
+    std::string styleName_;  // the style:style being read
     std::string family_;
 };
 
