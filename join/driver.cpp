@@ -11,6 +11,7 @@
 #include "format/pass.h"
 #include "format/plain_number.h"
 #include "format/scratch.h"
+#include "format/spreadsheet_general.h"
 #include "format/writer.h"
 #include "join/dispatch.h"
 #include "qtxfmt.h"
@@ -244,6 +245,19 @@ bool takesPlainNumberShortcut(const NumberCall &call, const FMTCompiledFormat &r
            writePlainNumber(record, work, digits, locale, call.value, call.textSize, out);
 }
 
+// The General text: the stored-format rules' from the digit string, or the
+// display rules' (spreadsheet_general.h) from the value.
+void writeGeneral(const NumberCall &call, const FMTWCHAR *work, const DigitState &digits,
+                  const FMTLocaleInfo &locale, TextWriter &out) {
+    if ((call.numberFlags & FMTNUM_DISPLAY_RULES) == 0) {
+        writeGeneralText(work, digits, locale.decimalSeparator, out);
+        return;
+    }
+    const GeneralWidth width =
+        (call.numberFlags & FMTNUM_GENERAL_FULL) != 0 ? GeneralWidth::Full : GeneralWidth::Cell;
+    writeSpreadsheetGeneral(call.value, width, locale.decimalSeparator, out);
+}
+
 // Phase 8, for a format with two or more slots: the General text replaces
 // the digit string the pass reads. It is built aside under the same
 // capacity, so the caller's text holds only what the pass writes.
@@ -251,7 +265,7 @@ void placeGeneralText(const NumberCall &call, const FMTLocaleInfo &locale, FMTWC
                       DigitState &digits) {
     FMTWCHAR general[kWorkTextSize];
     TextWriter aside(general, call.textSize);
-    writeGeneralText(work, digits, locale.decimalSeparator, aside);
+    writeGeneral(call, work, digits, locale, aside);
     std::memcpy(work, general, aside.length() * sizeof(FMTWCHAR));
     work[aside.length()] = 0;
     digits.digitLength = aside.length();
@@ -312,7 +326,11 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
 
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
-    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly, work, digits))
+    // The display rules' General text is made from the value itself.
+    const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
+                                  (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
+    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly && !generalFromValue,
+                            work, digits))
         return 0;
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
@@ -327,7 +345,7 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     }
     if ((record.flags & CF_GENERAL) != 0) {
         if (record.slotCount <= 1) {  // the General text is the whole result
-            writeGeneralText(work, digits, locale.decimalSeparator, out);
+            writeGeneral(call, work, digits, locale, out);
             out.terminate();
             return out.length();
         }

@@ -569,9 +569,10 @@ bool SectionPlan::hasBody() const {
 }
 
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
-                                          SectionRole role, SectionPlan &plan) {
+                                          SectionRole role, Rules rules, SectionPlan &plan) {
     plan = SectionPlan{};
     plan.position = position;
+    plan.rules = rules;
     Tokens body;
     std::optional<uint32_t> colour;
     for (const Token &t : tokens) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "notation/error.h"
+#include "notation/rules.h"
 #include "qtxfmt.h"
 
 namespace qtx::notation {

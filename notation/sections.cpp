@@ -170,7 +170,8 @@ std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t bo
     return std::nullopt;
 }
 
-std::optional<NotationError> planFormat(const std::vector<Token> &tokens, FormatPlan &plan) {
+std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Rules rules,
+                                        FormatPlan &plan) {
     plan = FormatPlan{};
     std::vector<RawSection> raw;
     if (auto error = splitSections(tokens, raw)) return error;
@@ -180,7 +181,7 @@ std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Format
     plan.sections.resize(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const SectionRole role = i < plan.numberSections ? SectionRole::Number : SectionRole::Text;
-        if (auto error = buildSection(raw[i].tokens, raw[i].position, role, plan.sections[i]))
+        if (auto error = buildSection(raw[i].tokens, raw[i].position, role, rules, plan.sections[i]))
             return error;
     }
 
