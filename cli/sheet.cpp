@@ -23,7 +23,8 @@ namespace {
 constexpr const char *kHelp =
     "usage: qtxfmt sheet [options] FILE\n"
     "\n"
-    "Writes the cells of a workbook (.xlsx, .xlsm) as they are shown: every\n"
+    "Writes the cells of a workbook (.xlsx, .xlsm, .xls, .ods, .fods: the kind is\n"
+    "told by the file's first bytes, not its name) as they are shown: every\n"
     "number through the workbook's own number format, every row from the first\n"
     "to the last used one, empty cells as empty fields. FILE - reads the\n"
     "workbook from standard input.\n"

@@ -114,6 +114,30 @@ void showSpreadsheetDay(SpreadsheetDay day, int32_t j, DateTimeFields &f) {
     f.weekday = weekdayOf(int64_t{j});
 }
 
+// The common call on the shortcuts: a date with its clock time whose v
+// lies from 0 to below 2^31 - 1. The steps of deriveFields below on whole
+// days and seconds: v's whole part and time of day (a time that rounds to
+// midnight moves to the next day at 0 seconds, as v becomes a whole number
+// there), the 1900 leap-day step on the days, the calendar date, the clock.
+FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, EarlyDays early, DateTimeFields &f) {
+    auto days = static_cast<uint32_t>(v);
+    uint32_t seconds = secondsOfDayInRange(v);
+    if (seconds == kSecondsPerDay) {
+        ++days;
+        seconds = 0;
+    }
+    const SpreadsheetDay shown = early == EarlyDays::Spreadsheet && (dateFlags & 1u) != 0
+                                     ? spreadsheetDayOf(static_cast<double>(days))
+                                     : SpreadsheetDay::Calendar;
+    if ((dateFlags & 1u) != 0 && days > kLastOfFebruary1900) --days;
+    if (!deriveDate(static_cast<int32_t>(days), dateFlags, f)) return FieldsOutcome::kInvalidDate;
+    if (early == EarlyDays::Spreadsheet && f.year > kLastYear) return FieldsOutcome::kPastCalendar;
+    if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, static_cast<int32_t>(days), f);
+    splitCount(seconds, f);
+    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
+    return FieldsOutcome::kReady;
+}
+
 }  // namespace
 
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
@@ -124,6 +148,9 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
     const bool hasDate = (formatFlags & CF_DATE) != 0;
     const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
     double v = value + static_cast<double>(dateBase);
+    if (hasDate && !elapsed && secondsOnce && v >= 0.0 && v < 2147483647.0 &&
+        rules.secondDigits == 0)
+        return deriveDateAndClock(v, dateFlags, early, f);
     if (!hasDate) {
         double whole = 0.0;
         v = std::modf(v, &whole);

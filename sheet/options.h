@@ -25,6 +25,9 @@ struct Limits {
     uint32_t maxNumberFormats = 1u << 16;      // numFmt records
     uint32_t maxColumns = 16384;               // column XFD
     uint32_t maxRows = 1048576;
+    // Cells with something to show that the repeat counts of an .ods sheet
+    // stand for, per sheet (a repeat of empty cells costs nothing).
+    uint64_t maxRepeatedCells = uint64_t{1} << 24;
 };
 
 enum class DateSystem { FromWorkbook, System1900, System1904 };
