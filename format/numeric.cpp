@@ -47,11 +47,16 @@ void countDown(uint32_t &counter) {
 
 // Inserts thousands separators into text[first, end): one before each group
 // of three counted from the right that has characters to its left.
+// Under the display rules a separator after a '?' that pads is a space too
+// (0,???? of 1 is "0    1").
 void groupRange(OutputPass &pass, uint32_t first, uint32_t end) {
     if (end <= first) return;
     uint32_t n = end - first;
-    for (uint32_t k = 1; k <= (n - 1) / 3; ++k)
-        pass.out.insert(end - 3 * k, thousandsSeparator(pass));
+    for (uint32_t k = 1; k <= (n - 1) / 3; ++k) {
+        const uint32_t at = end - 3 * k;
+        const bool afterPad = pass.call.displayRules && pass.out.at(at - 1) == ' ';
+        pass.out.insert(at, afterPad ? FMTWCHAR{' '} : thousandsSeparator(pass));
+    }
 }
 
 // Where grouping starts: the number's first digit, so that digits of a

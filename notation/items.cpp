@@ -116,9 +116,18 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
     bool anyPlaceholder = false;
     bool thousands = false;
     std::optional<std::size_t> firstInteger;  // item index of the first integer placeholder
+    // Spreadsheets show no number in a section without digit placeholders:
+    // its point is a literal ("." shows "." whatever the value).
+    const bool pointIsLiteral =
+        plan.rules == Rules::Display &&
+        std::none_of(body.begin(), body.end(), [](const Token &t) { return isPlaceholder(t); });
 
     for (std::size_t k = 0; k < body.size(); ++k) {
         const Token &t = body[k];
+        if (t.kind == TokenKind::Point && pointIsLiteral) {
+            out.text(u'.');
+            continue;
+        }
         switch (t.kind) {
             case TokenKind::DigitZero:
             case TokenKind::DigitOptional:
