@@ -274,14 +274,20 @@ std::string fractionSpelling(const Tokens &body) {
     return out;
 }
 
-Error fractionItems(const Tokens &body, ItemList &out) {
+Error fractionItems(const Tokens &body, ItemList &out, Rules rules) {
     const std::string written = fractionSpelling(body);
     if (written.empty())
         return errorAt(body.front().position,
                        "unsupported: a fraction holds only its placeholders (# ?/?)");
     for (const auto &fraction : kFractions) {
         if (written == fraction.text || written == "# " + std::string(fraction.text)) {
-            out.code(fraction.code);  // the fraction code alone decides the text
+            // The fraction code alone decides the library's text; the
+            // display rules' also shows whether the integer part is there.
+            if (rules == Rules::Display && written != fraction.text) {
+                out.code(FC_DIGIT_OPTIONAL);
+                out.text(u' ');
+            }
+            out.code(fraction.code);
             return std::nullopt;
         }
     }
@@ -658,7 +664,7 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
         error = dateItems(body, list, plan);
     } else if (isFractionSection(body)) {
         plan.kind = SectionKind::Fraction;
-        error = fractionItems(body, list);
+        error = fractionItems(body, list, rules);
     } else {
         // Engine codes ([Boolean], [Currency], [Repeat:c] ...) keep the library's own way with
         // signs.
