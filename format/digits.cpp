@@ -469,6 +469,8 @@ bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &
             layOutScientific(c, zero, format.integerDigits, work, st);
             cleanNoise(work, st);
         }
+        if ((numberFlags & FMTNUM_DISPLAY_RULES) != 0 && !general)
+            applySpreadsheetMantissa(format, zero, work, st);
     } else {
         // The display rules lay the string out unpadded and then keep only
         // the digits a spreadsheet shows (spreadsheet_digits.h).

@@ -222,6 +222,14 @@ void placeFractionDigit(OutputPass &pass, uint32_t code) {
 void placeExponentDigit(OutputPass &pass, uint32_t code) {
     FMTCompiledFormat &format = pass.format;
     DigitState &st = pass.state;
+    if (pass.exponentDue) {
+        pass.exponentDue = false;
+        if (pass.exponentSign != 0) pass.out.put(pass.exponentSign);
+        while (st.exponentLength > format.exponentDigits) {
+            --st.exponentLength;
+            takeCharacter(pass);
+        }
+    }
     if (st.exponentLength > 0 && st.exponentLength == format.exponentDigits) {
         --st.exponentLength;
         --format.exponentDigits;
@@ -325,6 +333,20 @@ void writeExponent(OutputPass &pass) {
     uint32_t e = st.readIndex;
     while (e < st.digitLength && pass.digitAt(e) != 'E') ++e;
     pass.out.put('E');
+    if (pass.call.displayRules && e < st.digitLength) {
+        // E- shows only a negative exponent's sign.
+        const FMTWCHAR sign = pass.digitAt(e + 1);
+        const bool minusOnly = pass.slotIndex > 0 && pass.format.slots[pass.slotIndex - 1] ==
+                                                         codeSlot(FCX_SIGN_IF_NEGATIVE);
+        pass.exponentSign = minusOnly && sign == '+' ? FMTWCHAR{0} : sign;
+        pass.exponentDue = true;
+        st.readIndex = e + 2;
+        st.integerCount = 0;
+        st.fractionCount = 0;
+        pass.inExponent = true;
+        pass.inInteger = false;
+        return;
+    }
     if (e < st.digitLength) {
         pass.out.put(pass.digitAt(e + 1));
         st.readIndex = e + 2;

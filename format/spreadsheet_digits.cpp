@@ -58,7 +58,47 @@ uint32_t lastIntegerPlaceholder(const FMTCompiledFormat &format) {
     return 0;
 }
 
+// A carry made the mantissa's integer part one digit longer (all its digits
+// were '9'): it is 1 followed by zeros, and takes the integer length the
+// exponent one higher asks for (one digit, or engineering notation's).
+void renormalizeGrown(const FMTCompiledFormat &format, FMTWCHAR *work, DigitState &st) {
+    const int32_t first = st.exponent + static_cast<int32_t>(st.integerCount) - 1;
+    uint32_t length = 1;
+    if (format.integerDigits > 1) {
+        const auto k = static_cast<int32_t>(format.integerDigits);
+        length = 1 + static_cast<uint32_t>(((first % k) + k) % k);
+    }
+    work[0] = '1';
+    for (uint32_t i = 1; i < length; ++i) work[i] = '0';
+    st.integerCount = length;
+    st.fractionCount = 0;
+    st.exponent = first - static_cast<int32_t>(length) + 1;
+}
+
 }  // namespace
+
+void applySpreadsheetMantissa(const FMTCompiledFormat &format, bool zero, FMTWCHAR *work,
+                              DigitState &st) {
+    if (format.integerDigits == 0 && st.integerCount == 1) {
+        // d.ddd E+n is .dddd E+(n+1); zero stays E+0.
+        work[1] = work[0];
+        work[0] = '.';
+        st.integerCount = 0;
+        ++st.fractionCount;
+        if (!zero) ++st.exponent;
+    }
+    const uint32_t before = st.integerCount;
+    roundFraction(work, st, format.fractionDigits);
+    if (st.integerCount > before && format.integerDigits != 0) renormalizeGrown(format, work, st);
+    if (st.integerCount > before && format.integerDigits == 0) {
+        // .999 carried to 1: .1 and the exponent one higher.
+        work[0] = '.';
+        work[1] = '1';
+        st.integerCount = 0;
+        st.fractionCount = 1;
+        ++st.exponent;
+    }
+}
 
 void applySpreadsheetDigits(const FMTCompiledFormat &format, FMTWCHAR *work, DigitState &st) {
     roundFraction(work, st, format.fractionDigits);

@@ -19,4 +19,12 @@ namespace qtx::format {
 // state in `st`) for `format` as above.
 void applySpreadsheetDigits(const FMTCompiledFormat &format, FMTWCHAR *work, DigitState &st);
 
+// The same for a scientific mantissa (its exponent in st.exponent, the
+// exponent text not yet written): rounded to the decimals with the
+// exponent moving when every digit carries, no trailing zeros; and without
+// integer placeholders no integer digit at all, the mantissa below one
+// (.0E+0 of 1 is ".1E+1").
+void applySpreadsheetMantissa(const FMTCompiledFormat &format, bool zero, FMTWCHAR *work,
+                              DigitState &st);
+
 }  // namespace qtx::format

@@ -176,6 +176,8 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
                     return errorAt(t.position, "exponent needs a digit placeholder before it");
                 exponent = &t;
                 shortExponentSpelled = k + 1 < body.size() && isPlaceholder(body[k + 1]);
+                // Spreadsheets show no sign for a positive exponent under E-.
+                if (plan.rules == Rules::Display && t.letter == '-') out.code(FCX_SIGN_IF_NEGATIVE);
                 out.code(FC_EXPONENT);
                 break;
             case TokenKind::General:
