@@ -160,6 +160,13 @@ const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
 }
 
 void CellText::report(const FormatUse &use, const std::string &sheet) {
+    if (!use.format) {
+        for (const auto &done : sheetsWithValueNotice_)
+            if (done == sheet) return;
+        sheetsWithValueNotice_.push_back(sheet);
+        if (valueNotice_) valueNotice_({sheet, cellName(use.row, use.column), use.value});
+        return;
+    }
     for (const CellFormat *done : reported_)
         if (done == use.format) return;
     reported_.push_back(use.format);

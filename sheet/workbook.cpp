@@ -11,6 +11,7 @@
 #include "sheet/relationships.h"
 #include "sheet/shared_strings.h"
 #include "sheet/sheet_rows.h"
+#include "sheet/shown_budget.h"
 #include "sheet/styles.h"
 #include "sheet/xml.h"
 
@@ -80,12 +81,15 @@ WorkbookError::WorkbookError(std::string part, const std::string &message)
 class WorkbookState {
   public:
     WorkbookState(std::unique_ptr<Archive> archive, WorkbookOptions options)
-        : archive_(std::move(archive)), options_(std::move(options)) {
+        : archive_(std::move(archive)),
+          options_(std::move(options)),
+          budget_(archive_->fileSize(), options_.limits) {
         readWorkbook();
     }
 
     std::unique_ptr<Archive> archive_;
     WorkbookOptions options_;
+    ShownBudget budget_;
     std::vector<SheetEntry> sheets_;
     std::vector<std::string> names_;
     bool uses1904_ = false;
@@ -136,12 +140,21 @@ class WorkbookState {
     }
 };
 
-RowStream::RowStream(std::unique_ptr<SheetParser> parser) : parser_(std::move(parser)) {}
+RowStream::RowStream(std::unique_ptr<SheetParser> parser, ShownBudget &budget, std::string part)
+    : parser_(std::move(parser)), budget_(&budget), part_(std::move(part)) {}
 RowStream::RowStream(RowStream &&) noexcept = default;
 RowStream &RowStream::operator=(RowStream &&) noexcept = default;
 RowStream::~RowStream() = default;
 
-bool RowStream::next(Row &row) { return parser_ && parser_->next(row); }
+bool RowStream::next(Row &row) {
+    if (!parser_ || !parser_->next(row)) return false;
+    // A row is as wide as its cells; a narrower one takes the width of the
+    // widest before it.
+    width_ = std::max(width_, row.cells.size());
+    row.cells.resize(width_);
+    budget_->count(row, part_);
+    return true;
+}
 
 Workbook::Workbook(std::unique_ptr<WorkbookState> state) : state_(std::move(state)) {}
 
@@ -174,6 +187,10 @@ void Workbook::onFormatNotice(std::function<void(const FormatNotice &)> handler)
     state_->cells_->onNotice(std::move(handler));
 }
 
+void Workbook::onValueNotice(std::function<void(const ValueNotice &)> handler) {
+    state_->cells_->onValueNotice(std::move(handler));
+}
+
 RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &range) {
     if (index >= state_->sheets_.size())
         throw WorkbookError("", "no sheet " + std::to_string(index + 1) + " (the workbook has " +
@@ -188,7 +205,8 @@ RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &rang
                        &state_->strings_, &options.limits,
                        threads,           std::max<std::size_t>(options.chunkBytes, 1)};
     return RowStream(std::make_unique<SheetParser>(std::move(member), std::move(source),
-                                                   *state_->cells_, range));
+                                                   *state_->cells_, range),
+                     state_->budget_, sheet.part);
 }
 
 }  // namespace qtx::sheet

@@ -65,6 +65,14 @@ struct Limits {
     uint32_t maxNumberFormats = 1u << 16;      // numFmt records
     uint32_t maxColumns = 16384;               // column XFD
     uint32_t maxRows = 1048576;
+    // What all the rows a workbook hands out may hold, against the size of
+    // its file (as a ZIP member's expanded size is held to its compressed
+    // one): cells (every row counts at least one) and bytes of shown text,
+    // each up to its floor plus so many per byte of the file.
+    uint64_t cellFloor = uint64_t{1} << 24;
+    uint32_t maxCellsPerByte = 64;
+    uint64_t textFloor = uint64_t{64} << 20;
+    uint32_t maxTextPerByte = 256;
 };
 
 enum class DateSystem { FromWorkbook, System1900, System1904 };
@@ -91,6 +99,14 @@ struct FormatNotice {
     std::string reason;  // "fractional seconds"
 };
 
+// A cell whose value is no finite number (NaN, INF, 1e400): it shows
+// #NUM!. Reported once per sheet, with the first such cell.
+struct ValueNotice {
+    std::string sheet;  // sheet name
+    std::string cell;   // "B2"
+    std::string value;  // the value as stored (at most 40 bytes of it)
+};
+
 // A rectangle of cells, 0-based and inclusive ("B2:F40" is rows 1..39,
 // columns 1..5).
 struct CellRange {
@@ -114,11 +130,16 @@ struct Row {
 
 class SheetParser;
 
+class ShownBudget;
+
 // The rows of one sheet, one at a time: every row from the first (row 1, or
 // the range's first) to the last row with something to show, the empty rows
 // between included.
-// Each row has at least as many cells as the sheet's recorded dimension is
-// wide (clipped to the range); empty cells are empty strings.
+// A row is as wide as its cells, and at least as wide as any row before it
+// (so the rows of a table keep its width); a dimension the sheet records is
+// a hint a file states freely and widens nothing. Empty cells are empty
+// strings. Every row counts against the workbook's shown budget (see
+// Limits): past it, next() throws.
 class RowStream {
   public:
     RowStream(RowStream &&) noexcept;
@@ -131,8 +152,11 @@ class RowStream {
 
   private:
     friend class Workbook;
-    explicit RowStream(std::unique_ptr<SheetParser> parser);
+    RowStream(std::unique_ptr<SheetParser> parser, ShownBudget &budget, std::string part);
     std::unique_ptr<SheetParser> parser_;
+    ShownBudget *budget_;
+    std::string part_;       // where the rows come from, for the budget's error
+    std::size_t width_ = 0;  // the widest row handed out so far
 };
 
 class WorkbookState;
@@ -164,6 +188,9 @@ class Workbook {
 
     // Called once per refused format code (default: none). Set before rows().
     void onFormatNotice(std::function<void(const FormatNotice &)> handler);
+    // Called once per sheet read that has a cell of no finite number
+    // (default: none). Set before rows().
+    void onValueNotice(std::function<void(const ValueNotice &)> handler);
 
   private:
     explicit Workbook(std::unique_ptr<WorkbookState> state);
