@@ -312,6 +312,17 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 #define FMTWORD_FALSE 0x10108u
 
 /* ---- Number formatting ---------------------------------------------- */
+/* Bits of FMTFormatNumber's numberFlags. FMTNUM_SHORT_EXPONENT: an exponent
+ * below 10 under one placeholder shows one digit. The display-rule bits are
+ * set by the front ends only (the notation compiler's numberFlags); an engine
+ * leaves them clear and gets the stored-format text. FMTNUM_DISPLAY_RULES:
+ * the text spreadsheets show (General in 11 characters, nearest fractions,
+ * '?' padding, the 1900 calendar's day 0 and 29 February, one-digit seconds,
+ * ...). FMTNUM_GENERAL_FULL, with it: General in full, up to 15 significant
+ * digits, as spreadsheets write it to CSV. */
+#define FMTNUM_SHORT_EXPONENT 0x2u
+#define FMTNUM_DISPLAY_RULES 0x100u
+#define FMTNUM_GENERAL_FULL 0x200u
 QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
                                     uint32_t textSize, uint32_t formatId, double value,
                                     uint32_t dateBase, uint32_t dateFlags, uint32_t numberFlags,

@@ -102,9 +102,10 @@ constexpr Handlers kDateTimeHandlers = buildDateTimeHandlers();
 }  // namespace
 
 const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
-                                           kHandlers.entries};
+                                           kHandlers.entries, format::flushSurplusBeforeLiteral};
 const format::HandlerTable kDateTimeFormatHandlers{format::kCodeTableFirst, format::kCodeTableSize,
-                                                   kDateTimeHandlers.entries};
+                                                   kDateTimeHandlers.entries,
+                                                   format::flushSurplusBeforeLiteral};
 
 PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce) {
@@ -115,11 +116,24 @@ PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlag
     return PhaseEnd::CallEnds;
 }
 
-void runDatePartsPass(OutputPass &pass) {
+PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleInfo &locale,
+                      const format::CallInputs &call, uint32_t dateBase, uint32_t dateFlags,
+                      const format::OptionReader &options, format::TextWriter &out) {
+    datetime::DateTimeFields fields;
+    const datetime::FieldsOutcome outcome =
+        datetime::deriveFields(call.value, dateBase, dateFlags, record.flags, fields, true);
+    if (outcome != datetime::FieldsOutcome::kReady) {
+        datetime::writeInvalidDate(outcome, out);
+        return PhaseEnd::CallEnds;
+    }
     // The output pass stops before its first slot when the capacity is 0.
-    if (pass.call.textSize == 0) return;
-    const datetime::CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
-    datetime::writeDateParts(pass.format, pass.codes.dateTime, in, pass.out);
+    if (call.textSize != 0) {
+        const datetime::CodeInputs in{locale, record.flags, call.userValueOut};
+        datetime::writeDateParts(record, fields, in, out);
+    }
+    const uint32_t iso = options.word(format::OptionOrder::HandleFirst, FMTOPT_ISO8601);
+    if ((iso & 1u) != 0) datetime::rewriteAsIso(fields, out);
+    return PhaseEnd::GoOn;
 }
 
 void runAfterPass(OutputPass &pass, const format::OptionReader &options) {

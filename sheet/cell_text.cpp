@@ -1,11 +1,15 @@
 // Cell values to the text they show; see cell_text.h.
 #include "sheet/cell_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
 #include "sheet/builtin_formats.h"
-#include "tools/notation/unicode.h"
 
 namespace qtx::sheet {
 
@@ -112,7 +116,13 @@ void TextScratch::text(const CellFormat &format, std::string_view utf8, std::str
 }
 
 CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates)
-    : dates_(dates), store_(CHStoreCreate()), cache_(UTCacheCreate()), options_(DAOptionsCreate()) {
+    : dates_(dates),
+      store_(CHStoreCreate()),
+      cache_(UTCacheCreate()),
+      options_(DAOptionsCreate()),
+      notation_{
+          options.libraryRules ? notation::Rules::Library : notation::Rules::Display,
+          options.shortGeneral ? notation::GeneralWidth::Cell : notation::GeneralWidth::Full} {
     if (DAOptionsSetLocale(options_, options.locale.c_str()) != 0 ||
         UTSetLanguage(options.locale.c_str()) != 0) {
         DAOptionsDestroy(options_);
@@ -147,8 +157,10 @@ const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
     const auto custom = styles.codes.find(numFmtId);
     format->code = custom != styles.codes.end() ? custom->second
                                                 : localBuiltinFormatCode(numFmtId, shortDate_);
+    // General, and a refused code shown as General, carry the rules too.
+    format->compiled.numberFlags = notation::generalNumberFlags(notation_);
     if (format->code != "General") {
-        const auto result = notation::compileNotation(store_, format->code);
+        const auto result = notation::compileNotation(store_, format->code, notation_);
         if (result.ok) {
             format->compiled = result.format;
             format->hasTextSection = result.format.textTag != FMT_NO_ITEM;
@@ -174,7 +186,29 @@ void CellText::report(const FormatUse &use, const std::string &sheet) {
         notice_({sheet, cellName(use.row, use.column), use.format->code, use.format->refusal});
 }
 
+bool parseStoredNumber(std::string_view text, double &value) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (at != text.data() + text.size()) return false;
+    if (error == std::errc()) return true;
+    if (error != std::errc::result_out_of_range) return false;
+    // Which way it left the range: strtod says (its HUGE_VAL or a tiny value).
+    const std::string copy(text);
+    char *end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) value = copy.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    return true;
+}
+
 void CellText::number(const CellFormat &format, double value, std::string &out) const {
+    if (!std::isfinite(value)) {
+        out = kNotFiniteText;
+        return;
+    }
     FMTWCHAR result[kNumberRoom];
     FMTWCHAR work[kNumberRoom];
     uint32_t attribute = 0;

@@ -18,10 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "notation/notation.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
+#include "sheet/references.h"
 #include "sheet/serial_dates.h"
 #include "sheet/styles.h"
-#include "sheet/workbook.h"
-#include "tools/notation/notation.h"
 
 namespace qtx::sheet {
 
@@ -32,6 +34,11 @@ struct CellFormat {
     bool hasTextSection = false;
     std::string refusal;  // why the compiler refused the code; empty when it did not
 };
+
+// A number as a cell stores it ("1234.5", " -1e3", "+2", "NaN"), nothing
+// else around it but spaces; past the double's range it is an infinity
+// (1e400), below it as near zero as a double comes (1e-400).
+bool parseStoredNumber(std::string_view text, double &value);
 
 // What a cell of no finite number (NaN, INF, 1e400) shows, whatever its
 // format: a spreadsheet's error for a number out of range.
@@ -83,7 +90,9 @@ class CellText {
     // Requires style < styleCount().
     const CellFormat &format(uint32_t style) const { return *styleFormats_[style]; }
 
-    // Replaces out with the text of a number in a format of this workbook.
+    // Replaces out with the text of a number in a format of this workbook;
+    // a value of no finite number shows kNotFiniteText (report it with a
+    // FormatUse of no format).
     void number(const CellFormat &format, double value, std::string &out) const;
     void boolean(bool value, std::string &out) const { out = value ? trueWord_ : falseWord_; }
 
@@ -106,6 +115,7 @@ class CellText {
     std::vector<std::string> sheetsWithValueNotice_;
     std::function<void(const FormatNotice &)> notice_;
     std::function<void(const ValueNotice &)> valueNotice_;
+    notation::NotationOptions notation_;  // the rules cells are shown by
     std::string shortDate_ = "m/d/yyyy";  // the locale's, for built-in ids 14 and 22
     std::string trueWord_;
     std::string falseWord_;

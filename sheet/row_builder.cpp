@@ -17,28 +17,6 @@ bool parseIndex(std::string_view text, uint32_t &value) {
     return error == std::errc() && at == text.data() + text.size() && !text.empty();
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A stored number; past the double's range it is an infinity (1e400) or,
-// below it, as near zero as a double comes (1e-400).
-bool parseDouble(std::string_view text, double &value) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (at != text.data() + text.size()) return false;
-    if (error == std::errc()) return true;
-    if (error != std::errc::result_out_of_range) return false;
-    // Which way it left the range: strtod says (its HUGE_VAL or a tiny value).
-    const std::string copy(text);
-    char *end = nullptr;
-    value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size())
-        value = copy.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-    return true;
-}
-
 }  // namespace
 
 RowBuilder::CellType RowBuilder::typeOf(std::string_view type) {
@@ -258,19 +236,15 @@ void RowBuilder::showCell(std::string &out) {
             double value = 0.0;
             if (value_.empty()) return;
             const bool ok = type_ == CellType::Number
-                                ? parseDouble(value_, value)
+                                ? parseStoredNumber(value_, value)
                                 : serialOfIsoText(value_, cells_.dates(), value);
             if (!ok)
                 return fail(
                     "cell " + cellName(rowIndex_, column_) +
                     (type_ == CellType::Number ? ": not a number '" : ": not an ISO 8601 date '") +
                     value_.substr(0, 40) + "'");
-            if (!std::isfinite(value)) {
-                noteNotFinite();
-                out = kNotFiniteText;
-                return;
-            }
-            if (!format.refusal.empty()) noteUse(format);
+            if (!std::isfinite(value)) noteNotFinite();
+            else if (!format.refusal.empty()) noteUse(format);
             return cells_.number(format, value, out);
         }
         case CellType::SharedString: {

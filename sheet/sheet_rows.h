@@ -16,10 +16,14 @@
 #include <optional>
 #include <string>
 
+#include "sheet/book_reader.h"
 #include "sheet/chunk_workers.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
 #include "sheet/prefetch.h"
+#include "sheet/references.h"
 #include "sheet/row_builder.h"
-#include "sheet/workbook.h"
+#include "sheet/row_stream.h"
 #include "sheet/xml.h"
 
 namespace qtx::sheet {
@@ -33,14 +37,14 @@ struct SheetSource {
     std::size_t chunkBytes;  // XML per chunk
 };
 
-class SheetParser {
+class SheetParser : public RowSource {
   public:
     SheetParser(std::unique_ptr<MemberReader> member, SheetSource source, CellText &report,
                 const std::optional<CellRange> &range);
-    ~SheetParser();
+    ~SheetParser() override;
 
     // See RowStream::next.
-    bool next(Row &row);
+    bool next(Row &row) override;
 
   private:
     bool fetch();

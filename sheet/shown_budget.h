@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sheet/workbook.h"
+#include "sheet/options.h"
+#include "sheet/row_stream.h"
 
 namespace qtx::sheet {
 
@@ -19,10 +20,10 @@ class ShownBudget {
   public:
     ShownBudget(uint64_t fileBytes, const Limits &limits);
 
-    // Counts a row handed out: its cells (at least one, for the line it
-    // takes) and the bytes of their text. Throws WorkbookError naming `part`
-    // once the workbook's rows pass a bound.
-    void count(const Row &row, const std::string &part);
+    // Counts a row of `sheet` handed out: its cells (at least one, for the
+    // line it takes) and the bytes of their text. Throws WorkbookError (of
+    // the file as a whole) once the workbook's rows pass a bound.
+    void count(const Row &row, const std::string &sheet);
 
   private:
     uint64_t cells_ = 0;

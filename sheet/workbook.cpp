@@ -2,11 +2,14 @@
 // once, its sheets streamed; see workbook.h.
 #include "sheet/workbook.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
 #include "sheet/archive.h"
+#include "sheet/book_reader.h"
 #include "sheet/cell_text.h"
 #include "sheet/relationships.h"
 #include "sheet/shared_strings.h"
@@ -39,6 +42,10 @@ class WorkbookHandler : public XmlHandler {
             const char *sheetName = attribute(attributes, "name");
             const char *id = attribute(attributes, "id", true);
             if (!sheetName || !id) return fail("a sheet without a name or r:id");
+            const char *state = attribute(attributes, "state");
+            if (state &&
+                (std::strcmp(state, "hidden") == 0 || std::strcmp(state, "veryHidden") == 0))
+                return;
             if (sheets_.size() >= limits_.maxSheets)
                 return fail("more than " + std::to_string(limits_.maxSheets) +
                             " sheets (the sheet limit)");
@@ -73,23 +80,27 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-WorkbookError::WorkbookError(std::string part, const std::string &message)
-    : std::runtime_error(part.empty() ? message : part + ": " + message),
-      part_(std::move(part)),
-      message_(message) {}
-
-class WorkbookState {
+// An Office Open XML workbook.
+class WorkbookState : public BookReader {
   public:
     WorkbookState(std::unique_ptr<Archive> archive, WorkbookOptions options)
-        : archive_(std::move(archive)),
-          options_(std::move(options)),
-          budget_(archive_->fileSize(), options_.limits) {
+        : archive_(std::move(archive)), options_(std::move(options)) {
         readWorkbook();
     }
 
+    const std::vector<std::string> &sheetNames() const override { return names_; }
+    bool uses1904() const override { return uses1904_; }
+    void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
+        cells_->onNotice(std::move(handler));
+    }
+    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
+        cells_->onValueNotice(std::move(handler));
+    }
+    std::unique_ptr<RowSource> rows(std::size_t index,
+                                    const std::optional<CellRange> &range) override;
+
     std::unique_ptr<Archive> archive_;
     WorkbookOptions options_;
-    ShownBudget budget_;
     std::vector<SheetEntry> sheets_;
     std::vector<std::string> names_;
     bool uses1904_ = false;
@@ -140,40 +151,69 @@ class WorkbookState {
     }
 };
 
-RowStream::RowStream(std::unique_ptr<SheetParser> parser, ShownBudget &budget, std::string part)
-    : parser_(std::move(parser)), budget_(&budget), part_(std::move(part)) {}
+std::unique_ptr<RowSource> WorkbookState::rows(std::size_t index,
+                                               const std::optional<CellRange> &range) {
+    const SheetEntry &sheet = sheets_[index];
+    auto member = archive_->open(sheet.part, options_.limits.maxMemberSize);
+    unsigned threads = options_.threads;
+    if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min(threads, 64u);
+    SheetSource source{sheet.name, cells_.get(),
+                       &strings_,  &options_.limits,
+                       threads,    std::max<std::size_t>(options_.chunkBytes, 1)};
+    return std::make_unique<SheetParser>(std::move(member), std::move(source), *cells_, range);
+}
+
+std::unique_ptr<BookReader> openOfficeOpenXml(std::unique_ptr<Archive> archive,
+                                              const WorkbookOptions &options) {
+    return std::make_unique<WorkbookState>(std::move(archive), options);
+}
+
+RowStream::RowStream(std::unique_ptr<RowSource> source, ShownBudget &budget, std::string sheet)
+    : source_(std::move(source)), budget_(&budget), sheet_(std::move(sheet)) {}
 RowStream::RowStream(RowStream &&) noexcept = default;
 RowStream &RowStream::operator=(RowStream &&) noexcept = default;
 RowStream::~RowStream() = default;
 
 bool RowStream::next(Row &row) {
-    if (!parser_ || !parser_->next(row)) return false;
+    if (!source_ || !source_->next(row)) return false;
     // A row is as wide as its cells; a narrower one takes the width of the
-    // widest before it.
+    // widest before it. What it holds counts against the file's size.
     width_ = std::max(width_, row.cells.size());
     row.cells.resize(width_);
-    budget_->count(row, part_);
+    budget_->count(row, sheet_);
     return true;
 }
 
-Workbook::Workbook(std::unique_ptr<WorkbookState> state) : state_(std::move(state)) {}
+namespace {
+
+uint64_t fileSizeOf(const std::string &path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+}  // namespace
+
+Workbook::Workbook(std::unique_ptr<BookReader> reader, uint64_t fileBytes, const Limits &limits)
+    : reader_(std::move(reader)), budget_(std::make_unique<ShownBudget>(fileBytes, limits)) {}
 
 Workbook::Workbook(const std::string &path, WorkbookOptions options)
-    : state_(std::make_unique<WorkbookState>(Archive::openFile(path, options.limits), options)) {}
+    : Workbook(openBook(BookFile{path, {}, false}, options), fileSizeOf(path), options.limits) {}
 
 Workbook Workbook::fromBytes(std::string bytes, WorkbookOptions options) {
-    auto archive = Archive::openBytes(std::move(bytes), options.limits);
-    return Workbook(std::make_unique<WorkbookState>(std::move(archive), std::move(options)));
+    const uint64_t size = bytes.size();
+    return Workbook(openBook(BookFile{{}, std::move(bytes), true}, options), size,
+                    options.limits);
 }
 
 Workbook::Workbook(Workbook &&) noexcept = default;
 Workbook &Workbook::operator=(Workbook &&) noexcept = default;
 Workbook::~Workbook() = default;
 
-const std::vector<std::string> &Workbook::sheetNames() const { return state_->names_; }
+const std::vector<std::string> &Workbook::sheetNames() const { return reader_->sheetNames(); }
 
 std::optional<std::size_t> Workbook::sheetIndex(std::string_view name) const {
-    const auto &names = state_->names_;
+    const auto &names = reader_->sheetNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return i;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -181,32 +221,22 @@ std::optional<std::size_t> Workbook::sheetIndex(std::string_view name) const {
     return std::nullopt;
 }
 
-bool Workbook::uses1904() const { return state_->uses1904_; }
+bool Workbook::uses1904() const { return reader_->uses1904(); }
 
 void Workbook::onFormatNotice(std::function<void(const FormatNotice &)> handler) {
-    state_->cells_->onNotice(std::move(handler));
+    reader_->onFormatNotice(std::move(handler));
 }
 
 void Workbook::onValueNotice(std::function<void(const ValueNotice &)> handler) {
-    state_->cells_->onValueNotice(std::move(handler));
+    reader_->onValueNotice(std::move(handler));
 }
 
 RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &range) {
-    if (index >= state_->sheets_.size())
+    const std::size_t count = reader_->sheetNames().size();
+    if (index >= count)
         throw WorkbookError("", "no sheet " + std::to_string(index + 1) + " (the workbook has " +
-                                    std::to_string(state_->sheets_.size()) + ")");
-    const SheetEntry &sheet = state_->sheets_[index];
-    auto member = state_->archive_->open(sheet.part, state_->options_.limits.maxMemberSize);
-    const WorkbookOptions &options = state_->options_;
-    unsigned threads = options.threads;
-    if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, 64u);
-    SheetSource source{sheet.name,        state_->cells_.get(),
-                       &state_->strings_, &options.limits,
-                       threads,           std::max<std::size_t>(options.chunkBytes, 1)};
-    return RowStream(std::make_unique<SheetParser>(std::move(member), std::move(source),
-                                                   *state_->cells_, range),
-                     state_->budget_, sheet.part);
+                                    std::to_string(count) + ")");
+    return RowStream(reader_->rows(index, range), *budget_, reader_->sheetNames()[index]);
 }
 
 }  // namespace qtx::sheet

@@ -310,14 +310,15 @@ TEST(Reader, TheRowsShownAreBoundedByTheFilesSize) {
              l.cellFloor = 500;
              l.maxCellsPerByte = 0;
          },
-         "row 501: the rows shown pass 500 cells, 0 per byte of the file (the shown cell limit)"},
+         "sheet 'Sheet1', row 501: the rows shown pass 500 cells, 0 per byte of the file (the "
+         "shown cell limit)"},
         {"sheet-names.xlsx",
          [](qtx::sheet::Limits &l) {
              l.textFloor = 10;
              l.maxTextPerByte = 0;
          },
-         "row 1: the rows shown pass 10 bytes of text, 0 per byte of the file (the shown text "
-         "limit)"},
+         "sheet '..', row 1: the rows shown pass 10 bytes of text, 0 per byte of the file (the "
+         "shown text limit)"},
     };
     for (const auto &c : cases) {
         WorkbookOptions options;
@@ -328,7 +329,7 @@ TEST(Reader, TheRowsShownAreBoundedByTheFilesSize) {
                 readRows(book, sheet);
             ADD_FAILURE() << c.file << ": no error";
         } catch (const WorkbookError &error) {
-            EXPECT_EQ(error.part(), "xl/worksheets/sheet1.xml");
+            EXPECT_EQ(error.part(), "");  // the file as a whole
             EXPECT_EQ(error.message(), c.message);
         }
     }
