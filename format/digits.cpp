@@ -98,13 +98,13 @@ int lastSignificantDigit(const char *digits) {
 #endif
 }
 
+// Fifteen digits into their own room of sixteen bytes: the conversion has no
+// argument to refuse, so it never fails here.
 bool convert(double value, Converted &out) {
     int decpt = 0;
     int sign = 0;
-    if (platform::convertDigits(out.digits, sizeof out.digits, value, kSignificantDigits, &decpt,
-                                &sign) != 0) {
-        return false;
-    }
+    static_assert(kSignificantDigits == 15 && kConvertedRoom == 16, "the conversion's count");
+    platform::convertFifteenDigits(out.digits, value, &decpt, &sign);
     out.lastSignificant = lastSignificantDigit(out.digits);
     out.decimalExponent = decpt;
     out.negative = sign != 0;

@@ -280,6 +280,8 @@ uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiled
     inputs.value = call.value;
     inputs.textSize = call.textSize;
     inputs.userValueOut = call.userValueOut;
+    inputs.displayRules = (call.numberFlags & FMTNUM_DISPLAY_RULES) != 0;
+    inputs.notationCodes = (call.numberFlags & (FMTNUM_DISPLAY_RULES | FMTNUM_NOTATION_CODES)) != 0;
     const FMTLocaleInfo &locale = blocks.locale();
     if (datePartsOnly && call.path == NumberPath::Shortcuts) {
         // The date parts read the record and write nothing into it.
