@@ -373,8 +373,8 @@ int runSheet(const Args &argv) {
         book.onFormatNotice([&](const sheet::FormatNotice &notice) {
             refused = true;
             reportError("sheet", path + ": " + notice.sheet + "!" + notice.cell + ": format \"" +
-                                     shortCode(notice.code) + "\" not supported (" +
-                                     notice.reason + "), shown as General");
+                                     shortCode(notice.code) + "\" not supported (" + notice.reason +
+                                     "), shown as General");
         });
         book.onValueNotice([&](const sheet::ValueNotice &notice) {
             reportError("sheet", path + ": " + notice.sheet + "!" + notice.cell + ": " +

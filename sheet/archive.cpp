@@ -102,8 +102,7 @@ std::unique_ptr<Archive> Archive::openBytes(std::string bytes, const Limits &lim
         const std::string message = zip_error_strerror(&error);
         zip_source_free(source);
         zip_error_fini(&error);
-        throw WorkbookError(
-            "", openFailure(code == ZIP_ER_EXISTS ? code : ZIP_ER_NOZIP, message));
+        throw WorkbookError("", openFailure(code == ZIP_ER_EXISTS ? code : ZIP_ER_NOZIP, message));
     }
     zip_error_fini(&error);
     return checked(std::move(holder));

@@ -106,8 +106,8 @@ void SpooledInput::spool(std::FILE *stream, uint64_t limit) {
     }
     const int error = errno;
     if (::close(fd) != 0 || !wrote)
-        throw WorkbookError("", "cannot spool the input to " + path_ + ": " +
-                                    std::strerror(wrote ? errno : error));
+        throw WorkbookError(
+            "", "cannot spool the input to " + path_ + ": " + std::strerror(wrote ? errno : error));
 }
 
 }  // namespace qtx::sheet

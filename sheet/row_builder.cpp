@@ -243,8 +243,10 @@ void RowBuilder::showCell(std::string &out) {
                     "cell " + cellName(rowIndex_, column_) +
                     (type_ == CellType::Number ? ": not a number '" : ": not an ISO 8601 date '") +
                     value_.substr(0, 40) + "'");
-            if (!std::isfinite(value)) noteNotFinite();
-            else if (!format.refusal.empty()) noteUse(format);
+            if (!std::isfinite(value))
+                noteNotFinite();
+            else if (!format.refusal.empty())
+                noteUse(format);
             return cells_.number(format, value, out);
         }
         case CellType::SharedString: {

@@ -202,8 +202,7 @@ Workbook::Workbook(const std::string &path, WorkbookOptions options)
 
 Workbook Workbook::fromBytes(std::string bytes, WorkbookOptions options) {
     const uint64_t size = bytes.size();
-    return Workbook(openBook(BookFile{{}, std::move(bytes), true}, options), size,
-                    options.limits);
+    return Workbook(openBook(BookFile{{}, std::move(bytes), true}, options), size, options.limits);
 }
 
 Workbook::Workbook(Workbook &&) noexcept = default;

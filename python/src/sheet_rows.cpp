@@ -76,9 +76,12 @@ OpenBook::OpenBook(const std::string &path, const BookOptions &options, py::obje
         throw BookError(error, path_);
     }
     settings.settled(settingsKey_);
-    if (collect)
+    if (collect) {
         book_->onFormatNotice(
             [this](const sheet::FormatNotice &notice) { pending_.push_back(notice); });
+        book_->onValueNotice(
+            [this](const sheet::ValueNotice &notice) { pendingValues_.push_back(notice); });
+    }
 }
 
 OpenBook::~OpenBook() = default;
@@ -106,8 +109,9 @@ std::size_t OpenBook::indexOf(py::handle sheet) const {
         const long long wanted = PyLong_AsLongLongAndOverflow(sheet.ptr(), &overflow);
         if (wanted == -1 && PyErr_Occurred()) throw py::error_already_set();
         if (overflow != 0 || wanted < 0 || static_cast<unsigned long long>(wanted) >= names.size())
-            throw py::index_error(path_ + ": no sheet " + std::string(py::str(sheet)).substr(0, 40) +
-                                  " (it has " + std::to_string(names.size()) + ")");
+            throw py::index_error(path_ + ": no sheet " +
+                                  std::string(py::str(sheet)).substr(0, 40) + " (it has " +
+                                  std::to_string(names.size()) + ")");
         return static_cast<std::size_t>(wanted);
     }
     throw py::type_error("sheet must be None, a sheet name or a 0-based index");
@@ -132,14 +136,20 @@ std::unique_ptr<SheetRows> OpenBook::rows(py::handle sheet, std::optional<std::s
 
 void OpenBook::flushNotices() {
     std::vector<sheet::FormatNotice> notices;
+    std::vector<sheet::ValueNotice> values;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         notices.swap(pending_);
+        values.swap(pendingValues_);
     }
-    if (notices.empty()) return;
-    py::object type = py::module_::import("qtxfmt._errors").attr("FormatNotice");
+    if (notices.empty() && values.empty()) return;
+    const py::module_ errors = py::module_::import("qtxfmt._errors");
+    py::object type = errors.attr("FormatNotice");
     for (const auto &notice : notices)
         notices_.attr("append")(type(notice.sheet, notice.cell, notice.code, notice.reason));
+    py::object valueType = errors.attr("ValueNotice");
+    for (const auto &notice : values)
+        notices_.attr("append")(valueType(notice.sheet, notice.cell, notice.value));
 }
 
 SheetRows::SheetRows(std::shared_ptr<OpenBook> book, sheet::RowStream rows)

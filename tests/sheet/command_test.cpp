@@ -139,9 +139,9 @@ TEST(SheetCommand, AWorkbookComesFromStandardInputAsFileDash) {
 // workbook is refused at once, not read whole.
 TEST(SheetCommand, StandardInputThatIsNoWorkbookIsRefusedByItsFirstBytes) {
     const ScratchFolder scratch;
-    const std::string command = "head -c 200000000 /dev/zero | " +
-                                shellQuoted(QTXFMT_CLI_PATH) + " sheet - 2>" + scratch.path +
-                                "/err; echo $? >" + scratch.path + "/status";
+    const std::string command = "head -c 200000000 /dev/zero | " + shellQuoted(QTXFMT_CLI_PATH) +
+                                " sheet - 2>" + scratch.path + "/err; echo $? >" + scratch.path +
+                                "/status";
     std::system(command.c_str());
     EXPECT_EQ(slurp(scratch.path + "/status"), "2\n");
     EXPECT_EQ(slurp(scratch.path + "/err"),

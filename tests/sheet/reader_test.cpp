@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -353,8 +352,8 @@ TEST(Reader, AStreamIsCheckedByItsFirstBytesAndSpooledWhenLong) {
             qtx::sheet::SpooledInput input(stream, 1u << 30, inMemory);
             std::fclose(stream);
             EXPECT_EQ(input.inMemory(), inMemory > bytes.size());
-            Workbook book = input.inMemory() ? Workbook::fromBytes(input.takeBytes())
-                                             : Workbook(input.path());
+            Workbook book =
+                input.inMemory() ? Workbook::fromBytes(input.takeBytes()) : Workbook(input.path());
             path = input.path();
             EXPECT_EQ(readRows(book, 2), readRows("types.xlsx", 2));
         }
@@ -459,12 +458,26 @@ TEST(Reader, ChunksReadOnThreadsGiveWhatOneThreadReads) {
     // Tiny chunks cut the sheets at nearly every row; comments and CDATA
     // among the rows, rows without numbers and every fault must come out
     // the same, with the rows before a fault.
-    for (const char *file :
-         {"types.xlsx", "formats.xlsx", "resaved-formats.xlsx", "resaved-types.xlsx",
-          "hand-written.xlsx", "comments.xlsx", "unnumbered.xlsx", "refused-code.xlsx",
-          "dates1904.xlsx", "isodates.xlsx", "bad-number.xlsx", "bad-reference.xlsx",
-          "rows-out-of-order.xlsx", "shared-string-range.xlsx", "truncated-xml.xlsx", "wide.xlsx",
-          "doctype.xlsx", "deep-sheet.xlsx", "declared-extent.xlsx", "not-finite.xlsx"}) {
+    for (const char *file : {"types.xlsx",
+                             "formats.xlsx",
+                             "resaved-formats.xlsx",
+                             "resaved-types.xlsx",
+                             "hand-written.xlsx",
+                             "comments.xlsx",
+                             "unnumbered.xlsx",
+                             "refused-code.xlsx",
+                             "dates1904.xlsx",
+                             "isodates.xlsx",
+                             "bad-number.xlsx",
+                             "bad-reference.xlsx",
+                             "rows-out-of-order.xlsx",
+                             "shared-string-range.xlsx",
+                             "truncated-xml.xlsx",
+                             "wide.xlsx",
+                             "doctype.xlsx",
+                             "deep-sheet.xlsx",
+                             "declared-extent.xlsx",
+                             "not-finite.xlsx"}) {
         const std::string inOrder = readEverything(file, 1, 1 << 18);
         for (std::size_t chunk : {1, 40, 300, 5000})
             EXPECT_EQ(readEverything(file, 3, chunk), inOrder) << file << " in chunks of " << chunk;
