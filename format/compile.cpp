@@ -33,6 +33,7 @@ struct Compiler {
         record.fractionCode = 0;
         record.numberShape = 0;
         record.noDigitSlots = 0;
+        record.secondDigits = 0;
     }
 
     // The code's compile-time effect (its flags from format/code_table.h); `slot`
@@ -52,6 +53,8 @@ struct Compiler {
             exponentSeen = true;
         } else if (code >= FC_FRACTION_1DIGIT && code <= FC_FRACTION_HUNDREDTHS) {
             record.fractionCode = code;
+        } else if (code == FCX_SECOND_DIGIT && record.secondDigits < kMaxSecondDigits) {
+            ++record.secondDigits;
         }
     }
 

@@ -47,11 +47,16 @@ void countDown(uint32_t &counter) {
 
 // Inserts thousands separators into text[first, end): one before each group
 // of three counted from the right that has characters to its left.
+// Under the display rules a separator after a '?' that pads is a space too
+// (0,???? of 1 is "0    1").
 void groupRange(OutputPass &pass, uint32_t first, uint32_t end) {
     if (end <= first) return;
     uint32_t n = end - first;
-    for (uint32_t k = 1; k <= (n - 1) / 3; ++k)
-        pass.out.insert(end - 3 * k, thousandsSeparator(pass));
+    for (uint32_t k = 1; k <= (n - 1) / 3; ++k) {
+        const uint32_t at = end - 3 * k;
+        const bool afterPad = pass.call.displayRules && pass.out.at(at - 1) == ' ';
+        pass.out.insert(at, afterPad ? FMTWCHAR{' '} : thousandsSeparator(pass));
+    }
 }
 
 // Where grouping starts: the number's first digit, so that digits of a
@@ -217,6 +222,14 @@ void placeFractionDigit(OutputPass &pass, uint32_t code) {
 void placeExponentDigit(OutputPass &pass, uint32_t code) {
     FMTCompiledFormat &format = pass.format;
     DigitState &st = pass.state;
+    if (pass.exponentDue) {
+        pass.exponentDue = false;
+        if (pass.exponentSign != 0) pass.out.put(pass.exponentSign);
+        while (st.exponentLength > format.exponentDigits) {
+            --st.exponentLength;
+            takeCharacter(pass);
+        }
+    }
     if (st.exponentLength > 0 && st.exponentLength == format.exponentDigits) {
         --st.exponentLength;
         --format.exponentDigits;
@@ -320,6 +333,20 @@ void writeExponent(OutputPass &pass) {
     uint32_t e = st.readIndex;
     while (e < st.digitLength && pass.digitAt(e) != 'E') ++e;
     pass.out.put('E');
+    if (pass.call.displayRules && e < st.digitLength) {
+        // E- shows only a negative exponent's sign.
+        const FMTWCHAR sign = pass.digitAt(e + 1);
+        const bool minusOnly = pass.slotIndex > 0 && pass.format.slots[pass.slotIndex - 1] ==
+                                                         codeSlot(FCX_SIGN_IF_NEGATIVE);
+        pass.exponentSign = minusOnly && sign == '+' ? FMTWCHAR{0} : sign;
+        pass.exponentDue = true;
+        st.readIndex = e + 2;
+        st.integerCount = 0;
+        st.fractionCount = 0;
+        pass.inExponent = true;
+        pass.inInteger = false;
+        return;
+    }
     if (e < st.digitLength) {
         pass.out.put(pass.digitAt(e + 1));
         st.readIndex = e + 2;

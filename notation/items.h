@@ -53,6 +53,10 @@ struct SectionPlan {
     bool shortExponent = false;
 
     Rules rules = Rules::Library;  // the rules the section is compiled for
+    // The section holds the compiler's own codes (FCX_*: fractional or
+    // elapsed seconds), which FMTNUM_NOTATION_CODES lets the library write.
+    bool notationCodes = false;
+    bool elapsed = false;  // holds [h], [m] or [s]
     bool hasBody() const;
 };
 

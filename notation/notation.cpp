@@ -153,6 +153,7 @@ void describeFormat(const FormatPlan &plan, const RunWriter &writer, CompiledFor
     for (std::size_t i = 0; i < plan.numberSections; ++i) {
         const SectionPlan &section = plan.sections[i];
         if (section.shortExponent) format.numberFlags |= kShortExponentFlag;
+        if (section.notationCodes) format.numberFlags |= FMTNUM_NOTATION_CODES;
         format.sectionScale[i] = static_cast<uint8_t>(section.scale);
         if (section.scale != 0) format.sectionFormatId[i] = writer.sectionId(i);
     }

@@ -233,7 +233,7 @@ def hostile_books():
         "xl/styles.xml": (
             '<?xml version="1.0" encoding="UTF-8"?>'
             '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-            '<numFmts count="2"><numFmt numFmtId="164" formatCode="mm:ss.0"/>'
+            '<numFmts count="2"><numFmt numFmtId="164" formatCode="[DBNum1]0"/>'
             '<numFmt numFmtId="165" formatCode="0.0;-0.0;0;&quot;Ref: &quot;@"/></numFmts>'
             '<cellStyleXfs count="1"><xf numFmtId="165"/></cellStyleXfs>'
             '<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/></cellXfs>'
