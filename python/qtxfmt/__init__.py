@@ -10,7 +10,7 @@ import decimal as _decimal
 import functools as _functools
 from typing import Union as _Union
 
-from ._errors import FormatError, FormatNotice, WorkbookError
+from ._errors import FormatError, FormatNotice, ValueNotice, WorkbookError
 from ._qtxfmt import Format
 from .frames import read_excel
 from .workbooks import Workbook, iter_rows, read_sheet, sheet_names
@@ -24,6 +24,7 @@ __all__ = [
     "Format",
     "FormatError",
     "FormatNotice",
+    "ValueNotice",
     "Workbook",
     "WorkbookError",
     "format",

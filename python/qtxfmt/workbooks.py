@@ -40,7 +40,7 @@ class Workbook:
         >>> qtxfmt.Workbook("ledger.xlsx").path
         'ledger.xlsx'
         """
-        return self._book.path
+        return self._open().path
 
     @property
     def sheet_names(self) -> List[str]:
@@ -49,7 +49,7 @@ class Workbook:
         >>> qtxfmt.Workbook("ledger.xlsx").sheet_names
         ['Ledger', 'Notes']
         """
-        return self._book.sheet_names
+        return self._open().sheet_names
 
     @property
     def uses_1904(self) -> bool:
@@ -58,7 +58,7 @@ class Workbook:
         >>> qtxfmt.Workbook("old-mac.xlsx").uses_1904
         True
         """
-        return self._book.uses_1904
+        return self._open().uses_1904
 
     def read_sheet(self, sheet: Sheet = None, *, range: Optional[str] = None) -> List[List[str]]:
         """Every row of a sheet, as qtxfmt.read_sheet gives them.
@@ -66,7 +66,7 @@ class Workbook:
         >>> book.read_sheet("Ledger", range="A1:B1")
         [['Date', 'Amount']]
         """
-        return self._book.rows(sheet, range).rest()
+        return self._open().rows(sheet, range).rest()
 
     def iter_rows(self, sheet: Sheet = None, *, range: Optional[str] = None) -> Iterator[List[str]]:
         """The rows of a sheet one at a time, as qtxfmt.iter_rows gives them.
@@ -74,7 +74,7 @@ class Workbook:
         >>> next(book.iter_rows(0))
         ['Date', 'Amount']
         """
-        rows = self._book.rows(sheet, range)
+        rows = self._open().rows(sheet, range)
         return _streamed(rows)
 
     def write_csv(self, sheet: Sheet, file: PathLike, *, range: Optional[str] = None) -> int:
@@ -87,10 +87,11 @@ class Workbook:
         >>> book.write_csv("Ledger", "ledger.csv")
         16
         """
-        return self._book.rows(sheet, range).write_csv(os.fsdecode(os.fspath(file)))
+        return self._open().rows(sheet, range).write_csv(os.fsdecode(os.fspath(file)))
 
     def close(self) -> None:
-        """Lets the file go (rows still being iterated keep it open until they end).
+        """Lets the file go (rows still being iterated keep it open until they
+        end); reading the workbook after it raises ValueError.
 
         >>> book.close()
         """
@@ -104,6 +105,11 @@ class Workbook:
 
     def __repr__(self) -> str:
         return f"Workbook({self.path!r})" if self._book else "Workbook(closed)"
+
+    def _open(self):
+        if self._book is None:
+            raise ValueError("the workbook is closed")
+        return self._book
 
 
 def _streamed(rows):
@@ -139,7 +145,10 @@ def read_sheet(
     sheet is None (the first), a name or a 0-based index; range an A1
     range ("B2:F40") or None for the whole sheet. Rows run from the first
     (or the range's first) to the last used one, empty rows included, each
-    at least as wide as the sheet's recorded dimension; empty cells are "".
+    as wide as its cells and at least as wide as the rows before it (an
+    extent the sheet declares widens nothing); empty cells are "" (one
+    shared str). A cell of no finite number shows #NUM! and, when notices
+    is a list, adds a ValueNotice to it (once a sheet).
     Numbers go through the workbook's own number formats, booleans show
     TRUE and FALSE, errors as stored. date_system None takes the
     workbook's own; locale, iso and tz are those of Format. A format code

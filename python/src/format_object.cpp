@@ -3,6 +3,7 @@
 
 #include <datetime.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -147,11 +148,19 @@ py::list Format::formatMany(py::handle values, std::size_t threads) const {
     NumberArray array;
     if (array.open(asArray)) {
         const std::size_t count = array.size();
-        return formattedList(code, count, threadsFor(count, threads),
-                             [&](std::size_t k, std::string &out) {
-                                 uint32_t attribute = 0;
-                                 code.appendNumber(array.at(k), out, attribute);
-                             });
+        return formattedList(
+            code, count, threadsFor(count, threads), [&](std::size_t k, std::string &out) {
+                uint32_t attribute = 0;
+                const double value = array.at(k);
+                // NaN and the infinities are no numbers to show.
+                if (!std::isfinite(value))
+                    throw py::value_error("cannot format values[" + std::to_string(k) + "], " +
+                                          (std::isnan(value) ? "nan"
+                                           : value < 0       ? "-inf"
+                                                             : "inf") +
+                                          ": not a finite number");
+                code.appendNumber(value, out, attribute);
+            });
     }
     const std::vector<Value> all = valuesOf(code, values);
     return formattedList(code, all.size(), threadsFor(all.size(), threads),

@@ -130,6 +130,22 @@ void bindWorkbooks(py::module_ &module) {
 }
 #endif
 
+// format_many's threads: None (0, as many as are useful) or an int of at
+// least 1, of any size (past the most a call uses, it only caps).
+std::size_t threadCount(py::handle threads) {
+    if (threads.is_none()) return 0;
+    if (!PyLong_Check(threads.ptr()) || PyBool_Check(threads.ptr()))
+        throw py::type_error("threads must be an int or None, not " +
+                             std::string(py::str(py::type::handle_of(threads).attr("__name__"))));
+    int overflow = 0;
+    const long long count = PyLong_AsLongLongAndOverflow(threads.ptr(), &overflow);
+    if (count == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow < 0 || (overflow == 0 && count < 1))
+        throw py::value_error("threads must be at least 1 (or None)");
+    constexpr long long kMost = 1024;
+    return static_cast<std::size_t>(overflow > 0 || count > kMost ? kMost : count);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_qtxfmt, module) {
@@ -146,10 +162,7 @@ PYBIND11_MODULE(_qtxfmt, module) {
         .def(
             "format_many",
             [](const Format &f, py::handle values, py::object threads) {
-                if (threads.is_none()) return f.formatMany(values, 0);
-                const long count = threads.cast<long>();
-                if (count < 1) throw py::value_error("threads must be at least 1 (or None)");
-                return f.formatMany(values, static_cast<std::size_t>(count));
+                return f.formatMany(values, threadCount(threads));
             },
             py::arg("values"), py::kw_only(), py::arg("threads") = py::none(), kFormatManyDoc)
         .def("colour", &Format::colour, py::arg("value"), kColourDoc)

@@ -24,7 +24,6 @@ ROWS = [
     ("0.0%", 0.25, {}, "0.25", "25.0%"),
     ("# ??/??", 3.14159, {}, "3.14159", "3 1/7"),
     ("[h]:mm", 1.5, {}, "1.5", "36:00"),
-    ("General", float("-inf"), {}, "-inf", "Undefined"),
     ("General", 5e-324, {}, "5e-324", "4.94E-324"),
     ("0", 2**53 + 1, {}, "9007199254740993", "9007199254740990"),
     ("0", np.int64(-7), {}, "-7", "-7"),
@@ -140,9 +139,39 @@ def test_bad_values_and_options_raise(capfd):
             qtxfmt.Format("0", **options)
     with pytest.raises(TypeError):
         f.format_many("123")
-    with pytest.raises(ValueError):
-        f.format_many([1], threads=0)
+    for threads in [0, -1, -(10**30)]:
+        with pytest.raises(ValueError, match="threads must be at least 1"):
+            f.format_many([1], threads=threads)
+    for threads in ["abc", 2.0, True]:
+        with pytest.raises(TypeError, match="threads must be an int or None"):
+            f.format_many([1], threads=threads)
+    assert f.format_many([1], threads=10**30) == ["1.00"]  # as many as a call uses
     assert capfd.readouterr() == ("", "")
+
+
+def test_nan_and_the_infinities_are_value_errors_like_a_number_past_the_range():
+    f = qtxfmt.Format("0.00")
+    for value in [float("nan"), float("inf"), -float("inf"), np.float64("nan"), np.float32("inf"),
+                  D("NaN"), D("-Infinity"), D("1e400")]:
+        with pytest.raises(ValueError):
+            f.format(value)
+        with pytest.raises(ValueError):
+            f.format_many([1.5, value])
+    for array in [np.array([1.0, np.nan]), np.array([np.inf], dtype=np.float32)]:
+        with pytest.raises(ValueError, match=r"values\[\d\], (nan|inf): not a finite number"):
+            f.format_many(array)
+    many = np.ones(100000)
+    many[77777] = -np.inf
+    with pytest.raises(ValueError, match=r"values\[77777\], -inf"):
+        f.format_many(many, threads=4)
+
+
+def test_numpy_booleans_are_formatted_as_bools_are():
+    f = qtxfmt.Format('0;-0;"no"')
+    assert f.format(np.bool_(True)) == f.format(True) == "1"
+    assert f.format(np.bool_(False)) == f.format(False) == "no"
+    assert f.format_many([np.bool_(True), np.bool_(False)]) == ["1", "no"]
+    assert f.format_many(np.array([True, False])) == ["1", "no"]
 
 
 def test_a_format_pickles_as_its_code_and_options():
@@ -162,7 +191,7 @@ def special_floats():
         rng.normal(0, 1e6, 2000),
         rng.uniform(-1, 1, 500),
         np.round(rng.uniform(-1e4, 1e4, 500), 2),
-        [0.0, -0.0, 0.005, 0.015, 1e15, 1e16, 1e300, -1e-300, 5e-324, np.inf, -np.inf, np.nan],
+        [0.0, -0.0, 0.005, 0.015, 1e15, 1e16, 1e300, -1e-300, 5e-324, -1e-320],
     ])
     return values
 
