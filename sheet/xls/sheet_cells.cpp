@@ -1,6 +1,7 @@
 // The cells of a worksheet substream; see sheet_cells.h.
 #include "sheet/xls/sheet_cells.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace qtx::sheet::xls {
@@ -231,13 +232,23 @@ bool SheetCells::placeCell(RecordCursor &cursor, uint16_t row, uint16_t column, 
 void SheetCells::showNumber(double value, uint16_t style, std::string &out) {
     const CellFormat &format = cells_.format(style);
     if (!format.refusal.empty()) noteUse_ = &format;
+    if (!std::isfinite(value)) notFinite_ = value;  // shown as #NUM!, and reported
     cells_.number(format, value, out);
 }
 
 void SheetCells::put(CellGrid &grid, uint16_t row, uint16_t column, std::string text) {
     if (noteUse_) {
-        cells_.report({noteUse_, row, column}, sheetName_);
+        cells_.report({noteUse_, row, column, {}}, sheetName_);
         noteUse_ = nullptr;
+    }
+    if (notFinite_) {
+        const double value = *notFinite_;
+        cells_.report({nullptr, row, column,
+                       value != value ? "NaN"
+                       : value < 0    ? "-INF"
+                                      : "INF"},
+                      sheetName_);
+        notFinite_.reset();
     }
     if (grid.pastLastRow(row > kRowWindow ? row - kRowWindow : 0)) return grid.finish();
     grid.place(row, column, std::move(text));

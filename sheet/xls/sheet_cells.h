@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sheet/cell_text.h"
@@ -45,6 +46,7 @@ class SheetCells : public CellReader {
     // A FORMULA whose string result the next STRING record holds.
     bool stringPending_ = false;
     const CellFormat *noteUse_ = nullptr;  // a refused format met by the cell being read
+    std::optional<double> notFinite_;      // its value, when it is no finite number
     uint16_t pendingRow_ = 0, pendingColumn_ = 0, pendingStyle_ = 0;
 };
 
