@@ -12,6 +12,7 @@ from typing import Union as _Union
 
 from ._errors import FormatError, FormatNotice, ValueNotice, WorkbookError
 from ._qtxfmt import Format
+from .frames import read_excel
 from .workbooks import Workbook, iter_rows, read_sheet, sheet_names
 
 _Value = _Union[
@@ -28,6 +29,7 @@ __all__ = [
     "WorkbookError",
     "format",
     "iter_rows",
+    "read_excel",
     "read_sheet",
     "sheet_names",
 ]

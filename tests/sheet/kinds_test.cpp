@@ -62,6 +62,10 @@ const KindCase kCases[] = {
     {"formulas.ods", "resaved-formulas.xlsx", {}},
     {"formulas.ods", "formulas.xlsx", {{"Formulas", {{1, kFormulaValues}}}}},
     {"dates1904.ods", "dates1904.xlsx", {}},
+    {"formats.xls", "formats.xlsx", {}},
+    {"types.xls", "types.xlsx", {}},
+    {"formulas.xls", "resaved-formulas.xlsx", {}},
+    {"dates1904.xls", "dates1904.xlsx", {}},
 };
 
 TEST(Kinds, EveryKindShowsWhatItsXlsxShows) {
@@ -88,7 +92,7 @@ TEST(Kinds, EveryKindShowsWhatItsXlsxShows) {
 }
 
 TEST(Kinds, TheBytesTellTheKindNotTheName) {
-    // An .ods under an .xlsx name, and read from memory, reads as an .ods.
+    // Read from memory, each kind reads as from its file.
     const std::string bytes = readFile(dataPath("kinds/types.ods"));
     Workbook fromBytes = Workbook::fromBytes(bytes);
     Workbook fromFile(dataPath("kinds/types.ods"));
@@ -97,10 +101,12 @@ TEST(Kinds, TheBytesTellTheKindNotTheName) {
     const std::string flat = readFile(dataPath("kinds/types.fods"));
     Workbook flatBytes = Workbook::fromBytes(flat);
     EXPECT_EQ(sheetLines(flatBytes, 0), sheetLines(fromFile, 0));
+    Workbook binaryBytes = Workbook::fromBytes(readFile(dataPath("kinds/types.xls")));
+    EXPECT_EQ(sheetLines(binaryBytes, 0), sheetLines(fromFile, 0));
 }
 
 TEST(Kinds, ARangeAndTheLimitsHoldForEveryKind) {
-    for (const char *file : {"kinds/types.ods", "kinds/types.fods"}) {
+    for (const char *file : {"kinds/types.ods", "kinds/types.fods", "kinds/types.xls"}) {
         Workbook book(dataPath(file));
         auto rows = book.rows(0, qtx::sheet::parseRange("B2:C3"));
         qtx::sheet::Row row;
