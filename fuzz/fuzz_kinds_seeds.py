@@ -147,6 +147,8 @@ def main():
     xls = os.path.join(HERE, "corpus", "xls")
     ods = os.path.join(HERE, "corpus", "ods")
     for name in sorted(os.listdir(KINDS)):
+        if os.path.isdir(os.path.join(KINDS, name)):
+            continue
         with open(os.path.join(KINDS, name), "rb") as book:
             data = book.read()
         if name.endswith(".xls"):
