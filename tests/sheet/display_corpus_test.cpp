@@ -59,7 +59,7 @@ Table readCsv(const std::string &path) {
     return rows;
 }
 
-// Cell name (as "B7") -> reason.
+// Cell name (as "Codes!B7") -> reason.
 std::map<std::string, std::string> knownDifferences() {
     std::ifstream in(kCorpus + "known-differences.tsv");
     std::map<std::string, std::string> known;
@@ -85,37 +85,38 @@ std::string at(const Table &t, std::size_t r, std::size_t c) {
 
 TEST(DisplayCorpus, SettledCellsShowWhatBothPeersShow) {
     qtx::sheet::Workbook book(kCorpus + "corpus.xlsx");
-    auto rows = book.rows(0);
-    qtx::sheet::Row row;
-    Table ours;
-    while (rows.next(row)) ours.push_back(row.cells);
-    const Table office = readCsv(kCorpus + "corpus-libreoffice.csv");
-    const Table sheetjs = readCsv(kCorpus + "corpus-sheetjs.csv");
     const auto known = knownDifferences();
-    ASSERT_GT(office.size(), 50u);
-
     std::size_t cells = 0, settled = 0, agreeing = 0, withOffice = 0, withSheetjs = 0;
     std::map<std::string, bool> seen;
-    // Row 1 holds the values and column A the codes, as text.
-    for (std::size_t r = 1; r < office.size(); ++r) {
-        for (std::size_t c = 1; c < office[r].size(); ++c) {
-            const std::string mine = at(ours, r, c);
-            const std::string a = at(office, r, c);
-            const std::string b = at(sheetjs, r, c);
-            ++cells;
-            withOffice += mine == a;
-            withSheetjs += mine == b;
-            if (a != b) continue;
-            ++settled;
-            agreeing += mine == a;
-            const std::string name = cellName(r, c);
-            const auto listed = known.find(name);
-            if (listed != known.end()) seen[name] = true;
-            if (mine != a && listed == known.end())
-                ADD_FAILURE() << name << " (" << office[r][0] << " of " << office[0][c]
-                              << "): shows '" << mine << "', both peers '" << a << "'";
-            if (mine == a && listed != known.end())
-                ADD_FAILURE() << name << " is listed but agrees: take it off the list";
+    for (const std::string sheet : {"Codes", "General"}) {
+        auto rows = book.rows(*book.sheetIndex(sheet));
+        qtx::sheet::Row row;
+        Table ours;
+        while (rows.next(row)) ours.push_back(row.cells);
+        const Table office = readCsv(kCorpus + "corpus-" + sheet + "-libreoffice.csv");
+        const Table sheetjs = readCsv(kCorpus + "corpus-" + sheet + "-sheetjs.csv");
+        ASSERT_GT(office.size(), 10u) << sheet;
+        // Row 1 holds the values (or their names) and column A the codes, as text.
+        for (std::size_t r = 1; r < office.size(); ++r) {
+            for (std::size_t c = 1; c < office[r].size(); ++c) {
+                const std::string mine = at(ours, r, c);
+                const std::string a = at(office, r, c);
+                const std::string b = at(sheetjs, r, c);
+                ++cells;
+                withOffice += mine == a;
+                withSheetjs += mine == b;
+                if (a != b) continue;
+                ++settled;
+                agreeing += mine == a;
+                const std::string name = sheet + "!" + cellName(r, c);
+                const auto listed = known.find(name);
+                if (listed != known.end()) seen[name] = true;
+                if (mine != a && listed == known.end())
+                    ADD_FAILURE() << name << " (" << office[r][0] << " of " << office[0][c]
+                                  << "): shows '" << mine << "', both peers '" << a << "'";
+                if (mine == a && listed != known.end())
+                    ADD_FAILURE() << name << " is listed but agrees: take it off the list";
+            }
         }
     }
     for (const auto &[name, reason] : known)

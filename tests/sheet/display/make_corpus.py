@@ -9,8 +9,9 @@ repository (npm install xlsx in a scratch folder):
 
     SHEETJS=/path/to/scratch/node_modules/xlsx /usr/bin/python3 tests/sheet/display/make_corpus.py
 
-Writes tests/sheet/display/corpus.xlsx, corpus-libreoffice.csv and
-corpus-sheetjs.csv; all three are committed, so the test needs none of the
+Writes tests/sheet/display/corpus.xlsx and, for each of its sheets (Codes,
+General), corpus-SHEET-libreoffice.csv and corpus-SHEET-sheetjs.csv; all are
+committed, so the test needs none of the
 tools. Each row of the sheet is one format code (column A, as text) applied
 to the values of the header row.
 """
@@ -28,7 +29,7 @@ import openpyxl
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOOK = os.path.join(HERE, "corpus.xlsx")
-CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false"
+CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"
 
 # The rule areas of the display rules, and codes the stored-format rules show alike.
 CODES = [
@@ -58,6 +59,12 @@ VALUES = [0, 1, -1, 0.5, -0.25, 1234.5678, 1 / 3, 12.3, -1.2, 0.456, 45352.5625,
           1e-7, 123456789012, -25, 3.14159, "abc"]
 
 
+# General numbers in full, as CSV writes them: where the fixed form ends.
+GENERAL = [1 / 3, 2 / 3, 0.1 + 0.2, 1e-5, 1.5e-6, 1e-9, 1.2345e-10, 1e-12, 123456789012345,
+           1234567890123456, 1e15, 1e16, 1.5e17, 1e20, 1.234567e25, -1 / 7, 100, 12345.678901234,
+           99999999999.999, 1e100, 5e-324]
+
+
 def make_book():
     book = openpyxl.Workbook()
     sheet = book.active
@@ -67,6 +74,10 @@ def make_book():
         sheet.append([code] + VALUES)
         for cell in sheet[sheet.max_row][1:]:
             cell.number_format = code
+    general = book.create_sheet("General")
+    general.append(["value", "General"])
+    for value in GENERAL:
+        general.append([repr(value), value])
     book.save(BOOK)
 
 
@@ -78,7 +89,8 @@ def libreoffice_csv(out):
         subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
                         "--convert-to", CSV_FILTER, "--outdir", work, BOOK],
                        check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.copyfile(os.path.join(work, "corpus.csv"), out)
+        for sheet in ("Codes", "General"):
+            shutil.copyfile(os.path.join(work, "corpus-%s.csv" % sheet), out % sheet)
     finally:
         shutil.rmtree(work)
 
@@ -86,7 +98,7 @@ def libreoffice_csv(out):
 SHEETJS_SCRIPT = """
 const XLSX = require(process.env.SHEETJS);
 const book = XLSX.readFile(process.argv[1]);
-const sheet = book.Sheets[book.SheetNames[0]];
+const sheet = book.Sheets[book.SheetNames[Number(process.argv[2])]];
 const range = XLSX.utils.decode_range(sheet['!ref']);
 const rows = [];
 for (let r = range.s.r; r <= range.e.r; ++r) {
@@ -104,17 +116,18 @@ process.stdout.write(JSON.stringify(rows));
 def sheetjs_csv(out):
     if not os.environ.get("SHEETJS"):
         sys.exit("make_corpus.py: set SHEETJS to the xlsx package installed outside the repository")
-    done = subprocess.run(["node", "-e", SHEETJS_SCRIPT, BOOK], check=True, capture_output=True,
-                          text=True)
-    rows = json.loads(done.stdout)
-    with open(out, "w", newline="", encoding="utf-8") as f:
-        csv.writer(f, lineterminator="\n").writerows(rows)
+    for index, sheet in enumerate(("Codes", "General")):
+        done = subprocess.run(["node", "-e", SHEETJS_SCRIPT, BOOK, str(index)], check=True,
+                              capture_output=True, text=True)
+        rows = json.loads(done.stdout)
+        with open(out % sheet, "w", newline="", encoding="utf-8") as f:
+            csv.writer(f, lineterminator="\n").writerows(rows)
 
 
 def main():
     make_book()
-    libreoffice_csv(os.path.join(HERE, "corpus-libreoffice.csv"))
-    sheetjs_csv(os.path.join(HERE, "corpus-sheetjs.csv"))
+    libreoffice_csv(os.path.join(HERE, "corpus-%s-libreoffice.csv"))
+    sheetjs_csv(os.path.join(HERE, "corpus-%s-sheetjs.csv"))
 
 
 if __name__ == "__main__":
