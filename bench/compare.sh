@@ -257,7 +257,7 @@ install_missing
 ensure_locale
 build
 BENCH=$BUILD_DIR/bench/qtxfmt_bench
-CLI=$BUILD_DIR/tools/cli/qtxfmt
+CLI=$BUILD_DIR/cli/qtxfmt
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 make_values

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "cases.h"
-#include "tools/notation/notation.h"
+#include "notation/notation.h"
 
 namespace qtx::bench {
 

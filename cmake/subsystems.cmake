@@ -7,8 +7,8 @@
 # The folders are reached through a root of their own under the build tree
 # (roots/<name>/<name> links to <name>/), so that adding one root to a
 # target exposes one folder and nothing beside it. The front ends on top
-# (tools/notation, tools/cli, sheet, python/src) are reached the same way
-# (roots/tools/cli/tools/cli links to tools/cli/) through qtxfmt_folder_roots.
+# (notation, cli, sheet, python/src) are reached the same way
+# (roots/cli/cli links to cli/) through qtxfmt_folder_roots.
 #
 #   qtxfmt_subsystem(NAME USES floor...)
 #   qtxfmt_folder_roots(TARGET PUBLIC|PRIVATE folder...)
@@ -25,7 +25,7 @@ function(qtxfmt_folder_root name)
   endif()
 endfunction()
 
-# Adds the roots of the folders to the target's include path: "tools/cli/x.h"
+# Adds the roots of the folders to the target's include path: "cli/x.h"
 # is found, "x.h" (or a folder not named) is not.
 function(qtxfmt_folder_roots target scope)
   foreach(folder IN LISTS ARGN)

@@ -2,8 +2,6 @@
 // codes handed to their handlers; plus the small services handlers share.
 #include "format/pass.h"
 
-#include "format/numeric.h"
-
 namespace qtx::format {
 
 uint32_t TextWriter::putWord(uint32_t id, uint32_t maxChars) {
@@ -67,7 +65,7 @@ void runOutputPass(OutputPass &pass, const HandlerTable &handlers) {
         if (isCodeSlot(slot)) {
             if (CodeHandler handler = handlers.handlerFor(codeOf(slot))) handler(pass);
         } else {
-            flushSurplusBeforeLiteral(pass);
+            if (handlers.beforeLiteral) handlers.beforeLiteral(pass);
             pass.slotIndex = putLiteralRun(format, pass.slotIndex, slotCount, pass.out) - 1;
         }
     }

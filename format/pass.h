@@ -85,11 +85,14 @@ struct OutputPass {
 using CodeHandler = void (*)(OutputPass &pass);
 
 // The handlers of codes firstCode .. firstCode + count - 1, one per code; a
-// null entry, and any code outside the range, writes nothing.
+// null entry, and any code outside the range, writes nothing. beforeLiteral
+// (may be null) runs before each run of literal slots, so the numeric codes
+// can place what they hold back before a literal without the pass knowing them.
 struct HandlerTable {
     uint32_t firstCode;
     uint32_t count;
     const CodeHandler *handlers;
+    CodeHandler beforeLiteral;
 
     CodeHandler handlerFor(uint32_t code) const {
         const uint32_t index = code - firstCode;  // codes below the first wrap to large

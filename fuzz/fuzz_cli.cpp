@@ -15,16 +15,16 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/args.h"
+#include "cli/lines.h"
+#include "cli/output.h"
+#include "cli/parse.h"
+#include "cli/pieces.h"
+#include "cli/session.h"
+#include "notation/notation.h"
 #include "qtxfmt.h"
 #include "support/guard.h"
 #include "support/input.h"
-#include "tools/cli/args.h"
-#include "tools/cli/lines.h"
-#include "tools/cli/output.h"
-#include "tools/cli/parse.h"
-#include "tools/cli/pieces.h"
-#include "tools/cli/session.h"
-#include "tools/notation/unicode.h"
 
 using namespace qtx::cli;
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxfmt.h"
 #include "support/guard.h"
-#include "tools/notation/notation.h"
 
 namespace {
 

@@ -102,9 +102,10 @@ constexpr Handlers kDateTimeHandlers = buildDateTimeHandlers();
 }  // namespace
 
 const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
-                                           kHandlers.entries};
+                                           kHandlers.entries, format::flushSurplusBeforeLiteral};
 const format::HandlerTable kDateTimeFormatHandlers{format::kCodeTableFirst, format::kCodeTableSize,
-                                                   kDateTimeHandlers.entries};
+                                                   kDateTimeHandlers.entries,
+                                                   format::flushSurplusBeforeLiteral};
 
 PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce) {

@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "sheet/workbook.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
 
 struct zip;
 struct zip_file;

@@ -1,11 +1,11 @@
 // Cell values to the text they show; see cell_text.h.
 #include "sheet/cell_text.h"
 
+#include "notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
 #include "qtxut_host.h"
 #include "sheet/builtin_formats.h"
-#include "tools/notation/unicode.h"
 
 namespace qtx::sheet {
 

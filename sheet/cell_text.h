@@ -18,10 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "notation/notation.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
+#include "sheet/references.h"
 #include "sheet/serial_dates.h"
 #include "sheet/styles.h"
-#include "sheet/workbook.h"
-#include "tools/notation/notation.h"
 
 namespace qtx::sheet {
 

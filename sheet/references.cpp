@@ -1,8 +1,6 @@
 // A1 references and ranges; see references.h and workbook.h.
 #include "sheet/references.h"
 
-#include "sheet/workbook.h"
-
 namespace qtx::sheet {
 
 bool parseColumn(std::string_view letters, uint32_t &column) {

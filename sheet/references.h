@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace qtx::sheet {
@@ -20,5 +22,21 @@ struct CellReference {
 bool parseCell(std::string_view text, CellReference &out);
 // The column letters of "C4" alone; false past XFD.
 bool parseColumn(std::string_view letters, uint32_t &column);
+
+// A rectangle of cells, 0-based and inclusive ("B2:F40" is rows 1..39,
+// columns 1..5).
+struct CellRange {
+    uint32_t firstRow = 0;
+    uint32_t firstColumn = 0;
+    uint32_t lastRow = 0;
+    uint32_t lastColumn = 0;
+};
+
+// "B2:F40" or a single cell "C3" (case ignored, no '$'); nullopt when the
+// text is not such a range or lies beyond XFD1048576.
+std::optional<CellRange> parseRange(std::string_view a1);
+
+// "C4" for row 3, column 2 (0-based).
+std::string cellName(uint32_t row, uint32_t column);
 
 }  // namespace qtx::sheet

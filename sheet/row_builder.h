@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "sheet/cell_text.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
+#include "sheet/references.h"
 #include "sheet/shared_strings.h"
-#include "sheet/workbook.h"
 #include "sheet/xml.h"
 
 namespace qtx::sheet {

@@ -1,8 +1,8 @@
 // The shared string table; see shared_strings.h.
 #include "sheet/shared_strings.h"
 
+#include "notation/notation.h"
 #include "sheet/xml.h"
-#include "tools/notation/unicode.h"
 
 namespace qtx::sheet {
 

@@ -16,9 +16,12 @@
 #include <string>
 
 #include "sheet/chunk_workers.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
 #include "sheet/prefetch.h"
+#include "sheet/references.h"
 #include "sheet/row_builder.h"
-#include "sheet/workbook.h"
+#include "sheet/row_stream.h"
 #include "sheet/xml.h"
 
 namespace qtx::sheet {

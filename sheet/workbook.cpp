@@ -72,11 +72,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-WorkbookError::WorkbookError(std::string part, const std::string &message)
-    : std::runtime_error(part.empty() ? message : part + ": " + message),
-      part_(std::move(part)),
-      message_(message) {}
-
 class WorkbookState {
   public:
     WorkbookState(std::unique_ptr<Archive> archive, WorkbookOptions options)

@@ -33,107 +33,12 @@
 #include <string_view>
 #include <vector>
 
+#include "sheet/errors.h"
+#include "sheet/options.h"
+#include "sheet/references.h"
+#include "sheet/row_stream.h"
+
 namespace qtx::sheet {
-
-// A fault of the input: `part` is the ZIP member it was found in
-// ("xl/worksheets/sheet1.xml"), or empty for the file as a whole.
-// what() is "PART: MESSAGE" (or MESSAGE alone without a part).
-class WorkbookError : public std::runtime_error {
-  public:
-    WorkbookError(std::string part, const std::string &message);
-    const std::string &part() const { return part_; }
-    const std::string &message() const { return message_; }
-
-  private:
-    std::string part_;
-    std::string message_;
-};
-
-// Bounds on what a workbook may make the reader hold or do. A workbook that
-// goes past one is refused with a WorkbookError naming the limit.
-struct Limits {
-    uint64_t maxMemberSize = uint64_t{4} << 30;       // expanded bytes of any one part
-    uint64_t maxTablePartSize = uint64_t{256} << 20;  // workbook, relationships, styles
-    uint32_t maxRatio = 1000;                         // expanded / compressed, parts above 1 MiB
-    uint32_t maxMembers = 100000;                     // ZIP members
-    uint32_t maxSheets = 10000;
-    uint32_t maxSharedStrings = 1u << 24;
-    uint64_t maxSharedStringBytes = uint64_t{512} << 20;
-    uint32_t maxCellText = 1u << 20;           // bytes of one cell's value or string
-    uint64_t maxRowText = uint64_t{64} << 20;  // bytes of the shown text of one row
-    uint32_t maxStyles = 1u << 20;             // cellXfs records
-    uint32_t maxNumberFormats = 1u << 16;      // numFmt records
-    uint32_t maxColumns = 16384;               // column XFD
-    uint32_t maxRows = 1048576;
-};
-
-enum class DateSystem { FromWorkbook, System1900, System1904 };
-
-struct WorkbookOptions {
-    std::string locale = "en-US";  // any BCP 47 tag with CLDR data ("de-CH", "sv-SE")
-    DateSystem dateSystem = DateSystem::FromWorkbook;
-    bool iso = false;                         // dates and times as ISO 8601 text
-    std::optional<int32_t> timezoneQuarters;  // quarter hours east of UTC (process-wide)
-    Limits limits;
-    // Threads that read a sheet's rows (in chunks of this much XML, handed
-    // out in order): 0 for as many as the machine has, up to 8; 1 reads
-    // everything on the caller's thread; at most 64.
-    unsigned threads = 0;
-    std::size_t chunkBytes = std::size_t{1} << 18;
-};
-
-// A format code the notation compiler refuses: its cells are shown as
-// General. Reported once per code, with the first cell that uses it.
-struct FormatNotice {
-    std::string sheet;   // sheet name
-    std::string cell;    // "C4"
-    std::string code;    // "mm:ss.0"
-    std::string reason;  // "fractional seconds"
-};
-
-// A rectangle of cells, 0-based and inclusive ("B2:F40" is rows 1..39,
-// columns 1..5).
-struct CellRange {
-    uint32_t firstRow = 0;
-    uint32_t firstColumn = 0;
-    uint32_t lastRow = 0;
-    uint32_t lastColumn = 0;
-};
-
-// "B2:F40" or a single cell "C3" (case ignored, no '$'); nullopt when the
-// text is not such a range or lies beyond XFD1048576.
-std::optional<CellRange> parseRange(std::string_view a1);
-
-// "C4" for row 3, column 2 (0-based).
-std::string cellName(uint32_t row, uint32_t column);
-
-struct Row {
-    uint32_t number = 0;             // 1-based row number in the sheet
-    std::vector<std::string> cells;  // UTF-8 text as shown, from column A (or the range's first)
-};
-
-class SheetParser;
-
-// The rows of one sheet, one at a time: every row from the first (row 1, or
-// the range's first) to the last row with something to show, the empty rows
-// between included.
-// Each row has at least as many cells as the sheet's recorded dimension is
-// wide (clipped to the range); empty cells are empty strings.
-class RowStream {
-  public:
-    RowStream(RowStream &&) noexcept;
-    RowStream &operator=(RowStream &&) noexcept;
-    ~RowStream();
-
-    // Fills row with the next row; false at the end of the sheet. Throws
-    // WorkbookError on bad input (row keeps the last good row).
-    bool next(Row &row);
-
-  private:
-    friend class Workbook;
-    explicit RowStream(std::unique_ptr<SheetParser> parser);
-    std::unique_ptr<SheetParser> parser_;
-};
 
 class WorkbookState;
 

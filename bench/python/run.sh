@@ -28,7 +28,7 @@ cmake --build "$BUILD_DIR/cmake" -j"$(nproc)" --target qtxfmt_cli >/dev/null
 "$BUILD_DIR/venv/bin/python" -m pip install --no-build-isolation --no-index "$ROOT/python" \
     >"$BUILD_DIR/pip.log" 2>&1
 PY=$BUILD_DIR/venv/bin/python
-CLI=$BUILD_DIR/cmake/tools/cli/qtxfmt
+CLI=$BUILD_DIR/cmake/cli/qtxfmt
 cd "$BUILD_DIR"
 
 say "format_many on $COUNT floats, pinned to core $CORE"

@@ -42,7 +42,7 @@ python3 "$HERE/make_workbook.py" 10 "$WORK/warm-up.xlsx"
 LANG=en_US.UTF-8 soffice -env:UserInstallation="file://$WORK/soffice-profile" --headless \
     --convert-to csv --outdir "$WORK/office" "$WORK/warm-up.xlsx" >/dev/null 2>&1 || true
 
-table=$(python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/tools/cli/qtxfmt" "$COUNTS")
+table=$(python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/cli/qtxfmt" "$COUNTS")
 {
     echo "## Workbooks: qtxfmt sheet beside LibreOffice and SheetJS"
     echo

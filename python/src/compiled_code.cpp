@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "cli/args.h"
+#include "notation/notation.h"
 #include "python/src/settings.h"
 #include "qtxch_store.h"
 #include "qtxut_host.h"
-#include "tools/cli/args.h"
-#include "tools/notation/unicode.h"
 
 namespace qtx::python {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cli/parse.h"
-#include "tools/cli/session.h"
-#include "tools/notation/notation.h"
+#include "cli/parse.h"
+#include "cli/session.h"
+#include "notation/notation.h"
 
 namespace qtx::python {
 

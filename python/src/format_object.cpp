@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "notation/notation.h"
 #include "python/src/many_texts.h"
 #include "python/src/option_values.h"
 #include "python/src/settings.h"
 #include "python/src/values.h"
-#include "tools/notation/palette.h"
 
 namespace py = pybind11;
 

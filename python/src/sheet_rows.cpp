@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "cli/parse.h"
 #include "python/src/compiled_code.h"
 #include "python/src/settings.h"
 #include "qtxut_host.h"
 #include "sheet/delimited.h"
-#include "tools/cli/parse.h"
 
 namespace py = pybind11;
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "tools/cli/parse.h"
+#include "cli/parse.h"
 
 namespace py = pybind11;
 

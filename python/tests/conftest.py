@@ -21,7 +21,7 @@ def command():
     if not path.is_file():
         if given:
             pytest.fail(f"QTXFMT_CLI={given} is not a file")
-        pytest.skip("the qtxfmt command is not built (build/tools/cli/qtxfmt); set QTXFMT_CLI")
+        pytest.skip("the qtxfmt command is not built (build/cli/qtxfmt); set QTXFMT_CLI")
 
     def run(*args, check=True, raw=False):
         result = subprocess.run([str(path), *args], capture_output=True, timeout=120)

@@ -1,0 +1,124 @@
+// Shared options and value streams of the subcommands; see session.h.
+#include "cli/session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/lines.h"
+#include "cli/output.h"
+#include "qtxut_host.h"
+
+namespace qtx::cli {
+
+// clang-format off
+const char *const kSessionHelp =
+    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default, de-CH, sv-SE, zh-Hans-CN;\n"
+    "                      see qtxfmt locales): separators, currency, short date, AM/PM, words\n"
+    "  --date-system SYS   1900 (default: serial 1 is 1900-01-01, with the spreadsheet 29 Feb 1900),\n"
+    "                      1904 (serial 0 is 1904-01-01), jdn (values are Julian day numbers)\n"
+    "  --tz +HH:MM         time zone that dates and times are shown in, -14:00 to +14:00\n"
+    "                      (default: $QTXUT_TIMEZONE in quarter hours, else UTC)\n"
+    "  --iso               dates and times as ISO 8601 text\n";
+// clang-format on
+
+Session::Session() : options_(DAOptionsCreate()) {}
+
+Session::~Session() { DAOptionsDestroy(options_); }
+
+bool Session::configure(const Arguments &args, std::string &error) {
+    const std::string locale = args.value("locale").value_or("en-US");
+    if (DAOptionsSetLocale(options_, locale.c_str()) != 0 || UTSetLanguage(locale.c_str()) != 0) {
+        error = "unknown locale " + inQuotes(locale) +
+                ": not a BCP 47 tag of a language and region with CLDR data (see qtxfmt locales)";
+        return false;
+    }
+    if (const auto system = args.value("date-system")) {
+        if (*system == "1900")
+            dates_ = DateSystem{2415020, 1};
+        else if (*system == "1904")
+            dates_ = DateSystem{2416481, 0};
+        else if (*system == "jdn")
+            dates_ = DateSystem{0, 0};
+        else {
+            error = "unknown date system " + inQuotes(*system) + " (1900, 1904, jdn)";
+            return false;
+        }
+    }
+    if (const auto zone = args.value("tz")) {
+        // The offsets of real time zones: -12:00 to +14:00.
+        constexpr int32_t kWidestZone = 14 * 4;
+        int32_t quarters = 0;
+        if (!parseZone(*zone, quarters) || quarters < -kWidestZone || quarters > kWidestZone) {
+            error = "bad time zone " + inQuotes(*zone) +
+                    " (+HH:MM from -14:00 to +14:00, minutes a multiple of 15)";
+            return false;
+        }
+        UTSetTimezone(quarters);
+    }
+    if (args.has("iso")) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
+    return true;
+}
+
+Calendar Session::calendar() const {
+    return dates_.flags & 1 ? Calendar::Spreadsheet1900 : Calendar::Gregorian;
+}
+
+double Session::serialOf(const CivilDateTime &when) const {
+    return serialOfCivil(when, dates_.base, dates_.flags);
+}
+
+bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
+    // A number first: no text that reads as a number is a date or time (those
+    // hold a ':' or two '-' between digits, which a number never does), so
+    // the order only saves the date parse of every plain number.
+    if (parseNumber(text, value)) return true;
+    CivilDateTime when;
+    switch (parseCivil(text, session.calendar(), when)) {
+        case CivilRead::Ok:
+            value = session.serialOf(when);
+            return true;
+        case CivilRead::NoSuchDate:
+            error = "no such date: " + inQuotes(text);
+            return false;
+        case CivilRead::NotCivil:
+            break;
+    }
+    error = "not a number: " + inQuotes(text);
+    return false;
+}
+
+bool forEachValue(std::string_view command, const std::vector<std::string> &values,
+                  const Output &out, const std::function<bool(std::string_view)> &handle) {
+    bool allGood = true;
+    if (!values.empty()) {
+        for (const auto &value : values) {
+            if (out.failed()) break;
+            allGood = handle(value) && allGood;
+        }
+        return allGood;
+    }
+    LineReader lines(readStandardInput);
+    std::string_view line;
+    while (!out.failed()) {
+        switch (lines.next(line)) {
+            case LineReader::Next::Line:
+                allGood = handle(line) && allGood;
+                break;
+            case LineReader::Next::TooLong:
+                reportError(command, "line " + std::to_string(lines.lineNumber()) +
+                                         " of standard input is longer than " +
+                                         std::to_string(kLongestLine) + " bytes");
+                allGood = false;
+                break;
+            case LineReader::Next::End:
+                return allGood;
+            case LineReader::Next::Failed:
+                reportError(command, std::string("cannot read standard input: ") +
+                                         std::strerror(lines.error()));
+                return false;
+        }
+    }
+    return allGood;
+}
+
+}  // namespace qtx::cli

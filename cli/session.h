@@ -1,0 +1,68 @@
+/*
+ * What the subcommands share: the locale (option record and words), the date
+ * system (dateBase and dateFlags), the time zone and the ISO option, set from
+ * --locale, --date-system, --tz and --iso; and the values to work on, from
+ * the command line or, when there are none, one per line of standard input.
+ */
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/args.h"
+#include "cli/output.h"
+#include "cli/parse.h"
+#include "qtxda_options.h"
+
+namespace qtx::cli {
+
+// The options every formatting subcommand takes.
+#define QTX_CLI_SESSION_OPTIONS \
+    {"locale", true}, {"date-system", true}, {"tz", true}, { "iso", false }
+
+extern const char *const kSessionHelp;
+
+struct DateSystem {
+    uint32_t base = 2415020;  // 1900: serial 1 is 1 January 1900, with the spreadsheet leap day
+    uint32_t flags = 1;
+};
+
+class Session {
+  public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Applies the shared options; false with a message naming the bad one.
+    bool configure(const Arguments &args, std::string &error);
+
+    DAHANDLE options() const { return options_; }
+    const DateSystem &dates() const { return dates_; }
+    // The calendar of this date system's dates (1900 has a 29 February 1900).
+    Calendar calendar() const;
+    // The serial value of a date and time of calendar() in this date system.
+    double serialOf(const CivilDateTime &when) const;
+
+  private:
+    DAHANDLE options_;
+    DateSystem dates_;
+};
+
+// A number, or an ISO date or time taken as its serial value; false with the
+// one-line message of a bad value ("not a number: 'x'", "no such date: ...").
+bool parseValue(const Session &session, std::string_view text, double &value, std::string &error);
+
+// Calls handle(value) for each of values, or for each line of standard input
+// when values is empty, until out has failed. handle returns false for a bad
+// value; the result is false when any value was bad. A line longer than
+// kLongestLine and standard input that cannot be read are bad input,
+// reported under the command's name.
+bool forEachValue(std::string_view command, const std::vector<std::string> &values,
+                  const Output &out, const std::function<bool(std::string_view)> &handle);
+
+}  // namespace qtx::cli

@@ -1,0 +1,310 @@
+// qtxfmt sheet FILE: the cells of a workbook as they are shown, as CSV, TSV
+// or JSON lines, through the workbook reader.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/parse.h"
+#include "sheet/delimited.h"
+#include "sheet/workbook.h"
+
+namespace qtx::cli {
+
+namespace {
+
+constexpr const char *kHelp =
+    "usage: qtxfmt sheet [options] FILE\n"
+    "\n"
+    "Writes the cells of a workbook (.xlsx, .xlsm) as they are shown: every\n"
+    "number through the workbook's own number format, every row from the first\n"
+    "to the last used one, empty cells as empty fields. FILE - reads the\n"
+    "workbook from standard input.\n"
+    "\n"
+    "options:\n"
+    "  --sheet NAME|N      the sheet by name or 1-based index (default: the first)\n"
+    "  --sheets            print the sheet names, one a line\n"
+    "  --all               every sheet, each to OUTDIR/NAME.csv (.tsv, .json)\n"
+    "  --outdir DIR        the folder for --all (default: .)\n"
+    "  --range A1:B2       only the cells of a range\n"
+    "  --tsv               tab-separated fields instead of CSV\n"
+    "  --json              one JSON array of strings per row, one row a line\n"
+    "  --strict            exit status 2 when a format code is not supported\n"
+    "  --locale TAG        any BCP 47 tag with CLDR data (en-US default; see qtxfmt locales)\n"
+    "  --date-system SYS   1900 or 1904 (default: the workbook's own)\n"
+    "  --tz +HH:MM         time zone that dates and times are shown in\n"
+    "  --iso               dates and times as ISO 8601 text\n"
+    "  --threads N         threads that read the rows (default 0: as many as there are cores,\n"
+    "                      up to 8; 1 reads on one thread)\n"
+    "\n"
+    "A format code the formatter does not support shows its cells as General\n"
+    "and is reported once on standard error. A damaged or hostile workbook is\n"
+    "reported on one line of standard error (the file and its part) with exit\n"
+    "status 2; the rows written before it stay complete.\n";
+
+void printHelp() { std::printf("%s", kHelp); }
+
+// Rows to a file (or standard output) in 64 KiB writes.
+class RowSink {
+  public:
+    explicit RowSink(std::FILE *file) : file_(file) { buffer_.reserve(kFlushSize + 4096); }
+    ~RowSink() { flush(); }
+    RowSink(const RowSink &) = delete;
+    RowSink &operator=(const RowSink &) = delete;
+
+    void write(const std::vector<std::string> &cells, sheet::RowFormat format) {
+        sheet::appendRow(buffer_, cells, format);
+        if (buffer_.size() >= kFlushSize) flush();
+    }
+    void writeLine(const std::string &line) {
+        buffer_ += line;
+        buffer_ += '\n';
+        if (buffer_.size() >= kFlushSize) flush();
+    }
+    // False when any write failed.
+    bool flush() {
+        if (!buffer_.empty() &&
+            std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+            failed_ = true;
+        if (std::fflush(file_) != 0) failed_ = true;
+        buffer_.clear();
+        return !failed_;
+    }
+
+  private:
+    static constexpr std::size_t kFlushSize = 64 * 1024;
+    std::FILE *file_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+struct SheetOptions {
+    sheet::RowFormat format = sheet::RowFormat::Csv;
+    std::optional<sheet::CellRange> range;
+    bool strict = false;
+};
+
+bool parseOptions(const Arguments &args, sheet::WorkbookOptions &book, SheetOptions &sheet,
+                  std::string &error) {
+    book.locale = args.value("locale").value_or("en-US");
+    if (const auto system = args.value("date-system")) {
+        if (*system == "1900")
+            book.dateSystem = sheet::DateSystem::System1900;
+        else if (*system == "1904")
+            book.dateSystem = sheet::DateSystem::System1904;
+        else {
+            error = "unknown date system '" + *system + "' (1900, 1904)";
+            return false;
+        }
+    }
+    if (const auto zone = args.value("tz")) {
+        int32_t quarters = 0;
+        if (!parseZone(*zone, quarters)) {
+            error = "bad time zone '" + *zone + "' (+HH:MM, minutes a multiple of 15)";
+            return false;
+        }
+        book.timezoneQuarters = quarters;
+    }
+    book.iso = args.has("iso");
+    if (args.has("tsv") && args.has("json")) {
+        error = "--tsv and --json exclude each other";
+        return false;
+    }
+    if (args.has("tsv")) sheet.format = sheet::RowFormat::Tsv;
+    if (args.has("json")) sheet.format = sheet::RowFormat::Json;
+    if (const auto range = args.value("range")) {
+        sheet.range = sheet::parseRange(*range);
+        if (!sheet.range) {
+            error = "bad range '" + *range + "' (A1:B2 or a single cell, up to XFD1048576)";
+            return false;
+        }
+    }
+    sheet.strict = args.has("strict");
+    if (const auto threads = args.value("threads")) {
+        if (threads->empty() || threads->size() > 3 ||
+            threads->find_first_not_of("0123456789") != std::string::npos) {
+            error = "bad --threads '" + *threads + "' (0 to 999)";
+            return false;
+        }
+        book.threads = static_cast<unsigned>(std::stoul(*threads));
+    }
+    return true;
+}
+
+// The sheet an argument names: a name first, then a 1-based index.
+std::optional<std::size_t> findSheet(const sheet::Workbook &book, const std::string &wanted) {
+    if (const auto index = book.sheetIndex(wanted)) return index;
+    if (wanted.empty() || wanted.size() > 6 ||
+        wanted.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::size_t number = std::stoul(wanted);
+    if (number == 0 || number > book.sheetNames().size()) return std::nullopt;
+    return number - 1;
+}
+
+// A file name for a sheet name that cannot leave the folder: path
+// separators, control characters and a leading dot become '_'.
+std::string fileNameOf(const std::string &sheetName) {
+    std::string name;
+    for (char c : sheetName) {
+        const auto byte = static_cast<unsigned char>(c);
+        name += (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) ? '_' : c;
+    }
+    if (name.empty() || name.front() == '.') name.insert(name.begin(), '_');
+    if (name.size() > 200) {
+        // Cut at a character boundary, not inside a UTF-8 sequence.
+        std::size_t cut = 200;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return name;
+}
+
+const char *extensionOf(sheet::RowFormat format) {
+    switch (format) {
+        case sheet::RowFormat::Tsv:
+            return ".tsv";
+        case sheet::RowFormat::Json:
+            return ".json";
+        case sheet::RowFormat::Csv:
+            break;
+    }
+    return ".csv";
+}
+
+// The bytes of standard input, for FILE "-": at most the size of one part.
+std::string readInput() {
+    const uint64_t limit = sheet::Limits().maxMemberSize;
+    std::string bytes;
+    char piece[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) {
+        bytes.append(piece, got);
+        if (bytes.size() > limit)
+            throw sheet::WorkbookError(
+                "", "standard input holds more than " + std::to_string(limit >> 30) + " GiB");
+    }
+    return bytes;
+}
+
+void writeSheet(sheet::Workbook &book, std::size_t index, const SheetOptions &options,
+                RowSink &sink) {
+    sheet::RowStream rows = book.rows(index, options.range);
+    sheet::Row row;
+    while (rows.next(row)) sink.write(row.cells, options.format);
+}
+
+}  // namespace
+
+int runSheet(const Args &argv) {
+    Arguments args;
+    if (const auto status = startCommand("sheet", argv,
+                                         {{"locale", true},
+                                          {"date-system", true},
+                                          {"tz", true},
+                                          {"iso", false},
+                                          {"sheet", true},
+                                          {"sheets", false},
+                                          {"all", false},
+                                          {"outdir", true},
+                                          {"range", true},
+                                          {"tsv", false},
+                                          {"json", false},
+                                          {"strict", false},
+                                          {"threads", true}},
+                                         printHelp, args))
+        return *status;
+    sheet::WorkbookOptions bookOptions;
+    SheetOptions sheetOptions;
+    std::string error;
+    if (!parseOptions(args, bookOptions, sheetOptions, error)) {
+        reportError("sheet", error);
+        return kExitBadInput;
+    }
+    if (args.positionals().size() != 1) {
+        reportError("sheet", "give one workbook FILE (see qtxfmt sheet --help)");
+        return kExitBadInput;
+    }
+    if (args.has("outdir") && !args.has("all")) {
+        reportError("sheet", "--outdir goes with --all");
+        return kExitBadInput;
+    }
+    const std::string &path = args.positionals().front();
+    bool refused = false;
+    RowSink out(stdout);
+    try {
+        sheet::Workbook book = path == "-" ? sheet::Workbook::fromBytes(readInput(), bookOptions)
+                                           : sheet::Workbook(path, bookOptions);
+        book.onFormatNotice([&](const sheet::FormatNotice &notice) {
+            refused = true;
+            reportError("sheet", path + ": " + notice.sheet + "!" + notice.cell + ": format \"" +
+                                     notice.code + "\" not supported (" + notice.reason +
+                                     "), shown as General");
+        });
+        if (args.has("sheets")) {
+            for (const auto &name : book.sheetNames()) out.writeLine(name);
+        } else if (args.has("all")) {
+            const std::string folder = args.value("outdir").value_or(".");
+            std::set<std::string> used;
+            for (std::size_t i = 0; i < book.sheetNames().size(); ++i) {
+                std::string name = fileNameOf(book.sheetNames()[i]);
+                if (!used.insert(name).second) used.insert(name += "_" + std::to_string(i + 1));
+                const std::string file = folder + "/" + name + extensionOf(sheetOptions.format);
+                std::FILE *handle = std::fopen(file.c_str(), "wb");
+                if (!handle) {
+                    reportError("sheet", file + ": " + std::strerror(errno));
+                    return kExitBadInput;
+                }
+                bool written = false;
+                {
+                    RowSink sink(handle);
+                    try {
+                        writeSheet(book, i, sheetOptions, sink);
+                    } catch (...) {
+                        sink.flush();
+                        std::fclose(handle);
+                        throw;
+                    }
+                    written = sink.flush();
+                }
+                if (std::fclose(handle) != 0 || !written) {
+                    reportError("sheet", file + ": write failed");
+                    return kExitOutputFailed;
+                }
+            }
+        } else {
+            std::size_t index = 0;
+            if (const auto wanted = args.value("sheet")) {
+                const auto found = findSheet(book, *wanted);
+                if (!found) {
+                    reportError("sheet", path + ": no sheet '" + *wanted + "'");
+                    return kExitBadInput;
+                }
+                index = *found;
+            }
+            if (book.sheetNames().empty()) {
+                reportError("sheet", path + ": the workbook has no worksheets");
+                return kExitBadInput;
+            }
+            writeSheet(book, index, sheetOptions, out);
+        }
+    } catch (const sheet::WorkbookError &failure) {
+        out.flush();
+        reportError("sheet", path + ": " + failure.what());
+        return kExitBadInput;
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        reportError("sheet", path + ": out of memory");
+        return kExitBadInput;
+    }
+    if (!out.flush()) return kExitOutputFailed;
+    return refused && sheetOptions.strict ? kExitBadInput : kExitOk;
+}
+
+}  // namespace qtx::cli

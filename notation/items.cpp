@@ -1,0 +1,636 @@
+// Section tokens -> items; see items.h.
+#include "notation/items.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "notation/unicode.h"
+
+namespace qtx::notation {
+
+namespace {
+
+using Tokens = std::vector<Token>;
+using Error = std::optional<NotationError>;
+
+Error errorAt(std::size_t position, std::string message) {
+    return NotationError{position, std::move(message)};
+}
+
+bool isPlaceholder(const Token &t) {
+    return t.kind == TokenKind::DigitZero || t.kind == TokenKind::DigitOptional ||
+           t.kind == TokenKind::DigitSpace;
+}
+
+uint32_t placeholderCode(const Token &t) {
+    switch (t.kind) {
+        case TokenKind::DigitZero:
+            return FC_DIGIT_ZERO;
+        case TokenKind::DigitOptional:
+            return FC_DIGIT_OPTIONAL;
+        default:
+            return FC_DIGIT_SPACE;
+    }
+}
+
+bool isDateCode(uint32_t code) { return code == FC_SHORT_DATE || code == FC_LONG_DATE; }
+
+// Tokens that place a date or time part; they make the whole section a date section.
+bool isDateTimeToken(const Token &t) {
+    return t.kind == TokenKind::DateLetter || t.kind == TokenKind::AmPm ||
+           t.kind == TokenKind::ElapsedHours || t.kind == TokenKind::ElapsedMinutes ||
+           (t.kind == TokenKind::Code && isDateCode(t.value));
+}
+
+std::string utf8Of(const std::u16string &text) {
+    std::string out;
+    utf16ToUtf8(reinterpret_cast<const uint16_t *>(text.data()), text.size(), out);
+    return out;
+}
+
+// Collects items, merging neighbouring literal text into one text item.
+class ItemList {
+  public:
+    void text(std::u16string_view chars) {
+        if (chars.empty()) return;
+        if (items_.empty() || items_.back().kind != PlannedKind::Text)
+            items_.push_back({PlannedKind::Text, {}, 0});
+        items_.back().text.append(chars);
+    }
+    void text(char16_t c) { text(std::u16string_view(&c, 1)); }
+    void code(uint32_t value) { items_.push_back({PlannedKind::Code, {}, value}); }
+    void codeToken(const Token &t) {
+        code(t.value);
+        if (t.hasExtra) code(t.extra);  // the character item the code reads
+    }
+    std::size_t size() const { return items_.size(); }
+    void insertCode(std::size_t index, uint32_t value) {
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index),
+                      PlannedItem{PlannedKind::Code, {}, value});
+    }
+    std::vector<PlannedItem> take() { return std::move(items_); }
+
+  private:
+    std::vector<PlannedItem> items_;
+};
+
+// ---- numbers -------------------------------------------------------------
+
+// What a run of commas means, by where it stands: between two integer
+// placeholders it asks for grouping; right after a digit with no placeholder
+// later in the section it divides the value by 1000 per comma; right after a
+// digit elsewhere (before a literal, after the point) it is dropped; after
+// anything else it is one literal comma.
+enum class CommaRole { Grouping, Scaling, Dropped, Literal };
+
+CommaRole commaRole(const Tokens &body, std::size_t first, std::size_t end, bool inInteger) {
+    const bool afterDigit =
+        first > 0 && (isPlaceholder(body[first - 1]) || body[first - 1].kind == TokenKind::Numeral);
+    if (!afterDigit) return CommaRole::Literal;
+    bool placeholderLater = false;
+    for (std::size_t j = end; j < body.size() && !placeholderLater; ++j)
+        placeholderLater = isPlaceholder(body[j]);
+    if (!placeholderLater) return CommaRole::Scaling;
+    if (inInteger && end < body.size() && isPlaceholder(body[end]) &&
+        isPlaceholder(body[first - 1]))
+        return CommaRole::Grouping;
+    return CommaRole::Dropped;
+}
+
+bool placeholderAfter(const Tokens &body, std::size_t k) {
+    for (std::size_t j = k + 1; j < body.size(); ++j)
+        if (isPlaceholder(body[j])) return true;
+    return false;
+}
+
+// The most thousands a section divides by; beyond this every finite value shows as zero anyway.
+constexpr unsigned kMaxScale = 255;
+
+Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
+    bool seenPoint = false;
+    const Token *exponent = nullptr;
+    unsigned exponentDigits = 0;
+    bool shortExponentSpelled = false;  // the placeholder right after E+ or E-
+    bool anyPlaceholder = false;
+    bool thousands = false;
+    std::optional<std::size_t> firstInteger;  // item index of the first integer placeholder
+
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        const Token &t = body[k];
+        switch (t.kind) {
+            case TokenKind::DigitZero:
+            case TokenKind::DigitOptional:
+            case TokenKind::DigitSpace:
+                if (exponent)
+                    ++exponentDigits;
+                else if (!seenPoint && !firstInteger)
+                    firstInteger = out.size();
+                anyPlaceholder = true;
+                out.code(placeholderCode(t));
+                break;
+            case TokenKind::Point:
+                if (exponent)
+                    return errorAt(t.position, "unsupported: decimal point in the exponent");
+                if (seenPoint) return errorAt(t.position, "unsupported: second decimal point");
+                seenPoint = true;
+                out.code(FC_DECIMAL_POINT);
+                break;
+            case TokenKind::Comma: {
+                std::size_t end = k;
+                unsigned commas = 0;
+                for (; end < body.size() && body[end].kind == TokenKind::Comma; ++end)
+                    commas = std::min(kMaxScale, commas + std::min(kMaxScale, body[end].count));
+                switch (commaRole(body, k, end, !seenPoint && !exponent)) {
+                    case CommaRole::Grouping:
+                        thousands = true;
+                        break;
+                    case CommaRole::Scaling:
+                        plan.scale = std::min(kMaxScale, plan.scale + commas);
+                        break;
+                    case CommaRole::Dropped:
+                        break;
+                    case CommaRole::Literal:
+                        out.text(u',');
+                        break;
+                }
+                k = end - 1;
+                break;
+            }
+            case TokenKind::Percent:
+                out.code(FC_PERCENT);
+                break;
+            case TokenKind::Exponent:
+                if (exponent) return errorAt(t.position, "unsupported: second exponent");
+                if (!anyPlaceholder)
+                    return errorAt(t.position, "exponent needs a digit placeholder before it");
+                exponent = &t;
+                shortExponentSpelled = k + 1 < body.size() && isPlaceholder(body[k + 1]);
+                out.code(FC_EXPONENT);
+                break;
+            case TokenKind::General:
+                out.code(FC_GENERAL);
+                break;
+            case TokenKind::ValueText:
+                out.code(FC_VALUE_TEXT);
+                break;
+            case TokenKind::Literal:
+            case TokenKind::Numeral:
+            case TokenKind::Era:
+                out.text(t.text);
+                break;
+            case TokenKind::Slash:
+                // Digits on both sides read as a fraction with text around its
+                // bar, which the fraction codes cannot show.
+                if (anyPlaceholder && placeholderAfter(body, k))
+                    return errorAt(t.position,
+                                   "unsupported: text between a fraction's digits and its '/' "
+                                   "(write # ?/? or quote the '/')");
+                out.text(u'/');
+                break;
+            case TokenKind::Colon:
+                out.text(u':');
+                break;
+            case TokenKind::Code:
+                out.codeToken(t);
+                break;
+            default:
+                return errorAt(t.position, "unexpected code in a number format");
+        }
+    }
+    if (exponent && exponentDigits == 0)
+        return errorAt(exponent->position, "exponent needs digit placeholders after it");
+    plan.shortExponent = exponent && exponentDigits == 1 && shortExponentSpelled;
+    if (thousands && firstInteger) out.insertCode(*firstInteger, FC_THOUSANDS);
+    return std::nullopt;
+}
+
+// ---- fractions -------------------------------------------------------------
+
+struct FractionSpelling {
+    std::string_view text;
+    uint32_t code;
+};
+
+// The fractions the library can show; each may be preceded by "# ".
+constexpr std::array<FractionSpelling, 9> kFractions{{{"?/?", FC_FRACTION_1DIGIT},
+                                                      {"\?\?/\?\?", FC_FRACTION_2DIGITS},
+                                                      {"\?\?\?/\?\?\?", FC_FRACTION_3DIGITS},
+                                                      {"?/2", FC_FRACTION_HALVES},
+                                                      {"?/4", FC_FRACTION_QUARTERS},
+                                                      {"?/8", FC_FRACTION_EIGHTHS},
+                                                      {"\?\?/16", FC_FRACTION_SIXTEENTHS},
+                                                      {"?/10", FC_FRACTION_TENTHS},
+                                                      {"\?\?/100", FC_FRACTION_HUNDREDTHS}}};
+
+// A '/' next to a placeholder or a denominator makes the section a fraction.
+bool isFractionSection(const Tokens &body) {
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        if (body[k].kind != TokenKind::Slash) continue;
+        const bool before = k > 0 && isPlaceholder(body[k - 1]);
+        const bool after = k + 1 < body.size() &&
+                           (isPlaceholder(body[k + 1]) || body[k + 1].kind == TokenKind::Numeral);
+        if (before || after) return true;
+    }
+    return false;
+}
+
+// The section's text as the fraction table spells it, "" when it holds
+// anything a fraction spelling cannot.
+std::string fractionSpelling(const Tokens &body) {
+    std::string out;
+    for (const Token &t : body) {
+        switch (t.kind) {
+            case TokenKind::DigitZero:
+                out += '0';
+                break;
+            case TokenKind::DigitOptional:
+                out += '#';
+                break;
+            case TokenKind::DigitSpace:
+                out += '?';
+                break;
+            case TokenKind::Slash:
+                out += '/';
+                break;
+            case TokenKind::Numeral:
+            case TokenKind::Literal:
+                out += utf8Of(t.text);
+                break;
+            default:
+                return {};
+        }
+    }
+    return out;
+}
+
+Error fractionItems(const Tokens &body, ItemList &out) {
+    const std::string written = fractionSpelling(body);
+    if (written.empty())
+        return errorAt(body.front().position,
+                       "unsupported: a fraction holds only its placeholders (# ?/?)");
+    for (const auto &fraction : kFractions) {
+        if (written == fraction.text || written == "# " + std::string(fraction.text)) {
+            out.code(fraction.code);  // the fraction code alone decides the text
+            return std::nullopt;
+        }
+    }
+    return errorAt(body.front().position, "unsupported fraction '" + written +
+                                              "': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or "
+                                              "one of the denominators 2, 4, 8, 16, 10, 100");
+}
+
+// ---- dates and times -------------------------------------------------------
+
+bool isHourToken(const Token &t) {
+    return (t.kind == TokenKind::DateLetter && t.letter == 'h') ||
+           t.kind == TokenKind::ElapsedHours;
+}
+
+bool isSecondsToken(const Token &t) { return t.kind == TokenKind::DateLetter && t.letter == 's'; }
+
+// An 'm' or 'mm' is a minute after an hour code or right before a seconds
+// code ("h:mm", "h\"h\" m", "mm:ss"; literals and separators between them do
+// not count), and right after a seconds code or a ':' that follows one ("s:m").
+bool isMinute(const Tokens &body, std::size_t k) {
+    if (body[k].count > 2) return false;
+    std::size_t before = k;
+    while (before > 0 && body[before - 1].kind == TokenKind::Colon) --before;
+    if (before > 0 && isSecondsToken(body[before - 1])) return true;
+    for (std::size_t j = k; j-- > 0;) {
+        if (!isDateTimeToken(body[j])) continue;
+        if (isHourToken(body[j])) return true;
+        break;
+    }
+    for (std::size_t j = k + 1; j < body.size(); ++j) {
+        if (!isDateTimeToken(body[j])) continue;
+        return isSecondsToken(body[j]);
+    }
+    return false;
+}
+
+struct DateShape {
+    bool hasDate = false;
+    bool hasTime = false;
+    bool hasHour = false;
+    bool hasAmPm = false;
+};
+
+DateShape dateShape(const Tokens &body) {
+    DateShape shape;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        const Token &t = body[k];
+        if (t.kind == TokenKind::AmPm) shape.hasAmPm = shape.hasTime = true;
+        if (isHourToken(t)) shape.hasHour = shape.hasTime = true;
+        if (t.kind == TokenKind::ElapsedMinutes) shape.hasTime = true;
+        if (t.kind == TokenKind::Code && isDateCode(t.value)) shape.hasDate = true;
+        if (t.kind != TokenKind::DateLetter) continue;
+        if (t.letter == 's' || (t.letter == 'm' && isMinute(body, k)))
+            shape.hasTime = true;
+        else if (t.letter != 'h')
+            shape.hasDate = true;
+    }
+    return shape;
+}
+
+// The codes of a date letter by the length of its run, as spreadsheets read
+// them: a run longer than the table uses its last code ("yyyyy" is "yyyy",
+// "hhh" is "hh", "mmmmmm" is "mmmm"); seconds have one code, since the
+// library writes seconds with two digits.
+struct LetterCodes {
+    char letter;
+    std::array<uint32_t, 5> codes;  // by run length 1.., 0 past the end
+};
+constexpr std::array<LetterCodes, 6> kLetterCodes{{
+    {'d', {FC_DAY, FC_DAY_2, FC_DAY_NAME_SHORT, FC_DAY_NAME, 0}},
+    {'y', {FC_YEAR_2, FC_YEAR_2, FC_YEAR_4, FC_YEAR_4, 0}},
+    {'h', {FC_HOUR, FC_HOUR_2, 0, 0, 0}},
+    {'s', {FC_SECOND_2, 0, 0, 0, 0}},
+    {'a',
+     {FC_DAY_NAME_SHORT, FC_DAY_NAME_SHORT, FC_DAY_NAME_SHORT, FC_DAY_NAME,
+      0}},  // from "aaa"; "a", "aa" are literals
+    {'m', {FC_MONTH, FC_MONTH_2, FC_MONTH_NAME_SHORT, FC_MONTH_NAME, FC_MONTH_INITIAL}},
+}};
+constexpr std::array<uint32_t, 2> kMinuteCodes{FC_MINUTE, FC_MINUTE_2};
+
+// Every table starts with a code, so the walk back ends there at the latest.
+uint32_t runCode(const uint32_t *codes, std::size_t size, unsigned count) {
+    std::size_t index = std::min<std::size_t>(count < 1 ? 0 : count - 1, size - 1);
+    while (index > 0 && codes[index] == 0) --index;
+    return codes[index];
+}
+
+// "mmmmmm" and longer are the full month name, not the initial.
+uint32_t monthCode(unsigned count) {
+    return count > 5 ? FC_MONTH_NAME : runCode(kLetterCodes[5].codes.data(), 5, count);
+}
+
+void dateLetterItem(const Tokens &body, std::size_t k, ItemList &out) {
+    const Token &t = body[k];
+    if (t.letter == 'm') {
+        out.code(isMinute(body, k) ? runCode(kMinuteCodes.data(), kMinuteCodes.size(), t.count)
+                                   : monthCode(t.count));
+        return;
+    }
+    for (const auto &entry : kLetterCodes)
+        if (entry.letter == t.letter)
+            return out.code(runCode(entry.codes.data(), entry.codes.size(), t.count));
+}
+
+Error dateItems(const Tokens &body, ItemList &out) {
+    const DateShape shape = dateShape(body);
+    // Hours without AM/PM stay on the 24-hour clock whatever the locale.
+    if (shape.hasHour && !shape.hasAmPm) out.code(FC_HOUR24);
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        const Token &t = body[k];
+        switch (t.kind) {
+            case TokenKind::DateLetter:
+                dateLetterItem(body, k, out);
+                break;
+            case TokenKind::AmPm:
+                out.code(FC_AMPM);
+                break;
+            case TokenKind::ElapsedHours:
+                out.code(FC_ELAPSED);
+                out.code(t.count == 1 ? FC_HOUR : FC_HOUR_2);
+                break;
+            case TokenKind::ElapsedMinutes:
+                out.code(FC_ELAPSED_MINUTES);
+                break;
+            case TokenKind::Slash:
+                if (shape.hasDate)
+                    out.code(FC_DATE_SEPARATOR);
+                else
+                    out.text(u'/');
+                break;
+            case TokenKind::Colon:
+                if (shape.hasTime)
+                    out.code(FC_TIME_SEPARATOR);
+                else
+                    out.text(u':');
+                break;
+            case TokenKind::Point: {
+                const bool afterSeconds =
+                    k > 0 && body[k - 1].kind == TokenKind::DateLetter && body[k - 1].letter == 's';
+                if (afterSeconds && k + 1 < body.size() && body[k + 1].kind == TokenKind::DigitZero)
+                    return errorAt(t.position, "unsupported: fractional seconds");
+                out.text(u'.');
+                break;
+            }
+            case TokenKind::Comma:
+                out.text(std::u16string(t.count, u','));
+                break;
+            case TokenKind::Literal:
+                out.text(t.text);
+                break;
+            case TokenKind::Code:
+                out.codeToken(t);
+                break;
+            case TokenKind::DigitZero:
+            case TokenKind::DigitOptional:
+            case TokenKind::DigitSpace:
+                return errorAt(t.position,
+                               "unsupported: digit placeholders in a date or time format");
+            case TokenKind::Numeral:
+                out.text(t.text);
+                break;
+            case TokenKind::Percent:
+                return errorAt(t.position, "unsupported: '%' in a date or time format");
+            case TokenKind::Exponent:
+                return errorAt(t.position, "unsupported: exponent in a date or time format");
+            case TokenKind::General:
+                return errorAt(t.position, "unsupported: General in a date or time format");
+            case TokenKind::ValueText:
+                return errorAt(t.position, "unsupported: '@' in a date or time format");
+            default:
+                return errorAt(t.position, "unexpected code in a date or time format");
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- the text section ------------------------------------------------------
+
+Error textItems(const Tokens &body, ItemList &out) {
+    for (const Token &t : body) {
+        switch (t.kind) {
+            case TokenKind::Literal:
+                out.text(t.text);
+                break;
+            case TokenKind::ValueText:
+                out.code(FC_VALUE_TEXT);
+                break;
+            case TokenKind::Slash:
+                out.text(u'/');
+                break;
+            case TokenKind::Colon:
+                out.text(u':');
+                break;
+            case TokenKind::Comma:
+                out.text(std::u16string(t.count, u','));
+                break;
+            case TokenKind::Point:
+                out.text(u'.');
+                break;
+            case TokenKind::Numeral:
+            case TokenKind::Era:
+                out.text(t.text);
+                break;
+            case TokenKind::General:
+                out.code(FC_VALUE_TEXT);
+                break;  // the text as it is
+            default:
+                return errorAt(t.position,
+                               "the text section holds only literal text, '@' and General");
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- the section as a whole ------------------------------------------------
+
+// A one-character literal '/' as a text item would turn the whole format
+// into General when it comes before any date or time code; a literal
+// character code followed by a code holding '/' shows the same character
+// without that effect.
+std::vector<PlannedItem> protectLoneSlash(std::vector<PlannedItem> items) {
+    std::vector<PlannedItem> out;
+    out.reserve(items.size() + 1);
+    for (auto &item : items) {
+        if (item.kind == PlannedKind::Text && item.text == u"/") {
+            out.push_back({PlannedKind::Code, {}, FC_LITERAL_CHAR});
+            out.push_back({PlannedKind::Code, {}, u'/'});
+        } else {
+            out.push_back(std::move(item));
+        }
+    }
+    return out;
+}
+
+std::size_t slotCount(const std::vector<PlannedItem> &items) {
+    std::size_t slots = 0;
+    for (const auto &item : items) {
+        if (item.kind == PlannedKind::Text)
+            slots += item.text.size();
+        else if (item.kind == PlannedKind::Code)
+            slots += 1;
+    }
+    return slots;
+}
+
+// Whether a number section's items are digit placeholders, at least one of
+// them '#' or '?', thousands and literal text only (no point, exponent,
+// percent, General or engine code).
+bool onlyIntegerPlaceholders(const std::vector<PlannedItem> &items) {
+    bool padded = false;  // a '#' or '?', whose zero would otherwise show as '0'
+    for (const auto &item : items) {
+        if (item.kind != PlannedKind::Code) continue;
+        switch (item.value) {
+            case FC_DIGIT_OPTIONAL:
+            case FC_DIGIT_SPACE:
+                padded = true;
+                break;
+            case FC_DIGIT_ZERO:
+            case FC_THOUSANDS:
+                break;
+            default:
+                return false;
+        }
+    }
+    return padded;
+}
+
+}  // namespace
+
+void showZeroAsText(SectionPlan &plan) {
+    if (plan.kind != SectionKind::Number || !onlyIntegerPlaceholders(plan.items)) return;
+    ItemList list;
+    std::optional<uint32_t> colour;
+    for (const auto &item : plan.items) {
+        if (item.kind == PlannedKind::Attribute) {
+            colour = item.value;
+        } else if (item.kind == PlannedKind::Text) {
+            list.text(item.text);
+        } else if (item.value == FC_DIGIT_ZERO) {
+            list.text(u'0');
+        } else if (item.value == FC_DIGIT_SPACE) {
+            list.text(u' ');
+        }  // '#' shows nothing of a zero, and grouping has nothing to group
+    }
+    std::vector<PlannedItem> items = protectLoneSlash(list.take());
+    if (colour) items.insert(items.begin(), PlannedItem{PlannedKind::Attribute, {}, *colour});
+    plan.items = std::move(items);
+}
+
+bool SectionPlan::hasBody() const {
+    for (const auto &item : items)
+        if (item.kind != PlannedKind::Attribute) return true;
+    return false;
+}
+
+std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
+                                          SectionRole role, SectionPlan &plan) {
+    plan = SectionPlan{};
+    plan.position = position;
+    Tokens body;
+    std::optional<uint32_t> colour;
+    for (const Token &t : tokens) {
+        if (t.kind == TokenKind::Attribute) {
+            if (colour) return errorAt(t.position, "a section holds one colour");
+            colour = t.value;
+        } else if (t.kind == TokenKind::Condition) {
+            if (role == SectionRole::Text)
+                return errorAt(t.position, "the text section cannot hold a condition");
+            if (plan.condition) return errorAt(t.position, "a section holds one condition");
+            plan.condition = SectionCondition{t.comparison, t.operand};
+        } else {
+            if (t.kind == TokenKind::ValueText) plan.hasValueText = true;
+            body.push_back(t);
+        }
+    }
+
+    ItemList list;
+    Error error;
+    bool anyDateTime = false;
+    bool anyPlaceholder = false;
+    const Token *era = nullptr;
+    for (const Token &t : body) {
+        anyDateTime = anyDateTime || isDateTimeToken(t);
+        anyPlaceholder = anyPlaceholder || isPlaceholder(t) || t.kind == TokenKind::General;
+        if (t.kind == TokenKind::Era && !era) era = &t;
+    }
+    // 'e' and 'g' are era codes, which have no equivalent, unless digits
+    // make the section a number ("0 kg").
+    if (era && role == SectionRole::Number && (anyDateTime || !anyPlaceholder))
+        return errorAt(era->position,
+                       era->letter == 'e' ? "unsupported: era year 'e'" : "unsupported: era 'g'");
+    if (role == SectionRole::Text) {
+        plan.kind = SectionKind::Text;
+        error = textItems(body, list);
+    } else if (anyDateTime) {
+        plan.kind = SectionKind::DateTime;
+        error = dateItems(body, list);
+    } else if (isFractionSection(body)) {
+        plan.kind = SectionKind::Fraction;
+        error = fractionItems(body, list);
+    } else {
+        // Engine codes ([Boolean], [Currency], [Repeat:c] ...) keep the library's own way with
+        // signs.
+        const bool engineCode = std::any_of(
+            body.begin(), body.end(), [](const Token &t) { return t.kind == TokenKind::Code; });
+        plan.writesSign = anyPlaceholder || plan.hasValueText || engineCode;
+        error = numberItems(body, list, plan);
+    }
+    if (error) return error;
+
+    std::vector<PlannedItem> items = protectLoneSlash(list.take());
+    if (colour) items.insert(items.begin(), PlannedItem{PlannedKind::Attribute, {}, *colour});
+    const std::size_t slots = slotCount(items);
+    if (slots > kMaxSlots)
+        return errorAt(position, "section too long: " + std::to_string(slots) +
+                                     " characters and codes (at most 256)");
+    plan.items = std::move(items);
+    return std::nullopt;
+}
+
+}  // namespace qtx::notation

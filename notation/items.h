@@ -1,0 +1,68 @@
+/*
+ * One section of a format: its tokens become the items of its body (codes,
+ * literal text, its colour) and its condition, if it has one. The rules of
+ * a section's kind live here: thousands commas and exponents of numbers, the
+ * fraction spellings, month-or-minute and the separators of dates and times,
+ * and what a text section may hold.
+ */
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notation/lexer.h"
+#include "qtxfmt.h"
+
+namespace qtx::notation {
+
+enum class PlannedKind { Text, Code, Attribute };
+
+struct PlannedItem {
+    PlannedKind kind = PlannedKind::Code;
+    std::u16string text;  // Text
+    uint32_t value = 0;   // Code: the code; Attribute: the palette index
+};
+
+struct SectionCondition {
+    Comparison comparison = Comparison::Less;
+    double operand = 0.0;
+};
+
+enum class SectionRole { Number, Text };
+
+// How the library reads the section: digits and literals, a date or time, a fraction, text.
+enum class SectionKind { Number, DateTime, Fraction, Text };
+
+struct SectionPlan {
+    std::size_t position = 0;  // where the section's text starts
+    std::vector<PlannedItem> items;
+    std::optional<SectionCondition> condition;
+    bool hasValueText = false;  // holds '@'
+    SectionKind kind = SectionKind::Number;
+    // The library writes a value's minus sign only beside digit placeholders,
+    // General or '@'; a section without them needs the sign written for it.
+    bool writesSign = false;
+    // What the stored format cannot hold: how many times the value is divided
+    // by 1000 (scaling commas), and whether the exponent has one placeholder,
+    // right after its sign (a one-digit exponent, the short-exponent flag of
+    // FMTFormatNumber).
+    unsigned scale = 0;
+    bool shortExponent = false;
+
+    bool hasBody() const;
+};
+
+// Builds the plan of one section from its tokens (no section breaks among them).
+std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
+                                          SectionRole role, SectionPlan &plan);
+
+// A section only zero reaches (the third of a format without conditions)
+// with integer placeholders alone: its placeholders become the text they
+// show for zero ('0' a zero, '?' a space, '#' nothing), so no digit of the
+// zero is written beside its literals ("-"??_) shows "-" and three spaces).
+void showZeroAsText(SectionPlan &plan);
+
+}  // namespace qtx::notation

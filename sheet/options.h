@@ -1,0 +1,54 @@
+// What a caller sets for reading a workbook: the locale, the date system,
+// the bounds on what a file may make the reader hold or do, the threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qtx::sheet {
+
+// Bounds on what a workbook may make the reader hold or do. A workbook that
+// goes past one is refused with a WorkbookError naming the limit.
+struct Limits {
+    uint64_t maxMemberSize = uint64_t{4} << 30;       // expanded bytes of any one part
+    uint64_t maxTablePartSize = uint64_t{256} << 20;  // workbook, relationships, styles
+    uint32_t maxRatio = 1000;                         // expanded / compressed, parts above 1 MiB
+    uint32_t maxMembers = 100000;                     // ZIP members
+    uint32_t maxSheets = 10000;
+    uint32_t maxSharedStrings = 1u << 24;
+    uint64_t maxSharedStringBytes = uint64_t{512} << 20;
+    uint32_t maxCellText = 1u << 20;           // bytes of one cell's value or string
+    uint64_t maxRowText = uint64_t{64} << 20;  // bytes of the shown text of one row
+    uint32_t maxStyles = 1u << 20;             // cellXfs records
+    uint32_t maxNumberFormats = 1u << 16;      // numFmt records
+    uint32_t maxColumns = 16384;               // column XFD
+    uint32_t maxRows = 1048576;
+};
+
+enum class DateSystem { FromWorkbook, System1900, System1904 };
+
+struct WorkbookOptions {
+    std::string locale = "en-US";  // any BCP 47 tag with CLDR data ("de-CH", "sv-SE")
+    DateSystem dateSystem = DateSystem::FromWorkbook;
+    bool iso = false;                         // dates and times as ISO 8601 text
+    std::optional<int32_t> timezoneQuarters;  // quarter hours east of UTC (process-wide)
+    Limits limits;
+    // Threads that read a sheet's rows (in chunks of this much XML, handed
+    // out in order): 0 for as many as the machine has, up to 8; 1 reads
+    // everything on the caller's thread; at most 64.
+    unsigned threads = 0;
+    std::size_t chunkBytes = std::size_t{1} << 18;
+};
+
+// A format code the notation compiler refuses: its cells are shown as
+// General. Reported once per code, with the first cell that uses it.
+struct FormatNotice {
+    std::string sheet;   // sheet name
+    std::string cell;    // "C4"
+    std::string code;    // "mm:ss.0"
+    std::string reason;  // "fractional seconds"
+};
+
+}  // namespace qtx::sheet
