@@ -1,8 +1,8 @@
 // Values formatted with a compiled code; see formatting.h.
 #include "cli/formatting.h"
 
-#include "qtxch_store.h"
 #include "cli/output.h"
+#include "qtxch_store.h"
 
 namespace qtx::cli {
 

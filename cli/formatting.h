@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "qtxfmt.h"
-#include "qtxut_host.h"
 #include "cli/session.h"
 #include "notation/notation.h"
+#include "qtxfmt.h"
+#include "qtxut_host.h"
 
 namespace qtx::cli {
 

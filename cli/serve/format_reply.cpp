@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "qtxch_store.h"
 #include "cli/args.h"
 #include "cli/formatting.h"
 #include "cli/output.h"
 #include "cli/serve/replies.h"
 #include "cli/session.h"
 #include "notation/notation.h"
+#include "qtxch_store.h"
 
 namespace qtx::cli::serve {
 

@@ -137,7 +137,9 @@ bool isLoopbackHost(const std::string &host) {
 
 Site::Site(SiteLimits limits) : limits_(limits), server_(std::make_unique<httplib::Server>()) {
     server_->set_default_headers(kSafetyHeaders);
-    server_->set_payload_max_length(limits_.maxUploadBytes);
+    // Bodies of other requests (the API's GETs take none) stay within the
+    // bound too; an upload is read through its own bounded receiver.
+    server_->set_payload_max_length(2 * limits_.maxUploadBytes);
     server_->set_read_timeout(limits_.readTimeoutSeconds, 0);
     server_->set_write_timeout(limits_.readTimeoutSeconds, 0);
     addRoutes();
@@ -188,6 +190,7 @@ void Site::addRoutes() {
         // Requests from a browser always name the host; one that names
         // another than this loopback server came through a foreign name.
         if (req.has_header("Host") && !hostAllowed(req.get_header_value("Host"))) {
+            res.set_header("Connection", "close");
             sendError(res, 403,
                       "this server answers only requests for " + address() +
                           " (it listens on a loopback address)");
@@ -249,7 +252,7 @@ void Site::addRoutes() {
         query.maxRows = limits_.maxSheetRows;
         query.maxTextBytes = limits_.maxSheetTextBytes;
         if (req.has_param("locale")) query.locale = req.get_param_value("locale");
-        // Refused before the body is read, so the connection is not kept.
+        // Refused before the body is read; the client is asked to close.
         const auto refuse = [&](int status, const std::string &message) {
             res.set_header("Connection", "close");
             sendError(res, status, message);
@@ -261,22 +264,29 @@ void Site::addRoutes() {
         if (length && *length > limits_.maxUploadBytes) return refuse(413, tooLarge);
 
         std::string bytes;
-        bool large = false, late = false;
+        std::size_t passedOver = 0;  // bytes past the bound, read and dropped
+        bool late = false;
         const auto start = std::chrono::steady_clock::now();
         const bool received = read([&](const char *data, std::size_t size) {
             if (std::chrono::steady_clock::now() - start > limits_.uploadDeadline) {
                 late = true;
                 return false;
             }
-            if (size > limits_.maxUploadBytes - bytes.size()) {
-                large = true;
-                return false;
+            // A body without a length that passes the bound is read on (up
+            // to as much again) and dropped, so that the client, still
+            // sending, gets the answer rather than a broken connection.
+            if (passedOver != 0 || size > limits_.maxUploadBytes - bytes.size()) {
+                passedOver += size;
+                bytes.clear();
+                bytes.shrink_to_fit();
+                return passedOver <= limits_.maxUploadBytes;
             }
             bytes.append(data, size);
             return true;
         });
+        const bool large = passedOver != 0;
         if (large) return refuse(413, tooLarge);
-        if (late)
+        if (late && !large)
             return refuse(408, "the workbook did not arrive within " +
                                    std::to_string(limits_.uploadDeadline.count()) + " s");
         if (!received) return refuse(400, "the request body could not be read");
