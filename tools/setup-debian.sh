@@ -15,8 +15,9 @@ set -euo pipefail
 # with a leading '+'.
 declare -A GROUP_PACKAGES=(
     # Build the library, the stand-ins (their locale data comes from ICU),
-    # the command with its workbook reader (ZIP and XML) and the example.
-    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev"
+    # the command with its workbook reader (ZIP and XML), its page server
+    # (cpp-httplib, nlohmann-json) and the example.
+    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev libcpp-httplib-dev nlohmann-json3-dev"
     # The test suites (GoogleTest).
     [tests]="+main libgtest-dev"
     # The benchmarks and their peers ({fmt}, ICU, valgrind's callgrind, the
@@ -30,6 +31,9 @@ declare -A GROUP_PACKAGES=(
     [format]="clang-format"
     # The 32-bit build, its GoogleTest (built from source) and ICU.
     [m32]="+main g++-multilib googletest libicu-dev:i386"
+    # The page of qtxfmt serve in a real browser: headless Chromium driven by
+    # Selenium under pytest.
+    [web]="+main chromium chromium-driver python3-selenium python3-pytest"
     # The workbook reader (ZIP and XML).
     [sheet]="+main libzip-dev libexpat1-dev"
     # Locale data.

@@ -14,6 +14,7 @@
   const codeError = byId("code-error");
   const outputRows = byId("output-rows");
   const sheetStatus = byId("sheet-status");
+  const sheetNotices = byId("sheet-notices");
   const sheetTabs = byId("sheet-tabs");
   const sheets = byId("sheets");
 
@@ -143,7 +144,9 @@
     const head = element("tr");
     head.append(element("th", "corner"));
     for (let c = 0; c < width; ++c) head.append(element("th", "column", columnName(c)));
-    table.append(element("thead")).append(head);
+    const thead = element("thead");
+    thead.append(head);
+    table.append(thead);
     const body = element("tbody");
     sheet.rows.forEach((cells, r) => {
       const row = element("tr");
@@ -177,7 +180,6 @@
       sheetTabs.append(tab);
       const part = element("section", "sheet");
       part.dataset.sheet = sheet.name;
-      part.append(element("h3", "", sheet.name));
       if (sheet.truncated)
         part.append(element("p", "note", "Only the first " + sheet.rows.length + " rows are shown."));
       const scroll = element("div", "scroll");
@@ -187,14 +189,15 @@
     });
     if (body.sheets.length) showSheet(0);
     const count = body.sheets.length;
-    sheetStatus.textContent = name + ": " + count + (count === 1 ? " sheet" : " sheets") +
-      (body.notices.length ? "; " + body.notices.join("; ") : "");
+    sheetStatus.textContent = name + ": " + count + (count === 1 ? " sheet" : " sheets");
     sheetStatus.classList.remove("error");
+    sheetNotices.replaceChildren(...body.notices.map((notice) => element("li", "", notice)));
   }
 
   function sheetProblem(message) {
     sheetStatus.textContent = message;
     sheetStatus.classList.add("error");
+    sheetNotices.replaceChildren();
     sheetTabs.replaceChildren();
     sheets.replaceChildren();
   }
@@ -219,8 +222,8 @@
       const body = await getJson(response);
       if (!response.ok) sheetProblem(file.name + ": " + (body.error || "request failed"));
       else showWorkbook(file.name, body);
-    } catch (failure) {
-      sheetProblem(file.name + ": the server did not answer: " + failure.message);
+    } catch (failure) { // no answer, or one the page cannot show
+      sheetProblem(file.name + ": " + failure.message);
     }
   }
 
