@@ -53,6 +53,15 @@ struct World {
 
     // Compiles format-code text into the store; aborts on a bad code.
     uint32_t compile(const char *code) const;
+
+    // Stores a run built item by item through the C interface, as an engine
+    // that writes its own items does: `spelling` holds one item per
+    // character, '0' '#' '?' the digit placeholders, '.' the point, ','
+    // the thousands code, '/' the fraction code of two digits, 'y' 'm' 'd'
+    // 'h' 'n' 's' the two-digit date and time fields (four for the year),
+    // ':' the time separator; any other character is a one-character text
+    // item.
+    uint32_t build(const char *spelling) const;
 };
 
 World &world();

@@ -129,6 +129,15 @@ void addOwnCases(std::vector<Case> &cases) {
     }
     cases.push_back(
         numberCase("yyyy-mm-dd hh:mm:ss", w.compile("yyyy-mm-dd hh:mm:ss"), dateInputs()));
+    // The goal cases with their formats built item by item through the C
+    // interface (no section or condition items), as an engine that writes
+    // its own items stores them: the goals are judged on these.
+    const NumberInputSet full = numberInputSets().back();
+    cases.push_back(
+        withInputs(numberCase("#,##0.00 items", w.build("#,##0.00"), *full.values), full));
+    cases.push_back(withInputs(numberCase("0.00 items", w.build("0.00"), *full.values), full));
+    cases.push_back(withInputs(numberCase("# ?\?/?\? items", w.build("# /"), *full.values), full));
+    cases.push_back(numberCase("yyyy-mm-dd hh:mm:ss items", w.build("y-m-d h:n:s"), dateInputs()));
     cases.push_back(numberCase("compile 20 items, uncached", twenty, numberInputs(), false));
     cases.push_back(dateTimeCase(
         "FMTFormatDateTime date and time", FMTDISP_DATETIME,

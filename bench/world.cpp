@@ -1,6 +1,7 @@
 // The shared world of the benchmark cases.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "cases.h"
 #include "notation/notation.h"
@@ -28,6 +29,64 @@ uint32_t World::compile(const char *code) const {
         std::abort();
     }
     return result.format.formatId;
+}
+
+namespace {
+
+FMTItem codeItem(uint32_t code) { return FMTItem{FMTITEM_CODE, code, 0, 0}; }
+
+}  // namespace
+
+uint32_t World::build(const char *spelling) const {
+    std::vector<FMTItem> items;
+    for (const char *c = spelling; *c != 0; ++c) {
+        switch (*c) {
+            case '0':
+                items.push_back(codeItem(FC_DIGIT_ZERO));
+                break;
+            case '#':
+                items.push_back(codeItem(FC_DIGIT_OPTIONAL));
+                break;
+            case '?':
+                items.push_back(codeItem(FC_DIGIT_SPACE));
+                break;
+            case '.':
+                items.push_back(codeItem(FC_DECIMAL_POINT));
+                break;
+            case ',':
+                items.push_back(codeItem(FC_THOUSANDS));
+                break;
+            case '/':
+                items.push_back(codeItem(FC_FRACTION_2DIGITS));
+                break;
+            case 'y':
+                items.push_back(codeItem(FC_YEAR_4));
+                break;
+            case 'm':
+                items.push_back(codeItem(FC_MONTH_2));
+                break;
+            case 'd':
+                items.push_back(codeItem(FC_DAY_2));
+                break;
+            case 'h':
+                items.push_back(codeItem(FC_HOUR_2));
+                break;
+            case 'n':
+                items.push_back(codeItem(FC_MINUTE_2));
+                break;
+            case 's':
+                items.push_back(codeItem(FC_SECOND_2));
+                break;
+            case ':':
+                items.push_back(codeItem(FC_TIME_SEPARATOR));
+                break;
+            default: {
+                const FMTWCHAR ch = static_cast<uint8_t>(*c);
+                items.push_back(FMTItem{FMTITEM_TEXT, CHStoreAddText(store, &ch, 1), 1, 0});
+            }
+        }
+    }
+    return CHStoreAddRun(store, items.data(), static_cast<uint32_t>(items.size()));
 }
 
 World &world() {

@@ -24,6 +24,7 @@ constexpr const char *kHelp =
     "\n"
     "options:\n"
     "%s"
+    "%s"
     "  --attribute         print the colour of the format's section after a tab (- for none)\n"
     "  --color WHEN        auto (default: on a terminal), always, never: show [Red] and friends as "
     "colour\n"
@@ -94,14 +95,14 @@ bool parseColour(const Arguments &args, Colour &colour) {
     return true;
 }
 
-void printHelp() { std::printf(kHelp, kSessionHelp); }
+void printHelp() { std::printf(kHelp, kSessionHelp, kRulesHelp); }
 
 }  // namespace
 
 int runNumber(const Args &argv) {
     Arguments args;
     if (const auto status = startCommand(
-            "number", argv, {QTX_CLI_SESSION_OPTIONS, {"attribute", false}, {"color", true}},
+            "number", argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
             printHelp, args))
         return *status;
     std::string error;
@@ -120,8 +121,13 @@ int runNumber(const Args &argv) {
         reportError("number", error);
         return kExitBadInput;
     }
+    notation::NotationOptions rules;
+    if (!parseRules(args, rules, error)) {
+        reportError("number", error);
+        return kExitBadInput;
+    }
     const std::string &format = args.positionals().front();
-    const auto compiled = notation::compileNotation(command.store, format);
+    const auto compiled = notation::compileNotation(command.store, format, rules);
     if (!compiled.ok) {
         reportError("number",
                     "bad format code " + inQuotes(format) + ": " + compiled.error.describe());

@@ -21,6 +21,23 @@ const char *const kSessionHelp =
     "  --iso               dates and times as ISO 8601 text\n";
 // clang-format on
 
+const char *const kRulesHelp =
+    "  --rules RULES       display (default: the text spreadsheets show) or library (the\n"
+    "                      library's stored-format rules; README lists where they differ)\n";
+
+bool parseRules(const Arguments &args, notation::NotationOptions &options, std::string &error) {
+    options.rules = notation::Rules::Display;
+    const auto name = args.value("rules");
+    if (!name) return true;
+    const auto rules = notation::rulesNamed(*name);
+    if (!rules) {
+        error = "unknown rules " + inQuotes(*name) + " (display, library)";
+        return false;
+    }
+    options.rules = *rules;
+    return true;
+}
+
 Session::Session() : options_(DAOptionsCreate()) {}
 
 Session::~Session() { DAOptionsDestroy(options_); }

@@ -17,6 +17,7 @@
 #include "cli/output.h"
 #include "cli/parse.h"
 #include "qtxda_options.h"
+#include "notation/notation.h"
 
 namespace qtx::cli {
 
@@ -25,6 +26,14 @@ namespace qtx::cli {
     {"locale", true}, {"date-system", true}, {"tz", true}, { "iso", false }
 
 extern const char *const kSessionHelp;
+
+// --rules RULES: display (the default: what spreadsheets show) or library.
+#define QTX_CLI_RULES_OPTION \
+    { "rules", true }
+extern const char *const kRulesHelp;
+
+// The --rules option into options.rules; false with a message for a bad name.
+bool parseRules(const Arguments &args, notation::NotationOptions &options, std::string &error);
 
 struct DateSystem {
     uint32_t base = 2415020;  // 1900: serial 1 is 1 January 1900, with the spreadsheet leap day

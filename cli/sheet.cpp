@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/parse.h"
+#include "cli/session.h"
 #include "sheet/delimited.h"
 #include "sheet/workbook.h"
 
@@ -22,7 +23,8 @@ namespace {
 constexpr const char *kHelp =
     "usage: qtxfmt sheet [options] FILE\n"
     "\n"
-    "Writes the cells of a workbook (.xlsx, .xlsm) as they are shown: every\n"
+    "Writes the cells of a workbook (.xlsx, .xlsm, .xls, .ods, .fods: the kind is\n"
+    "told by the file's first bytes, not its name) as they are shown: every\n"
     "number through the workbook's own number format, every row from the first\n"
     "to the last used one, empty cells as empty fields. FILE - reads the\n"
     "workbook from standard input.\n"
@@ -40,6 +42,11 @@ constexpr const char *kHelp =
     "  --date-system SYS   1900 or 1904 (default: the workbook's own)\n"
     "  --tz +HH:MM         time zone that dates and times are shown in\n"
     "  --iso               dates and times as ISO 8601 text\n"
+    "  --rules RULES       display (default: the text spreadsheets show) or library (the\n"
+    "                      library's stored-format rules; README lists where they differ)\n"
+    "  --general WIDTH     full (default: General numbers with up to 15 significant digits,\n"
+    "                      as spreadsheets write CSV) or short (at most 11 characters, as a\n"
+    "                      cell shows them); display rules only\n"
     "  --threads N         threads that read the rows (default 0: as many as there are cores,\n"
     "                      up to 8; 1 reads on one thread)\n"
     "\n"
@@ -112,6 +119,19 @@ bool parseOptions(const Arguments &args, sheet::WorkbookOptions &book, SheetOpti
         book.timezoneQuarters = quarters;
     }
     book.iso = args.has("iso");
+    notation::NotationOptions rules;
+    if (!parseRules(args, rules, error)) return false;
+    book.libraryRules = rules.rules == notation::Rules::Library;
+    if (const auto width = args.value("general")) {
+        if (*width == "full")
+            book.shortGeneral = false;
+        else if (*width == "short")
+            book.shortGeneral = true;
+        else {
+            error = "unknown --general '" + *width + "' (full, short)";
+            return false;
+        }
+    }
     if (args.has("tsv") && args.has("json")) {
         error = "--tsv and --json exclude each other";
         return false;
@@ -217,7 +237,9 @@ int runSheet(const Args &argv) {
                                           {"tsv", false},
                                           {"json", false},
                                           {"strict", false},
-                                          {"threads", true}},
+                                          {"threads", true},
+                                          {"rules", true},
+                                          {"general", true}},
                                          printHelp, args))
         return *status;
     sheet::WorkbookOptions bookOptions;

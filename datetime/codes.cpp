@@ -74,6 +74,29 @@ void putMonthName(uint32_t firstId, const DateTimeFields &f, TextWriter &out) {
     if (isMonth(f.month)) out.putWord(firstId + static_cast<uint32_t>(f.month), kNameChars);
 }
 
+// A/P and a/p: the one letter of the half of the day, whatever the locale.
+void putAmPmLetter(const DateTimeFields &f, bool lower, TextWriter &out) {
+    const bool pm = f.hour % 24 >= 12;
+    out.put(static_cast<FMTWCHAR>(pm ? (lower ? 'p' : 'P') : (lower ? 'a' : 'A')));
+}
+
+constexpr int32_t kPowersOfTen[] = {1, 10, 100, 1000};
+
+// The codes of the notation compiler beyond the stored ones: whole elapsed
+// seconds, and the digits of the seconds' fraction one by one.
+void writeNotationCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
+    f.timeShown = true;
+    if (code == FCX_ELAPSED_SECONDS) {
+        const int64_t seconds = int64_t{f.hour} * 3600 + int64_t{f.minute} * 60 + f.second;
+        putNumber(out, seconds, in.modifier == FCX_TWO_DIGITS ? 2 : 1);
+        return;
+    }
+    const uint32_t k = f.fractionDigitsWritten++;
+    int32_t digit = 0;
+    if (k < f.secondDigits) digit = f.secondFraction / kPowersOfTen[f.secondDigits - 1 - k] % 10;
+    out.put(static_cast<FMTWCHAR>('0' + digit));
+}
+
 // Only the first character of the month's full name.
 void putMonthInitial(const DateTimeFields &f, TextWriter &out) {
     if (!isMonth(f.month) || out.full()) return;
@@ -311,10 +334,13 @@ void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWrite
             putNumber(out, f.minute, 1);
             break;
         case FC_SECOND_2:
-            putNumber(out, f.second, 2);
+            putNumber(out, f.second, in.modifier == FCX_UNPADDED ? 1 : 2);
             break;
         case FC_AMPM:
-            putAmPm(f, in, out);
+            if (in.modifier == FCX_LETTER_UPPER || in.modifier == FCX_LETTER_LOWER)
+                putAmPmLetter(f, in.modifier == FCX_LETTER_LOWER, out);
+            else
+                putAmPm(f, in, out);
             break;
         case FC_DATE_SEPARATOR:
             putByte(out, in.locale.dateSeparator);
@@ -329,7 +355,11 @@ void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWrite
             putShortDate(f, in.locale, out);
             break;
         case FC_ELAPSED_MINUTES:
-            putNumber(out, int64_t{f.hour} * 60 + f.minute, 1);
+            putNumber(out, int64_t{f.hour} * 60 + f.minute, in.modifier == FCX_TWO_DIGITS ? 2 : 1);
+            break;
+        case FCX_ELAPSED_SECONDS:
+        case FCX_SECOND_DIGIT:
+            if (in.notationCodes) writeNotationCode(code, f, in, out);
             break;
         default:
             break;  // the codes without output (format/code_table.h)
@@ -466,8 +496,12 @@ void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
             return;
         }
     }
+    CodeInputs withModifier = in;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t slot = record.slots[i];
+        withModifier.modifier = 0;
+        if (in.notationCodes && i > 0 && format::isCodeSlot(record.slots[i - 1]))
+            withModifier.modifier = format::codeOf(record.slots[i - 1]);
         if (!format::isCodeSlot(slot)) {
             out.put(static_cast<FMTWCHAR>(slot & 0xFFFFu));
             continue;
@@ -479,7 +513,10 @@ void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
         }
         const uint32_t index = code - kFirstDateTimeCode;  // codes below wrap to large
         if (index < kDateTimeCodes) {
-            if (PartWriter writer = kPartWriters.writers[index]) writer(code, f, in, out);
+            PartWriter writer = kPartWriters.writers[index];
+            // A code after a modifier takes the general writer, which reads it.
+            if (writer != nullptr && withModifier.modifier != 0) writer = writeAnyPart;
+            if (writer != nullptr) writer(code, f, withModifier, out);
         }
     }
 }

@@ -24,6 +24,10 @@ struct CodeInputs {
     const FMTLocaleInfo &locale;
     uint32_t formatFlags;    // the compiled CF_* flags
     uint32_t *userValueOut;  // may be null
+    // The notation compiler's own codes (FCX_*) write; and the modifier code
+    // right before the code being written (0 for none), which they read.
+    bool notationCodes = false;
+    uint32_t modifier = 0;
 };
 
 // Writes code `code` (0x120..0x13d; a code without output in format/code_table.h

@@ -2,7 +2,9 @@
 // leap-day adjustment, calendar and clock fields, elapsed counts, zone step.
 #include "datetime/fields.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "datetime/calendar.h"
 #include "datetime/iso.h"
@@ -65,14 +67,90 @@ bool deriveDate(int32_t j, uint32_t dateFlags, DateTimeFields &f) {
     return true;
 }
 
+// The time (the time of day, or an elapsed length of `days`) rounded to the
+// seconds' fraction the format shows: 0.5 + 0.04 seconds under ss.0 is
+// 00:00:00.5, not the whole second the rest of the fields round to. A
+// negative or too long length keeps the whole-second fields.
+void splitWithFraction(double days, bool elapsed, const FieldRules &rules, DateTimeFields &f) {
+    static constexpr int64_t kScale[] = {1, 10, 100, 1000};
+    const int64_t scale = kScale[rules.secondDigits < 3 ? rules.secondDigits : 3];
+    const double units = std::round(days * double{kSecondsPerDay} * static_cast<double>(scale));
+    if (!(units >= 0.0) || units > 9.0e15) return;
+    auto count = static_cast<int64_t>(units);
+    if (!elapsed) count %= int64_t{kSecondsPerDay} * scale;
+    const int64_t seconds = count / scale;
+    f.secondFraction = static_cast<int32_t>(count % scale);
+    f.secondDigits = rules.secondDigits;
+    if (seconds / 3600 > INT32_MAX) return;
+    f.hour = static_cast<int32_t>(seconds / 3600);
+    f.minute = static_cast<int32_t>(seconds % 3600 / 60);
+    f.second = static_cast<int32_t>(seconds % 60);
+}
+
+// The two days of the 1900 date system that the calendar lacks.
+enum class SpreadsheetDay { Calendar, DayZero, LeapDay };
+
+constexpr double kDayZero1900 = kLastOfFebruary1900 - 59;  // serial 0: 31 December 1899
+constexpr int32_t kLastYear = 9999;
+
+SpreadsheetDay spreadsheetDayOf(double day) {
+    if (day == kDayZero1900) return SpreadsheetDay::DayZero;
+    if (day == kLastOfFebruary1900 + 1.0) return SpreadsheetDay::LeapDay;
+    return SpreadsheetDay::Calendar;
+}
+
+// 0 January 1900 keeps the weekday the system gives 31 December 1899 (a
+// Saturday); 29 February 1900 falls between Tuesday 28 February and
+// Thursday 1 March.
+void showSpreadsheetDay(SpreadsheetDay day, int32_t j, DateTimeFields &f) {
+    f.year = 1900;
+    if (day == SpreadsheetDay::DayZero) {
+        f.month = 1;
+        f.day = 0;
+        return;
+    }
+    f.month = 2;
+    f.day = 29;
+    f.weekday = weekdayOf(int64_t{j});
+}
+
+// The common call on the shortcuts: a date with its clock time whose v
+// lies from 0 to below 2^31 - 1. The steps of deriveFields below on whole
+// days and seconds: v's whole part and time of day (a time that rounds to
+// midnight moves to the next day at 0 seconds, as v becomes a whole number
+// there), the 1900 leap-day step on the days, the calendar date, the clock.
+FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, EarlyDays early, DateTimeFields &f) {
+    auto days = static_cast<uint32_t>(v);
+    uint32_t seconds = secondsOfDayInRange(v);
+    if (seconds == kSecondsPerDay) {
+        ++days;
+        seconds = 0;
+    }
+    const SpreadsheetDay shown = early == EarlyDays::Spreadsheet && (dateFlags & 1u) != 0
+                                     ? spreadsheetDayOf(static_cast<double>(days))
+                                     : SpreadsheetDay::Calendar;
+    if ((dateFlags & 1u) != 0 && days > kLastOfFebruary1900) --days;
+    if (!deriveDate(static_cast<int32_t>(days), dateFlags, f)) return FieldsOutcome::kInvalidDate;
+    if (early == EarlyDays::Spreadsheet && f.year > kLastYear) return FieldsOutcome::kPastCalendar;
+    if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, static_cast<int32_t>(days), f);
+    splitCount(seconds, f);
+    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
+    return FieldsOutcome::kReady;
+}
+
 }  // namespace
 
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
-                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce) {
+                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce,
+                           FieldRules rules) {
+    const EarlyDays early = rules.early;
     f = DateTimeFields{};
     const bool hasDate = (formatFlags & CF_DATE) != 0;
     const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
     double v = value + static_cast<double>(dateBase);
+    if (hasDate && !elapsed && secondsOnce && v >= 0.0 && v < 2147483647.0 &&
+        rules.secondDigits == 0)
+        return deriveDateAndClock(v, dateFlags, early, f);
     if (!hasDate) {
         double whole = 0.0;
         v = std::modf(v, &whole);
@@ -92,6 +170,10 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
             v = carryRoundedMidnight(v);
         }
     }
+    const SpreadsheetDay shown =
+        early == EarlyDays::Spreadsheet && hasDate && !elapsed && (dateFlags & 1u) != 0
+            ? spreadsheetDayOf(std::trunc(v))
+            : SpreadsheetDay::Calendar;
     // The step back is exact (v is below 2^53), so the time of day stays.
     if ((dateFlags & 1u) != 0 && std::trunc(v) > kLastOfFebruary1900) v -= 1.0;
 
@@ -101,11 +183,16 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
     if (derivable) {
         int32_t j = static_cast<int32_t>(whole);
         if (hasDate && !deriveDate(j, dateFlags, f)) return FieldsOutcome::kInvalidDate;
+        if (hasDate && early == EarlyDays::Spreadsheet && f.year > kLastYear)
+            return FieldsOutcome::kPastCalendar;
+        if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, j, f);
         if (elapsed) {
             splitCount(elapsedSeconds(value, v), f);
         } else {
             splitCount((known != kUnknownSeconds ? known : secondsOfDay(v)) % kSecondsPerDay, f);
         }
+        if (rules.secondDigits > 0)
+            splitWithFraction(elapsed ? value : v - whole, elapsed, rules, f);
     }
     if (!elapsed) FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
     return FieldsOutcome::kReady;
@@ -113,6 +200,10 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
 
 void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out) {
     out.truncate(0);
+    if (outcome == FieldsOutcome::kPastCalendar) {
+        out.putAscii("######");  // as a negative date shows
+        return;
+    }
     out.putWord(FMTWORD_INVALID_DATE, invalidDateWordRoom(outcome) - 1);
 }
 

@@ -19,14 +19,35 @@ struct DateTimeFields {
     int32_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED
     int32_t minute = 0;
     int32_t second = 0;
+    // The seconds' fraction in units of 10^-secondDigits seconds (when the
+    // format shows one), and how many of its digits were written so far.
+    int32_t secondFraction = 0;
+    uint32_t secondDigits = 0;
+    uint32_t fractionDigitsWritten = 0;
     bool dateShown = false;  // a code wrote a date part
     bool timeShown = false;  // a code wrote a time part
 };
 
+// The 1900 date system's days before 1 March 1900 and after 9999. Library:
+// serial 0 is 31 December 1899 and serial 60, the 29 February 1900 the
+// system counts, shows as 28 February. Spreadsheet (the display rules):
+// serial 0 is 0 January 1900, serial 60 is 29 February 1900 (a Wednesday),
+// and a date past 31 December 9999 is no date, shown as ######.
+enum class EarlyDays { Library, Spreadsheet };
+
+// What the front ends' rules change in the fields: the early days, and the
+// digits of the seconds' fraction the format shows (0 to 3; with any, the
+// time is rounded to that fraction, not to whole seconds).
+struct FieldRules {
+    EarlyDays early = EarlyDays::Library;
+    uint32_t secondDigits = 0;
+};
+
 enum class FieldsOutcome {
-    kReady,        // the fields are set
-    kOutOfRange,   // the value lies beyond +-4026531840: the invalid-date word (255 room)
-    kInvalidDate,  // the day number is no date: the invalid-date word (79 room)
+    kReady,         // the fields are set
+    kOutOfRange,    // the value lies beyond +-4026531840: the invalid-date word (255 room)
+    kInvalidDate,   // the day number is no date: the invalid-date word (79 room)
+    kPastCalendar,  // EarlyDays::Spreadsheet: a date after 9999, shown as ######
 };
 
 // Room (terminator included) the invalid-date word is fetched with for an outcome.
@@ -46,7 +67,8 @@ constexpr uint32_t invalidDateWordRoom(FieldsOutcome outcome) {
 // With `secondsOnce` the time of day of a date is converted once, not again
 // after the 1900 leap-day step (which moves v by exactly one day).
 FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
-                           uint32_t formatFlags, DateTimeFields &fields, bool secondsOnce = true);
+                           uint32_t formatFlags, DateTimeFields &fields, bool secondsOnce = true,
+                           FieldRules rules = {});
 
 // For an outcome other than kReady: the invalid-date word as the whole text.
 void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out);

@@ -81,7 +81,9 @@ constexpr CodeInfo kCodeTable[] = {
     {FC_MINUTE_2,              CF_DATETIME,                        CodeMark::kTime, false, true},
     {FC_MINUTE,                CF_DATETIME,                        CodeMark::kTime, false, true},
     {FC_SECOND_2,              CF_DATETIME,                        CodeMark::kTime, false, true},
-    {0x12E,                    0,                                  CodeMark::kNone, false, false},
+    // The notation compiler's own codes (FCX_*) write only under the bits
+    // that allow them, and set their marks there themselves.
+    {FCX_ELAPSED_SECONDS,      0,                                  CodeMark::kNone, false, true},
     {FC_AMPM,                  CF_DATETIME,                        CodeMark::kTime, false, true},
     // The date separator alone makes no date: it sets no CF_DATE.
     {FC_DATE_SEPARATOR,        CF_DATETIME,                        CodeMark::kDate, false, true},
@@ -90,12 +92,12 @@ constexpr CodeInfo kCodeTable[] = {
     {FC_DAY_NAME,              CF_DATE | CF_DATETIME,              CodeMark::kDate, false, true},
     {FC_LONG_DATE,             CF_DATE | CF_DATETIME,              CodeMark::kDate, false, true},
     {FC_SHORT_DATE,            CF_DATE | CF_DATETIME,              CodeMark::kDate, false, true},
-    {0x136,                    0,                                  CodeMark::kNone, false, false},
-    {0x137,                    0,                                  CodeMark::kNone, false, false},
-    {0x138,                    0,                                  CodeMark::kNone, false, false},
-    {0x139,                    0,                                  CodeMark::kNone, false, false},
+    {FCX_UNPADDED,             0,                                  CodeMark::kNone, false, true},
+    {FCX_TWO_DIGITS,           0,                                  CodeMark::kNone, false, true},
+    {FCX_LETTER_UPPER,         0,                                  CodeMark::kNone, false, true},
+    {FCX_LETTER_LOWER,         0,                                  CodeMark::kNone, false, true},
     {FC_MONTH_INITIAL,         CF_DATE | CF_DATETIME,              CodeMark::kDate, false, true},
-    {0x13B,                    0,                                  CodeMark::kNone, false, false},
+    {FCX_SECOND_DIGIT,         0,                                  CodeMark::kNone, false, true},
     // FC_ELAPSED turns the hour code after it into an elapsed count.
     {FC_ELAPSED,               CF_ELAPSED | CF_DATE | CF_DATETIME, CodeMark::kNone, false, false},
     {FC_ELAPSED_MINUTES,       CF_ELAPSED | CF_DATE | CF_DATETIME, CodeMark::kTime, false, true},
@@ -134,6 +136,14 @@ constexpr CodeMark markOfCode(uint32_t code) {
 constexpr bool codeReadsDigits(uint32_t code) {
     const CodeInfo *info = codeInfo(code);
     return info != nullptr ? info->readsDigits : code < kCodeTableFirst;
+}
+
+// The notation compiler's own codes (FCX_*): their handlers write only when
+// the call's numberFlags allow them (FMTNUM_NOTATION_CODES or
+// FMTNUM_DISPLAY_RULES); for any other call they are unassigned codes.
+constexpr bool isNotationCode(uint32_t code) {
+    return code == FCX_ELAPSED_SECONDS || code == FCX_UNPADDED || code == FCX_TWO_DIGITS ||
+           code == FCX_LETTER_UPPER || code == FCX_LETTER_LOWER || code == FCX_SECOND_DIGIT;
 }
 
 // Whether `code` has a handler in the output pass.

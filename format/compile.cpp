@@ -33,6 +33,7 @@ struct Compiler {
         record.fractionCode = 0;
         record.numberShape = 0;
         record.noDigitSlots = 0;
+        record.secondDigits = 0;
     }
 
     // The code's compile-time effect (its flags from format/code_table.h); `slot`
@@ -52,6 +53,8 @@ struct Compiler {
             exponentSeen = true;
         } else if (code >= FC_FRACTION_1DIGIT && code <= FC_FRACTION_HUNDREDTHS) {
             record.fractionCode = code;
+        } else if (code == FCX_SECOND_DIGIT && record.secondDigits < kMaxSecondDigits) {
+            ++record.secondDigits;
         }
     }
 
@@ -144,6 +147,18 @@ void copyCachedRecord(FMTCompiledFormat &working, const unsigned char *block) {
     working.slotCount = slotCount;
 }
 
+// Evaluates the `count` conditions kept at `at` in a cached block for this
+// call's value (out of line: most formats keep none).
+__attribute__((noinline)) bool keptConditionsRedirect(const CompileRequest &request,
+                                                      const unsigned char *block, std::size_t at,
+                                                      uint32_t count, Redirect &redirect) {
+    KeptConditions kept;
+    kept.count = count < kMaxKeptConditions ? count : kMaxKeptConditions;
+    kept.overflow = 0;
+    std::memcpy(kept.list, block + at + 2 * sizeof(uint32_t), kept.count * sizeof(KeptCondition));
+    return evaluateKeptConditions(request.chunks, kept, request.value, &redirect);
+}
+
 // Evaluates the conditions kept in a cached block for this call's value.
 bool cachedConditionsRedirect(const CompileRequest &request, const unsigned char *block,
                               Redirect &redirect) {
@@ -152,12 +167,7 @@ bool cachedConditionsRedirect(const CompileRequest &request, const unsigned char
     const std::size_t at = cachedLayout(slotCount, 0).conditions;
     uint32_t count = 0;
     std::memcpy(&count, block + at, sizeof count);
-    if (count == 0) return false;
-    KeptConditions kept;
-    kept.count = count < kMaxKeptConditions ? count : kMaxKeptConditions;
-    kept.overflow = 0;
-    std::memcpy(kept.list, block + at + 2 * sizeof(uint32_t), kept.count * sizeof(KeptCondition));
-    return evaluateKeptConditions(request.chunks, kept, request.value, &redirect);
+    return count != 0 && keptConditionsRedirect(request, block, at, count, redirect);
 }
 
 }  // namespace
@@ -225,22 +235,18 @@ bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redire
 }
 
 void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
-    std::memcpy(&to, &from, kCompiledHeaderSize);
-    if (to.slotCount > kSlotCapacity) to.slotCount = kSlotCapacity;
-    std::memcpy(to.slots, from.slots, to.slotCount * sizeof to.slots[0]);
+    // The header and the used slots are one run: one copy.
+    const uint32_t slotCount = from.slotCount < kSlotCapacity ? from.slotCount : kSlotCapacity;
+    std::memcpy(&to, &from, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
+    to.slotCount = slotCount;
 }
 
-Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
-                              Redirect &redirect) {
-    working.cacheBlock = nullptr;
-    if (request.cache == nullptr)
-        return compileRun(request, working, redirect) ? Obtained::Compiled : Obtained::Redirected;
-    if (const void *held = UTCacheRetrieve(request.formatId, request.cache)) {
-        const auto *block = static_cast<const unsigned char *>(held);
-        if (cachedConditionsRedirect(request, block, redirect)) return Obtained::Redirected;
-        copyCachedRecord(working, block);
-        return Obtained::Compiled;
-    }
+namespace {
+
+// A format the cache does not hold: compiled into `working`, then handed to
+// the cache. Kept out of line, so that a hit saves no registers for it.
+__attribute__((noinline)) Obtained compileForCache(const CompileRequest &request,
+                                                   FMTCompiledFormat &working, Redirect &redirect) {
     KeptConditions kept;
     kept.count = 0;
     kept.overflow = 0;
@@ -252,6 +258,26 @@ Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &
         working.cacheBlock = block;
         UTCacheAdd(block, request.formatId, request.cache);
     }
+    return Obtained::Compiled;
+}
+
+}  // namespace
+
+Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
+                              Redirect &redirect, const FMTCompiledFormat *&record) {
+    record = &working;
+    working.cacheBlock = nullptr;
+    if (request.cache == nullptr)
+        return compileRun(request, working, redirect) ? Obtained::Compiled : Obtained::Redirected;
+    const void *held = UTCacheRetrieve(request.formatId, request.cache);
+    if (held == nullptr) return compileForCache(request, working, redirect);
+    const auto *block = static_cast<const unsigned char *>(held);
+    if (cachedConditionsRedirect(request, block, redirect)) return Obtained::Redirected;
+    const auto *cached = static_cast<const FMTCompiledFormat *>(held);
+    if (cached->slotCount <= kSlotCapacity)
+        record = cached;  // read in place: header and used slots only
+    else
+        copyCachedRecord(working, block);
     return Obtained::Compiled;
 }
 

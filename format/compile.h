@@ -21,16 +21,18 @@ struct CompileRequest {
 };
 
 enum class Obtained {
-    Compiled,    // `working` holds the compiled format
+    Compiled,    // `record` names the compiled format
     Redirected,  // a condition selected another format; nothing was cached
 };
 
-// Fills `working` (cleared by the caller) with the compiled format of
-// request.formatId: a copy of the cached record, or a fresh compilation that
-// is then handed to the cache in a block sized to it (not cached when no
-// such block can be allocated). The format id FMT_NO_ITEM is the driver's.
+// Sets `record` to the compiled format of request.formatId: the cached
+// record itself, read in place (its header and used slots; the call never
+// writes it and copies it into a record of its own where it must change
+// it), or `working` (cleared by the caller), filled by a fresh compilation
+// that is then handed to the cache in a block sized to it (not cached when
+// no such block can be allocated). The format id FMT_NO_ITEM is the driver's.
 Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
-                              Redirect &redirect);
+                              Redirect &redirect, const FMTCompiledFormat *&record);
 
 // Compiles the run starting at request.formatId into `record`. Returns false
 // when a condition redirected (then `redirect` is set). The conditions the

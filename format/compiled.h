@@ -27,8 +27,15 @@ struct FMTCompiledFormat {
     // code or a point. Set once when the format is compiled; 0 (the digit
     // string is read) in a record built any other way.
     uint32_t noDigitSlots;
+    // Digits of the seconds' fraction the format shows (its FCX_SECOND_DIGIT
+    // codes, at most 3), for the date and time fields; 0 in a record built
+    // any other way.
+    uint32_t secondDigits;
     uint32_t slots[kSlotCapacity];
 };
+
+// The finest fraction of a second a format shows: milliseconds.
+constexpr uint32_t kMaxSecondDigits = 3;
 
 // Bytes before the slot table; a copy moves these plus the used slots.
 constexpr std::size_t kCompiledHeaderSize = offsetof(FMTCompiledFormat, slots);

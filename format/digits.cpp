@@ -12,8 +12,12 @@
 #include "format/digits.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "format/writer.h"
+#include "platform/assert.h"
 #include "platform/digits.h"
 
 namespace qtx::format {
@@ -48,19 +52,59 @@ struct Converted {
     }
 };
 
-int lastSignificantDigit(const char *digits) {
-    for (int i = kSignificantDigits - 1; i >= 0; --i)
-        if (digits[i] != '0') return i;
-    return -1;
+#if defined(__SSE2__)
+// Bit k set when converted digit k (of the sixteen bytes, the terminator
+// last) is `digit`: one compare of the sixteen at once.
+uint32_t digitMask(const char *digits, char digit) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(digits));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(digit))));
+}
+#else
+// Bit k set when byte k of x is 0: exact per byte (no borrow crosses
+// bytes), the high bits then gathered into the low byte by one product.
+uint32_t zeroBytes(uint64_t x) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t nonZero = ((x & kLow7) + kLow7) | x;
+    const uint64_t zeroHigh = ~nonZero & ~kLow7;
+    return static_cast<uint32_t>(((zeroHigh >> 7) * 0x0102040810204080ull) >> 56);
 }
 
+// Bit k set when converted digit k (of the sixteen bytes, the terminator
+// last) is `digit`.
+uint32_t digitMask(const char *digits, char digit) {
+    const uint64_t spread = 0x0101010101010101ull * static_cast<uint8_t>(digit);
+    uint64_t low = 0;
+    uint64_t high = 0;
+    std::memcpy(&low, digits, sizeof low);
+    std::memcpy(&high, digits + 8, sizeof high);
+    return zeroBytes(low ^ spread) | zeroBytes(high ^ spread) << 8;
+}
+#endif
+
+// Bit p set when kNoiseRun bits from p on are all set in `mask`.
+constexpr uint32_t runStarts(uint32_t mask) { return mask & mask >> 1 & mask >> 2 & mask >> 3; }
+static_assert(kNoiseRun == 4, "runStarts looks for runs of four");
+
+// Index of the last converted digit other than '0', -1 for none.
+int lastSignificantDigit(const char *digits) {
+    const uint32_t significant = ~digitMask(digits, '0') & ((1u << kSignificantDigits) - 1);
+    if (significant == 0) return -1;
+#if defined(__GNUC__)
+    return 31 - __builtin_clz(significant);
+#else
+    int last = -1;
+    for (uint32_t rest = significant; rest != 0; rest >>= 1) ++last;
+    return last;
+#endif
+}
+
+// Fifteen digits into their own room of sixteen bytes: the conversion has no
+// argument to refuse, so it never fails here.
 bool convert(double value, Converted &out) {
     int decpt = 0;
     int sign = 0;
-    if (platform::convertDigits(out.digits, sizeof out.digits, value, kSignificantDigits, &decpt,
-                                &sign) != 0) {
-        return false;
-    }
+    static_assert(kSignificantDigits == 15 && kConvertedRoom == 16, "the conversion's count");
+    platform::convertFifteenDigits(out.digits, value, &decpt, &sign);
     out.lastSignificant = lastSignificantDigit(out.digits);
     out.decimalExponent = decpt;
     out.negative = sign != 0;
@@ -130,30 +174,21 @@ void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, Di
 constexpr long kDirectLeadingZeros = 16;
 constexpr uint32_t kDirectDecimals = 40;
 
-// Whether digits[i..i+3] are four '0's or four '9's.
-bool isNoiseRunAt(const char *digits) {
-    uint32_t four = 0;
-    std::memcpy(&four, digits, sizeof four);
-    return four == 0x30303030u || four == 0x39393939u;
-}
-
 // Whether the clean-up could act on the fixed-form fraction of
 // `fractionCount` digits whose digit k is digit k + e of the value: it scans
 // from the second fraction digit for runs of kNoiseRun '0's or '9's, so a
 // run among the leading zeros, among the converted digits up to the last
 // significant one, or among the zeros that pad the fraction after it.
 // Whether a run of kNoiseRun '0's or '9's starts among the converted digits
-// from `lo` on, up to the last significant one. Each such run holds an equal
-// pair at an even position p (its start or the next), so only those pairs
-// are compared, and a run is looked for where one is found.
+// from `lo` on, up to the last significant one: the runs of each digit found
+// at once on a mask of the sixteen bytes.
 bool hasDigitRunFrom(const Converted &c, long lo) {
     const long hi = c.lastSignificant - static_cast<long>(kNoiseRun) + 1;
-    for (long p = lo + (lo & 1); p <= hi + 1; p += 2) {
-        if (c.digits[p] != c.digits[p + 1]) continue;
-        if (p - 1 >= lo && isNoiseRunAt(c.digits + p - 1)) return true;
-        if (p <= hi && isNoiseRunAt(c.digits + p)) return true;
-    }
-    return false;
+    if (lo > hi) return false;
+    const uint32_t starts =
+        runStarts(digitMask(c.digits, '0')) | runStarts(digitMask(c.digits, '9'));
+    const uint32_t window = ((2u << (hi - lo)) - 1) << lo;  // starts lo..hi, hi <= 11
+    return (starts & window) != 0;
 }
 
 bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t significant) {
@@ -164,8 +199,8 @@ bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t s
     return hasDigitRunFrom(c, e + 1 > 0 ? e + 1 : 0);
 }
 
-// The converted digits (and their terminator) as 16-bit characters: one
-// fixed-size widening the compiler does in a few vector instructions.
+// The converted digits as 16-bit characters: one fixed-size widening the
+// compiler does in a few vector instructions.
 struct WideDigits {
     FMTWCHAR at[kConvertedRoom];
 };
@@ -176,8 +211,23 @@ WideDigits widened(const Converted &c) {
     return w;
 }
 
+// Copies `count` (at most 16) characters without a call: two fixed-size
+// moves that overlap, so exactly `count` characters are written.
 void copyChars(FMTWCHAR *out, const FMTWCHAR *chars, uint32_t count) {
-    std::memcpy(out, chars, count * sizeof(FMTWCHAR));
+    QTX_ASSERT(count <= 16);
+    constexpr std::size_t kChar = sizeof(FMTWCHAR);
+    if (count >= 8) {
+        std::memcpy(out, chars, 8 * kChar);
+        std::memcpy(out + count - 8, chars + count - 8, 8 * kChar);
+    } else if (count >= 4) {
+        std::memcpy(out, chars, 4 * kChar);
+        std::memcpy(out + count - 4, chars + count - 4, 4 * kChar);
+    } else if (count >= 2) {
+        std::memcpy(out, chars, 2 * kChar);
+        std::memcpy(out + count - 2, chars + count - 2, 2 * kChar);
+    } else if (count == 1) {
+        out[0] = chars[0];
+    }
 }
 
 void writeZeros(FMTWCHAR *out, uint32_t count) {

@@ -23,6 +23,8 @@ struct CallInputs {
     double value = 0.0;
     uint32_t textSize = 0;
     uint32_t *userValueOut = nullptr;  // may be null
+    bool displayRules = false;         // FMTNUM_DISPLAY_RULES: the text spreadsheets show
+    bool notationCodes = false;        // the FCX_* codes write (FMTNUM_NOTATION_CODES or display)
 };
 
 // What the codes of the subsystems above the core keep over one pass (the

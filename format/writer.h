@@ -13,6 +13,31 @@ namespace qtx::format {
 // Results of the formatter hold at most 255 characters and a terminator.
 constexpr uint32_t kMaxTextLength = 255;
 
+// Copies exactly `count` characters. The short runs a formatter writes (up
+// to 32 characters) take two fixed-size moves that may overlap, without a
+// call; longer ones the runtime's copy.
+inline void copyUnits(FMTWCHAR *to, const FMTWCHAR *from, uint32_t count) {
+    constexpr uint32_t kUnit = sizeof(FMTWCHAR);
+    auto twoMoves = [&](uint32_t size) {
+        std::memcpy(to, from, size * kUnit);
+        std::memcpy(to + count - size, from + count - size, size * kUnit);
+    };
+    if (count >= 16) {
+        if (count <= 32)
+            twoMoves(16);
+        else
+            std::memcpy(to, from, count * kUnit);
+    } else if (count >= 8) {
+        twoMoves(8);
+    } else if (count >= 4) {
+        twoMoves(4);
+    } else if (count >= 2) {
+        twoMoves(2);
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
+
 // Writes characters into `text`, never at or past index
 // min(textSize, 256) - 1; only terminate() writes there, at the length.
 // A capacity of 0 writes nothing at all. Characters that do not fit are
@@ -75,7 +100,7 @@ class TextWriter {
     // as fit.
     void putRun(const FMTWCHAR *chars, uint32_t count) {
         const uint32_t n = count < room() ? count : room();
-        if (n != 0) std::memcpy(text_ + length_, chars, n * sizeof(FMTWCHAR));
+        copyUnits(text_ + length_, chars, n);
         length_ += n;
     }
 

@@ -194,6 +194,16 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 #define FC_MONTH_INITIAL 0x13Au
 #define FC_ELAPSED 0x13Cu
 #define FC_ELAPSED_MINUTES 0x13Du
+/* The notation compiler's own codes, in codes the stored formats leave
+ * unassigned: they write nothing unless numberFlags holds
+ * FMTNUM_NOTATION_CODES or FMTNUM_DISPLAY_RULES, which only the front ends
+ * set. A modifier changes the field code right after it. */
+#define FCX_ELAPSED_SECONDS 0x12Eu /* after FC_ELAPSED: whole elapsed seconds ([s]) */
+#define FCX_UNPADDED 0x136u        /* modifier: no leading zero (s) */
+#define FCX_TWO_DIGITS 0x137u      /* modifier: at least two digits ([mm], [ss]) */
+#define FCX_LETTER_UPPER 0x138u    /* modifier: AM/PM as A or P (A/P) */
+#define FCX_LETTER_LOWER 0x139u    /* modifier: AM/PM as a or p (a/p) */
+#define FCX_SECOND_DIGIT 0x13Bu    /* one digit of the seconds' fraction (ss.00) */
 
 /* ---- Compiled-format flags -------------------------------------------- */
 #define CF_GENERAL 0x1u
@@ -312,6 +322,19 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 #define FMTWORD_FALSE 0x10108u
 
 /* ---- Number formatting ---------------------------------------------- */
+/* Bits of FMTFormatNumber's numberFlags. FMTNUM_SHORT_EXPONENT: an exponent
+ * below 10 under one placeholder shows one digit. The display-rule bits are
+ * set by the front ends only (the notation compiler's numberFlags); an engine
+ * leaves them clear and gets the stored-format text. FMTNUM_DISPLAY_RULES:
+ * the text spreadsheets show (General in 11 characters, nearest fractions,
+ * '?' padding, the 1900 calendar's day 0 and 29 February, one-digit seconds,
+ * ...). FMTNUM_GENERAL_FULL, with it: General in full, up to 15 significant
+ * digits, as spreadsheets write it to CSV. */
+#define FMTNUM_SHORT_EXPONENT 0x2u
+#define FMTNUM_DISPLAY_RULES 0x100u
+#define FMTNUM_GENERAL_FULL 0x200u
+/* The notation compiler's own codes (FCX_*) are written, under either rules. */
+#define FMTNUM_NOTATION_CODES 0x400u
 QTXFMT_API uint32_t FMTFormatNumber(FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,
                                     uint32_t textSize, uint32_t formatId, double value,
                                     uint32_t dateBase, uint32_t dateFlags, uint32_t numberFlags,

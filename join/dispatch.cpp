@@ -19,7 +19,12 @@ namespace {
 // the pass's date and time fields.
 void writeDateTimeSlot(OutputPass &pass) {
     const uint32_t code = pass.currentCode();
-    const datetime::CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
+    datetime::CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
+    in.notationCodes = pass.call.notationCodes;
+    if (in.notationCodes && pass.slotIndex > 0) {
+        const uint32_t before = pass.format.slots[pass.slotIndex - 1];
+        if (format::isCodeSlot(before)) in.modifier = format::codeOf(before);
+    }
     datetime::writeCode(code, pass.codes.dateTime, in, pass.out);
 }
 
@@ -99,6 +104,15 @@ constexpr Handlers buildDateTimeHandlers() {
 constexpr Handlers kHandlers = buildHandlers();
 constexpr Handlers kDateTimeHandlers = buildDateTimeHandlers();
 
+// What the call's rules change in the date and time fields.
+datetime::FieldRules fieldRulesOf(const format::CallInputs &call,
+                                  const format::FMTCompiledFormat &record) {
+    datetime::FieldRules rules;
+    if (call.displayRules) rules.early = datetime::EarlyDays::Spreadsheet;
+    if (call.notationCodes) rules.secondDigits = record.secondDigits;
+    return rules;
+}
+
 }  // namespace
 
 const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
@@ -110,17 +124,32 @@ const format::HandlerTable kDateTimeFormatHandlers{format::kCodeTableFirst, form
 PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce) {
     const datetime::FieldsOutcome outcome = datetime::deriveFields(
-        pass.call.value, dateBase, dateFlags, pass.flags(), pass.codes.dateTime, secondsOnce);
+        pass.call.value, dateBase, dateFlags, pass.flags(), pass.codes.dateTime, secondsOnce,
+        fieldRulesOf(pass.call, pass.format));
     if (outcome == datetime::FieldsOutcome::kReady) return PhaseEnd::GoOn;
     datetime::writeInvalidDate(outcome, pass.out);
     return PhaseEnd::CallEnds;
 }
 
-void runDatePartsPass(OutputPass &pass) {
+PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleInfo &locale,
+                      const format::CallInputs &call, uint32_t dateBase, uint32_t dateFlags,
+                      const format::OptionReader &options, format::TextWriter &out) {
+    datetime::DateTimeFields fields;
+    const datetime::FieldsOutcome outcome = datetime::deriveFields(
+        call.value, dateBase, dateFlags, record.flags, fields, true, fieldRulesOf(call, record));
+    if (outcome != datetime::FieldsOutcome::kReady) {
+        datetime::writeInvalidDate(outcome, out);
+        return PhaseEnd::CallEnds;
+    }
     // The output pass stops before its first slot when the capacity is 0.
-    if (pass.call.textSize == 0) return;
-    const datetime::CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
-    datetime::writeDateParts(pass.format, pass.codes.dateTime, in, pass.out);
+    if (call.textSize != 0) {
+        datetime::CodeInputs in{locale, record.flags, call.userValueOut};
+        in.notationCodes = call.notationCodes;
+        datetime::writeDateParts(record, fields, in, out);
+    }
+    const uint32_t iso = options.word(format::OptionOrder::HandleFirst, FMTOPT_ISO8601);
+    if ((iso & 1u) != 0) datetime::rewriteAsIso(fields, out);
+    return PhaseEnd::GoOn;
 }
 
 void runAfterPass(OutputPass &pass, const format::OptionReader &options) {

@@ -42,9 +42,14 @@ enum class PhaseEnd {
 PhaseEnd runDateTimePhase(format::OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce);
 
-// In place of the output pass, for a date and time format whose slots never
-// read the digit string: the same text, each date part written directly.
-void runDatePartsPass(format::OutputPass &pass);
+// The whole of a call on the shortcuts for a date and time format whose
+// slots never read the digit string, on the cached record as it is: the
+// date and time phase, the date parts written directly in place of the
+// output pass, and the ISO option after it, as runDateTimePhase,
+// runDatePartsPass and runAfterPass would run them on a pass.
+PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleInfo &locale,
+                      const format::CallInputs &call, uint32_t dateBase, uint32_t dateFlags,
+                      const format::OptionReader &options, format::TextWriter &out);
 
 // After the pass, in every call that reaches it: reads the ISO option and,
 // when its bit 0 is set, may replace the text by ISO 8601 text.

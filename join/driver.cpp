@@ -11,6 +11,7 @@
 #include "format/pass.h"
 #include "format/plain_number.h"
 #include "format/scratch.h"
+#include "format/spreadsheet_general.h"
 #include "format/writer.h"
 #include "join/dispatch.h"
 #include "qtxfmt.h"
@@ -65,6 +66,16 @@ class CallBlocks {
     FMTLocaleInfo &locale() { return locale_; }
     FMTCompiledFormat &working() { return working_; }
 
+    // The call's own record holding `record` with its point fixed up
+    // (phase 4: a format without a point has its decimal slot at the end),
+    // for the output pass, which counts its counters down. A cached record
+    // is read in place until here and copied now.
+    FMTCompiledFormat &writable(const FMTCompiledFormat &record) {
+        if (&record != &working_) copyCompiled(working_, record);
+        if (working_.decimalSlot == kNoDecimalSlot) working_.decimalSlot = working_.slotCount;
+        return working_;
+    }
+
   private:
     FMTLocaleInfo locale_;
     FMTCompiledFormat working_;
@@ -101,13 +112,14 @@ void writeBack(const FMTCompiledFormat &record, const NumberCall &call) {
 }
 
 // Phase 4: a format without slots is General and may not use the short
-// exponent; a format without a point has its decimal slot at the end.
-void fixUp(FMTCompiledFormat &record, uint32_t &numberFlags) {
-    if (record.slotCount == 0) {
-        record.flags = CF_GENERAL;
-        numberFlags &= ~kNumberFlagShortExponent;
-    }
-    if (record.decimalSlot == kNoDecimalSlot) record.decimalSlot = record.slotCount;
+// exponent (its point is fixed up with the record, see CallBlocks).
+const FMTCompiledFormat &fixUpEmpty(CallBlocks &blocks, const FMTCompiledFormat &record,
+                                    uint32_t &numberFlags) {
+    if (record.slotCount != 0) return record;
+    FMTCompiledFormat &fixed = blocks.writable(record);
+    fixed.flags = CF_GENERAL;
+    numberFlags &= ~kNumberFlagShortExponent;
+    return fixed;
 }
 
 // Phase 7: whether the output pass reads the digit string. It does, except
@@ -172,12 +184,14 @@ uint32_t formatRedirected(const NumberCall &call, const Redirect &redirect, uint
     return formatNumber(nested, depth + 1);
 }
 
-// Phase 2: the compiled format of the call, from the cache or compiled now,
-// or the General record of FMT_NO_ITEM; then phase 3, the write-back.
-Obtained obtainRecord(const NumberCall &call, uint32_t depth, FMTCompiledFormat &record,
-                      Redirect &redirect) {
+// Phase 2: the compiled format of the call, from the cache (read in place)
+// or compiled now into `working`, or the General record of FMT_NO_ITEM;
+// then phase 3, the write-back.
+Obtained obtainRecord(const NumberCall &call, uint32_t depth, FMTCompiledFormat &working,
+                      Redirect &redirect, const FMTCompiledFormat *&record) {
     if (call.formatId == FMT_NO_ITEM) {
-        buildGeneralRecord(record);
+        buildGeneralRecord(working);
+        record = &working;
         return Obtained::Compiled;
     }
     CompileRequest request;
@@ -187,8 +201,8 @@ Obtained obtainRecord(const NumberCall &call, uint32_t depth, FMTCompiledFormat 
     request.value = call.value;
     request.cache = call.cache;
     request.depth = depth;
-    const Obtained obtained = obtainCompiledFormat(request, record, redirect);
-    if (obtained == Obtained::Compiled) writeBack(record, call);
+    const Obtained obtained = obtainCompiledFormat(request, working, redirect, record);
+    if (obtained == Obtained::Compiled) writeBack(*record, call);
     return obtained;
 }
 
@@ -231,6 +245,19 @@ bool takesPlainNumberShortcut(const NumberCall &call, const FMTCompiledFormat &r
            writePlainNumber(record, work, digits, locale, call.value, call.textSize, out);
 }
 
+// The General text: the stored-format rules' from the digit string, or the
+// display rules' (spreadsheet_general.h) from the value.
+void writeGeneral(const NumberCall &call, const FMTWCHAR *work, const DigitState &digits,
+                  const FMTLocaleInfo &locale, TextWriter &out) {
+    if ((call.numberFlags & FMTNUM_DISPLAY_RULES) == 0) {
+        writeGeneralText(work, digits, locale.decimalSeparator, out);
+        return;
+    }
+    const GeneralWidth width =
+        (call.numberFlags & FMTNUM_GENERAL_FULL) != 0 ? GeneralWidth::Full : GeneralWidth::Cell;
+    writeSpreadsheetGeneral(call.value, width, locale.decimalSeparator, out);
+}
+
 // Phase 8, for a format with two or more slots: the General text replaces
 // the digit string the pass reads. It is built aside under the same
 // capacity, so the caller's text holds only what the pass writes.
@@ -238,7 +265,7 @@ void placeGeneralText(const NumberCall &call, const FMTLocaleInfo &locale, FMTWC
                       DigitState &digits) {
     FMTWCHAR general[kWorkTextSize];
     TextWriter aside(general, call.textSize);
-    writeGeneralText(work, digits, locale.decimalSeparator, aside);
+    writeGeneral(call, work, digits, locale, aside);
     std::memcpy(work, general, aside.length() * sizeof(FMTWCHAR));
     work[aside.length()] = 0;
     digits.digitLength = aside.length();
@@ -246,13 +273,26 @@ void placeGeneralText(const NumberCall &call, const FMTLocaleInfo &locale, FMTWC
 
 // Phases 9 and 10: the date and time fields, the output pass (or the date
 // parts pass in its place), what may replace its text, and the tail.
-uint32_t runPasses(const NumberCall &call, FMTCompiledFormat &record, FMTWCHAR *work,
-                   DigitState &digits, const FMTLocaleInfo &locale, const OptionReader &options,
+uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiledFormat &compiled,
+                   FMTWCHAR *work, DigitState &digits, const OptionReader &options,
                    bool datePartsOnly, TextWriter &out) {
     CallInputs inputs;
     inputs.value = call.value;
     inputs.textSize = call.textSize;
     inputs.userValueOut = call.userValueOut;
+    inputs.displayRules = (call.numberFlags & FMTNUM_DISPLAY_RULES) != 0;
+    inputs.notationCodes = (call.numberFlags & (FMTNUM_DISPLAY_RULES | FMTNUM_NOTATION_CODES)) != 0;
+    const FMTLocaleInfo &locale = blocks.locale();
+    if (datePartsOnly && call.path == NumberPath::Shortcuts) {
+        // The date parts read the record and write nothing into it.
+        if (runDateParts(compiled, locale, inputs, call.dateBase, call.dateFlags, options, out) ==
+            PhaseEnd::CallEnds) {
+            out.terminate();
+            return out.length();
+        }
+        return finishText(out, call.value);
+    }
+    FMTCompiledFormat &record = blocks.writable(compiled);
     CodeState codes;
     OutputPass pass(out, record, work, digits, locale, inputs, codes);
 
@@ -262,10 +302,7 @@ uint32_t runPasses(const NumberCall &call, FMTCompiledFormat &record, FMTWCHAR *
         out.terminate();
         return out.length();
     }
-    if (datePartsOnly && call.path == NumberPath::Shortcuts)
-        runDatePartsPass(pass);
-    else
-        runOutputPass(pass, dateTime ? kDateTimeFormatHandlers : kNumberHandlers);
+    runOutputPass(pass, dateTime ? kDateTimeFormatHandlers : kNumberHandlers);
     runAfterPass(pass, options);
     return finishText(out, call.value);
 }
@@ -275,23 +312,27 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     FMTWCHAR *work = effectiveWorkText(call);
     if (work == nullptr) return nothingProduced(out);
     CallBlocks blocks;
-    FMTCompiledFormat &record = blocks.working();
+    const FMTCompiledFormat *obtained = nullptr;
 
     Redirect redirect{FMT_NO_ITEM, 0.0};
-    switch (obtainRecord(call, depth, record, redirect)) {
+    switch (obtainRecord(call, depth, blocks.working(), redirect, obtained)) {
         case Obtained::Compiled:
             break;
         case Obtained::Redirected:
             return formatRedirected(call, redirect, depth);
     }
     uint32_t numberFlags = call.numberFlags;
-    fixUp(record, numberFlags);
+    const FMTCompiledFormat &record = fixUpEmpty(blocks, *obtained, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
     if ((record.flags & CF_FRACTION) != 0) return writeFractionText(call, record, work, out);
 
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
-    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly, work, digits))
+    // The display rules' General text is made from the value itself.
+    const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
+                                  (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
+    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly && !generalFromValue,
+                            work, digits))
         return 0;
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
@@ -306,15 +347,14 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     }
     if ((record.flags & CF_GENERAL) != 0) {
         if (record.slotCount <= 1) {  // the General text is the whole result
-            writeGeneralText(work, digits, locale.decimalSeparator, out);
+            writeGeneral(call, work, digits, locale, out);
             out.terminate();
             return out.length();
         }
         placeGeneralText(call, locale, work, digits);
     }
-    return runPasses(call, record, work, digits, locale, options, datePartsOnly, out);
+    return runPasses(call, blocks, record, work, digits, options, datePartsOnly, out);
 }
-
 }  // namespace
 
 uint32_t formatNumberOn(NumberPath path, FMTContext *context, CHHANDLE chunks, FMTWCHAR *text,

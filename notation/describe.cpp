@@ -17,7 +17,7 @@ struct CodeName {
 };
 
 // Numeric codes by the characters that spell them, the others by name.
-constexpr std::array<CodeName, 48> kCodeNames{{
+constexpr std::array<CodeName, 54> kCodeNames{{
     {FC_DIGIT_ZERO, "0"},
     {FC_DIGIT_OPTIONAL, "#"},
     {FC_DIGIT_SPACE, "?"},
@@ -56,6 +56,12 @@ constexpr std::array<CodeName, 48> kCodeNames{{
     {FC_MINUTE_2, "minute_2"},
     {FC_MINUTE, "minute"},
     {FC_SECOND_2, "second_2"},
+    {FCX_ELAPSED_SECONDS, "elapsed_seconds"},
+    {FCX_UNPADDED, "unpadded"},
+    {FCX_TWO_DIGITS, "two_digits"},
+    {FCX_LETTER_UPPER, "letter_upper"},
+    {FCX_LETTER_LOWER, "letter_lower"},
+    {FCX_SECOND_DIGIT, "second_digit"},
     {FC_AMPM, "ampm"},
     {FC_DATE_SEPARATOR, "date_separator"},
     {FC_TIME_SEPARATOR, "time_separator"},

@@ -40,6 +40,7 @@ bool isDateCode(uint32_t code) { return code == FC_SHORT_DATE || code == FC_LONG
 bool isDateTimeToken(const Token &t) {
     return t.kind == TokenKind::DateLetter || t.kind == TokenKind::AmPm ||
            t.kind == TokenKind::ElapsedHours || t.kind == TokenKind::ElapsedMinutes ||
+           t.kind == TokenKind::ElapsedSeconds ||
            (t.kind == TokenKind::Code && isDateCode(t.value));
 }
 
@@ -287,7 +288,10 @@ bool isHourToken(const Token &t) {
            t.kind == TokenKind::ElapsedHours;
 }
 
-bool isSecondsToken(const Token &t) { return t.kind == TokenKind::DateLetter && t.letter == 's'; }
+bool isSecondsToken(const Token &t) {
+    return (t.kind == TokenKind::DateLetter && t.letter == 's') ||
+           t.kind == TokenKind::ElapsedSeconds;
+}
 
 // An 'm' or 'mm' is a minute after an hour code or right before a seconds
 // code ("h:mm", "h\"h\" m", "mm:ss"; literals and separators between them do
@@ -322,7 +326,8 @@ DateShape dateShape(const Tokens &body) {
         const Token &t = body[k];
         if (t.kind == TokenKind::AmPm) shape.hasAmPm = shape.hasTime = true;
         if (isHourToken(t)) shape.hasHour = shape.hasTime = true;
-        if (t.kind == TokenKind::ElapsedMinutes) shape.hasTime = true;
+        if (t.kind == TokenKind::ElapsedMinutes || t.kind == TokenKind::ElapsedSeconds)
+            shape.hasTime = true;
         if (t.kind == TokenKind::Code && isDateCode(t.value)) shape.hasDate = true;
         if (t.kind != TokenKind::DateLetter) continue;
         if (t.letter == 's' || (t.letter == 'm' && isMinute(body, k)))
@@ -365,8 +370,10 @@ uint32_t monthCode(unsigned count) {
     return count > 5 ? FC_MONTH_NAME : runCode(kLetterCodes[5].codes.data(), 5, count);
 }
 
-void dateLetterItem(const Tokens &body, std::size_t k, ItemList &out) {
+void dateLetterItem(const Tokens &body, std::size_t k, Rules rules, ItemList &out) {
     const Token &t = body[k];
+    // Spreadsheets show "s" without a leading zero, as "m" and "h".
+    if (t.letter == 's' && t.count == 1 && rules == Rules::Display) out.code(FCX_UNPADDED);
     if (t.letter == 'm') {
         out.code(isMinute(body, k) ? runCode(kMinuteCodes.data(), kMinuteCodes.size(), t.count)
                                    : monthCode(t.count));
@@ -377,25 +384,47 @@ void dateLetterItem(const Tokens &body, std::size_t k, ItemList &out) {
             return out.code(runCode(entry.codes.data(), entry.codes.size(), t.count));
 }
 
-Error dateItems(const Tokens &body, ItemList &out) {
+// The digits of a seconds' fraction: the '0's right after the point of
+// "ss.00", at most three.
+std::size_t secondFractionDigits(const Tokens &body, std::size_t point) {
+    std::size_t n = 0;
+    while (point + 1 + n < body.size() && body[point + 1 + n].kind == TokenKind::DigitZero) ++n;
+    return n;
+}
+
+Error dateItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
     const DateShape shape = dateShape(body);
+    const bool display = plan.rules == Rules::Display;
     // Hours without AM/PM stay on the 24-hour clock whatever the locale.
     if (shape.hasHour && !shape.hasAmPm) out.code(FC_HOUR24);
     for (std::size_t k = 0; k < body.size(); ++k) {
         const Token &t = body[k];
         switch (t.kind) {
             case TokenKind::DateLetter:
-                dateLetterItem(body, k, out);
+                dateLetterItem(body, k, plan.rules, out);
                 break;
             case TokenKind::AmPm:
+                // A/P and a/p are one letter under the display rules.
+                if (display && t.letter != 0)
+                    out.code(t.letter == 'a' ? FCX_LETTER_LOWER : FCX_LETTER_UPPER);
                 out.code(FC_AMPM);
                 break;
             case TokenKind::ElapsedHours:
+                plan.elapsed = true;
                 out.code(FC_ELAPSED);
                 out.code(t.count == 1 ? FC_HOUR : FC_HOUR_2);
                 break;
             case TokenKind::ElapsedMinutes:
+                plan.elapsed = true;
+                if (display && t.count == 2) out.code(FCX_TWO_DIGITS);
                 out.code(FC_ELAPSED_MINUTES);
+                break;
+            case TokenKind::ElapsedSeconds:
+                plan.elapsed = true;
+                plan.notationCodes = true;
+                out.code(FC_ELAPSED);
+                if (t.count == 2) out.code(FCX_TWO_DIGITS);
+                out.code(FCX_ELAPSED_SECONDS);
                 break;
             case TokenKind::Slash:
                 if (shape.hasDate)
@@ -411,10 +440,17 @@ Error dateItems(const Tokens &body, ItemList &out) {
                 break;
             case TokenKind::Point: {
                 const bool afterSeconds =
-                    k > 0 && body[k - 1].kind == TokenKind::DateLetter && body[k - 1].letter == 's';
-                if (afterSeconds && k + 1 < body.size() && body[k + 1].kind == TokenKind::DigitZero)
-                    return errorAt(t.position, "unsupported: fractional seconds");
+                    k > 0 &&
+                    ((body[k - 1].kind == TokenKind::DateLetter && body[k - 1].letter == 's') ||
+                     body[k - 1].kind == TokenKind::ElapsedSeconds);
+                const std::size_t digits = afterSeconds ? secondFractionDigits(body, k) : 0;
                 out.text(u'.');
+                if (digits > 3)
+                    return errorAt(body[k + 4].position,
+                                   "unsupported: more than 3 digits of a second");
+                for (std::size_t d = 0; d < digits; ++d) out.code(FCX_SECOND_DIGIT);
+                plan.notationCodes = plan.notationCodes || digits > 0;
+                k += digits;
                 break;
             }
             case TokenKind::Comma:
@@ -569,9 +605,10 @@ bool SectionPlan::hasBody() const {
 }
 
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
-                                          SectionRole role, SectionPlan &plan) {
+                                          SectionRole role, Rules rules, SectionPlan &plan) {
     plan = SectionPlan{};
     plan.position = position;
+    plan.rules = rules;
     Tokens body;
     std::optional<uint32_t> colour;
     for (const Token &t : tokens) {
@@ -609,7 +646,7 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
         error = textItems(body, list);
     } else if (anyDateTime) {
         plan.kind = SectionKind::DateTime;
-        error = dateItems(body, list);
+        error = dateItems(body, list, plan);
     } else if (isFractionSection(body)) {
         plan.kind = SectionKind::Fraction;
         error = fractionItems(body, list);

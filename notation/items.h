@@ -52,12 +52,17 @@ struct SectionPlan {
     unsigned scale = 0;
     bool shortExponent = false;
 
+    Rules rules = Rules::Library;  // the rules the section is compiled for
+    // The section holds the compiler's own codes (FCX_*: fractional or
+    // elapsed seconds), which FMTNUM_NOTATION_CODES lets the library write.
+    bool notationCodes = false;
+    bool elapsed = false;  // holds [h], [m] or [s]
     bool hasBody() const;
 };
 
 // Builds the plan of one section from its tokens (no section breaks among them).
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
-                                          SectionRole role, SectionPlan &plan);
+                                          SectionRole role, Rules rules, SectionPlan &plan);
 
 // A section only zero reaches (the third of a format without conditions)
 // with integer placeholders alone: its placeholders become the text they

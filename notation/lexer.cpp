@@ -163,7 +163,7 @@ class Lexer {
             case '\\':
                 return escaped(pos, [&](char32_t next) { emitLiteral(pos, {&next, 1}); });
             case '_':
-                return escaped(pos, [&](char32_t) { emitLiteral(pos, U" "); });
+                return spaceFor(pos);
             case '*':
                 return escaped(pos, [](char32_t) {});  // a fill: no cell width to fill
             case '[':
@@ -229,6 +229,17 @@ class Lexer {
         i_ += 2;
     }
 
+    // '_c' is a space as wide as c. Before ';' it is one space and the ';'
+    // still ends the section ("0.0_;(0.0)"), as other readers take it.
+    void spaceFor(std::size_t pos) {
+        if (i_ + 1 < text_.size() && text_[i_ + 1] == ';') {
+            emitLiteral(pos, U" ");
+            ++i_;
+            return;
+        }
+        escaped(pos, [&](char32_t) { emitLiteral(pos, U" "); });
+    }
+
     // A run of commas is one token: what it means depends on its neighbours only.
     void commas() {
         Token &token = emit(TokenKind::Comma, position());
@@ -252,8 +263,9 @@ class Lexer {
             return;
         }
         if (spells(U"am/pm") || spells(U"a/p")) {
-            emit(TokenKind::AmPm, pos);
-            i_ += spells(U"am/pm") ? 5 : 3;
+            const bool letter = !spells(U"am/pm");
+            emit(TokenKind::AmPm, pos).letter = letter ? (c == 'a' ? 'a' : 'A') : 0;
+            i_ += letter ? 3 : 5;
             return;
         }
         switch (lower) {
@@ -341,7 +353,7 @@ class Lexer {
         if (lower.find_first_not_of('m') == std::string::npos)
             return elapsed(pos, TokenKind::ElapsedMinutes, lower);
         if (lower.find_first_not_of('s') == std::string::npos)
-            return fail(pos, "unsupported: elapsed seconds [" + lower + "]");
+            return elapsed(pos, TokenKind::ElapsedSeconds, lower);
         for (const auto &keyword : kKeywordCodes) {
             if (keyword.lower == lower) {
                 emit(TokenKind::Code, pos).value = keyword.code;
@@ -356,20 +368,18 @@ class Lexer {
         fail(pos, "unknown code [" + spelling + "]");
     }
 
+    // [Color3], also written with spaces ("[Color 10]"), as spreadsheets read
+    // it; [Color0] names no colour.
     void colourNumber(std::size_t pos, const std::string &written) {
-        // "[color 3]", as some libraries write it, is refused with the spelling to use.
         const std::size_t spaces = std::min(written.find_first_not_of(' '), written.size());
         const std::string digits = written.substr(spaces);
         unsigned number = 0;
         const auto [end, ec] =
             std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-            number < 1 || number > kPaletteSize)
-            return fail(pos, "unsupported: colour [Color" + written + "] (Color1 to Color56)");
-        if (spaces != 0)
-            return fail(pos, "unsupported: [color" + written + "]: write [Color" + digits +
-                                 "] without a space");
-        colour(pos, number);
+            number > kPaletteSize)
+            return fail(pos, "unsupported: colour [Color" + written + "] (Color0 to Color56)");
+        if (number != 0) colour(pos, number);
     }
 
     void elapsed(std::size_t pos, TokenKind kind, const std::string &lower) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "notation/error.h"
+#include "notation/rules.h"
 #include "qtxfmt.h"
 
 namespace qtx::notation {
@@ -43,6 +44,7 @@ enum class TokenKind {
     Code,            // an engine code: code, and extra (character of [Repeat:c]) when hasExtra
     ElapsedHours,    // [h] [hh]: count
     ElapsedMinutes,  // [m] [mm]
+    ElapsedSeconds,  // [s] [ss]
 };
 
 // The compiled format keeps at most this many slots a section; a section
@@ -69,7 +71,7 @@ struct Token {
     TokenKind kind = TokenKind::Literal;
     std::size_t position = 0;  // character position, from 1
     std::u16string text;       // Literal, Numeral
-    char letter = 0;           // DateLetter
+    char letter = 0;           // DateLetter; AmPm: 'A' for A/P, 'a' for a/p, 0 for AM/PM
     unsigned count = 0;        // DateLetter, ElapsedHours, ElapsedMinutes, Comma
     uint32_t value = 0;        // Attribute: palette index; Code: the format code
     uint32_t extra = 0;        // Code: the character item that follows (when hasExtra)

@@ -153,6 +153,7 @@ void describeFormat(const FormatPlan &plan, const RunWriter &writer, CompiledFor
     for (std::size_t i = 0; i < plan.numberSections; ++i) {
         const SectionPlan &section = plan.sections[i];
         if (section.shortExponent) format.numberFlags |= kShortExponentFlag;
+        if (section.notationCodes) format.numberFlags |= FMTNUM_NOTATION_CODES;
         format.sectionScale[i] = static_cast<uint8_t>(section.scale);
         if (section.scale != 0) format.sectionFormatId[i] = writer.sectionId(i);
     }
@@ -269,7 +270,21 @@ double valueForFormat(const CompiledFormat &format, double value) {
     return formatInputFor(format, value).value;
 }
 
-NotationResult compileNotation(CHHANDLE store, std::string_view utf8) {
+std::optional<Rules> rulesNamed(std::string_view name) {
+    if (name == "display") return Rules::Display;
+    if (name == "library") return Rules::Library;
+    return std::nullopt;
+}
+
+const char *nameOfRules(Rules rules) { return rules == Rules::Display ? "display" : "library"; }
+
+uint32_t generalNumberFlags(const NotationOptions &options) {
+    if (options.rules != Rules::Display) return 0;
+    return FMTNUM_DISPLAY_RULES | (options.general == GeneralWidth::Full ? FMTNUM_GENERAL_FULL : 0);
+}
+
+NotationResult compileNotation(CHHANDLE store, std::string_view utf8,
+                               const NotationOptions &options) {
     if (!store) return failure(0, "no chunk store");
     const auto tooLong = [] {
         return failure(
@@ -286,9 +301,11 @@ NotationResult compileNotation(CHHANDLE store, std::string_view utf8) {
     LexResult lexed = tokenize(text);
     if (lexed.error) return failure(lexed.error->position, lexed.error->message);
     FormatPlan plan;
-    if (auto error = planFormat(lexed.tokens, plan))
+    if (auto error = planFormat(lexed.tokens, options.rules, plan))
         return failure(error->position, error->message);
-    return writePlan(store, plan);
+    NotationResult result = writePlan(store, plan);
+    if (result.ok) result.format.numberFlags |= generalNumberFlags(options);
+    return result;
 }
 
 }  // namespace qtx::notation

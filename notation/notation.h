@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "notation/error.h"    // NotationError, part of this interface
 #include "notation/palette.h"  // the colours of [Red] .. [Color56], part of this interface
+#include "notation/rules.h"    // Rules, NotationOptions, part of this interface
 #include "notation/unicode.h"  // the UTF-8/UTF-16 conversions, part of this interface
 #include "qtxfmt.h"
 
@@ -73,7 +75,10 @@ struct NotationResult {
 // Compiles UTF-8 format-code text into the store (items in section 0,
 // literal characters in section 2, condition operands in section 0x11, the
 // text section's tag record in section 16).
-NotationResult compileNotation(CHHANDLE store, std::string_view utf8);
+// The options choose the rules; the compiled format's numberFlags carry
+// them to FMTFormatNumber.
+NotationResult compileNotation(CHHANDLE store, std::string_view utf8,
+                               const NotationOptions &options = {});
 
 // What to hand FMTFormatNumber for `value` (with format.numberFlags):
 //

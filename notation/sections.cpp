@@ -163,6 +163,10 @@ std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t bo
     if (body >= plan.numberSections || !receivesNegatives(plan, body)) return std::nullopt;
     const SectionPlan &section = plan.sections[body];
     if (!section.hasBody()) return std::nullopt;  // shows nothing whatever the value
+    // Under the display rules an elapsed time shows a negative length with a
+    // minus sign ([h]:mm of -0.5 is -12:00); other dates and times show ######.
+    if (section.kind == SectionKind::DateTime && section.elapsed && section.rules == Rules::Display)
+        return ConditionPlan{Comparison::Less, 0.0, kMinusBody + body, false};
     if (section.kind == SectionKind::DateTime)
         return ConditionPlan{Comparison::Less, 0.0, kOverflowBody, true};
     if (section.kind == SectionKind::Number && !section.writesSign)
@@ -170,7 +174,8 @@ std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t bo
     return std::nullopt;
 }
 
-std::optional<NotationError> planFormat(const std::vector<Token> &tokens, FormatPlan &plan) {
+std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Rules rules,
+                                        FormatPlan &plan) {
     plan = FormatPlan{};
     std::vector<RawSection> raw;
     if (auto error = splitSections(tokens, raw)) return error;
@@ -180,7 +185,8 @@ std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Format
     plan.sections.resize(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const SectionRole role = i < plan.numberSections ? SectionRole::Number : SectionRole::Text;
-        if (auto error = buildSection(raw[i].tokens, raw[i].position, role, plan.sections[i]))
+        if (auto error =
+                buildSection(raw[i].tokens, raw[i].position, role, rules, plan.sections[i]))
             return error;
     }
 

@@ -287,12 +287,11 @@ bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
 
 char *writeDecimalBefore(char *end, uint64_t n) { return writeDigitsBefore(end, n); }
 
-int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign) {
-    if (buffer == nullptr || decpt == nullptr || sign == nullptr || count < 1 ||
-        size <= static_cast<std::size_t>(count)) {
-        return 22;  // EINVAL, as the runtime reports it
-    }
-    if (count > kMaxDigits) count = kMaxDigits;
+namespace {
+
+// convertDigits past its argument checks: `buffer` holds count + 1 bytes and
+// count is 1 to kMaxDigits.
+inline void convertCheckedDigits(char *buffer, double value, int count, int *decpt, int *sign) {
     *sign = std::signbit(value) ? 1 : 0;
     double magnitude = std::fabs(value);
     if (magnitude == 0.0 || !std::isfinite(magnitude)) {
@@ -300,11 +299,11 @@ int convertDigits(char *buffer, std::size_t size, double value, int count, int *
         if (std::isinf(magnitude)) buffer[0] = '1';
         buffer[count] = '\0';
         *decpt = magnitude == 0.0 ? 0 : 1;
-        return 0;
+        return;
     }
-    if (wholeNumberDigits(buffer, magnitude, count, decpt)) return 0;
-    if (exactDigits(buffer, magnitude, count, decpt)) return 0;
-    if (roundTripDigits(buffer, magnitude, count, decpt)) return 0;
+    if (wholeNumberDigits(buffer, magnitude, count, decpt)) return;
+    if (exactDigits(buffer, magnitude, count, decpt)) return;
+    if (roundTripDigits(buffer, magnitude, count, decpt)) return;
     char scientific[kScientificRoom];
     auto result = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
                                 std::chars_format::scientific, count - 1);
@@ -316,7 +315,22 @@ int convertDigits(char *buffer, std::size_t size, double value, int count, int *
     }
     buffer[written] = '\0';
     *decpt = parseExponent(e + 1, end) + 1;
+}
+
+}  // namespace
+
+int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign) {
+    if (buffer == nullptr || decpt == nullptr || sign == nullptr || count < 1 ||
+        size <= static_cast<std::size_t>(count)) {
+        return 22;  // EINVAL, as the runtime reports it
+    }
+    if (count > kMaxDigits) count = kMaxDigits;
+    convertCheckedDigits(buffer, value, count, decpt, sign);
     return 0;
+}
+
+void convertFifteenDigits(char (&buffer)[16], double value, int *decpt, int *sign) {
+    convertCheckedDigits(buffer, value, kFastPathDigits, decpt, sign);
 }
 
 }  // namespace qtx::platform

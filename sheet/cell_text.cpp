@@ -112,7 +112,13 @@ void TextScratch::text(const CellFormat &format, std::string_view utf8, std::str
 }
 
 CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates)
-    : dates_(dates), store_(CHStoreCreate()), cache_(UTCacheCreate()), options_(DAOptionsCreate()) {
+    : dates_(dates),
+      store_(CHStoreCreate()),
+      cache_(UTCacheCreate()),
+      options_(DAOptionsCreate()),
+      notation_{
+          options.libraryRules ? notation::Rules::Library : notation::Rules::Display,
+          options.shortGeneral ? notation::GeneralWidth::Cell : notation::GeneralWidth::Full} {
     if (DAOptionsSetLocale(options_, options.locale.c_str()) != 0 ||
         UTSetLanguage(options.locale.c_str()) != 0) {
         DAOptionsDestroy(options_);
@@ -147,8 +153,10 @@ const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
     const auto custom = styles.codes.find(numFmtId);
     format->code = custom != styles.codes.end() ? custom->second
                                                 : localBuiltinFormatCode(numFmtId, shortDate_);
+    // General, and a refused code shown as General, carry the rules too.
+    format->compiled.numberFlags = notation::generalNumberFlags(notation_);
     if (format->code != "General") {
-        const auto result = notation::compileNotation(store_, format->code);
+        const auto result = notation::compileNotation(store_, format->code, notation_);
         if (result.ok) {
             format->compiled = result.format;
             format->hasTextSection = result.format.textTag != FMT_NO_ITEM;

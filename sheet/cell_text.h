@@ -96,6 +96,7 @@ class CellText {
     std::vector<const CellFormat *> styleFormats_;             // by style index
     std::vector<const CellFormat *> reported_;
     std::function<void(const FormatNotice &)> notice_;
+    notation::NotationOptions notation_;  // the rules cells are shown by
     std::string shortDate_ = "m/d/yyyy";  // the locale's, for built-in ids 14 and 22
     std::string trueWord_;
     std::string falseWord_;

@@ -9,7 +9,9 @@
 namespace qtx::sheet {
 
 // A fault of the input: `part` is the ZIP member it was found in
-// ("xl/worksheets/sheet1.xml"), or empty for the file as a whole.
+// ("xl/worksheets/sheet1.xml", "content.xml"), the stream and record of a
+// binary workbook ("Workbook stream, SST record at 0x1a2c"), or empty for
+// the file as a whole.
 // what() is "PART: MESSAGE" (or MESSAGE alone without a part).
 class WorkbookError : public std::runtime_error {
   public:

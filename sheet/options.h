@@ -25,6 +25,9 @@ struct Limits {
     uint32_t maxNumberFormats = 1u << 16;      // numFmt records
     uint32_t maxColumns = 16384;               // column XFD
     uint32_t maxRows = 1048576;
+    // Cells with something to show that the repeat counts of an .ods sheet
+    // stand for, per sheet (a repeat of empty cells costs nothing).
+    uint64_t maxRepeatedCells = uint64_t{1} << 24;
 };
 
 enum class DateSystem { FromWorkbook, System1900, System1904 };
@@ -32,7 +35,13 @@ enum class DateSystem { FromWorkbook, System1900, System1904 };
 struct WorkbookOptions {
     std::string locale = "en-US";  // any BCP 47 tag with CLDR data ("de-CH", "sv-SE")
     DateSystem dateSystem = DateSystem::FromWorkbook;
-    bool iso = false;                         // dates and times as ISO 8601 text
+    bool iso = false;  // dates and times as ISO 8601 text
+    // The rules cells are shown by: the display rules (the text spreadsheets
+    // show) unless libraryRules (the library's stored-format rules); General
+    // numbers in full (up to 15 significant digits, as spreadsheets write
+    // CSV) unless shortGeneral (at most 11 characters, as a cell shows them).
+    bool libraryRules = false;
+    bool shortGeneral = false;
     std::optional<int32_t> timezoneQuarters;  // quarter hours east of UTC (process-wide)
     Limits limits;
     // Threads that read a sheet's rows (in chunks of this much XML, handed

@@ -13,7 +13,7 @@ struct Row {
     std::vector<std::string> cells;  // UTF-8 text as shown, from column A (or the range's first)
 };
 
-class SheetParser;
+class RowSource;
 class Workbook;
 
 // The rows of one sheet, one at a time: every row from the first (row 1, or
@@ -33,8 +33,8 @@ class RowStream {
 
   private:
     friend class Workbook;
-    explicit RowStream(std::unique_ptr<SheetParser> parser);
-    std::unique_ptr<SheetParser> parser_;
+    explicit RowStream(std::unique_ptr<RowSource> source);
+    std::unique_ptr<RowSource> source_;
 };
 
 }  // namespace qtx::sheet

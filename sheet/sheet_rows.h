@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "sheet/book_reader.h"
 #include "sheet/chunk_workers.h"
 #include "sheet/errors.h"
 #include "sheet/options.h"
@@ -35,14 +36,14 @@ struct SheetSource {
     std::size_t chunkBytes;  // XML per chunk
 };
 
-class SheetParser {
+class SheetParser : public RowSource {
   public:
     SheetParser(std::unique_ptr<MemberReader> member, SheetSource source, CellText &report,
                 const std::optional<CellRange> &range);
-    ~SheetParser();
+    ~SheetParser() override;
 
     // See RowStream::next.
-    bool next(Row &row);
+    bool next(Row &row) override;
 
   private:
     bool fetch();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "sheet/archive.h"
+#include "sheet/book_reader.h"
 #include "sheet/cell_text.h"
 #include "sheet/relationships.h"
 #include "sheet/shared_strings.h"
@@ -38,6 +39,10 @@ class WorkbookHandler : public XmlHandler {
             const char *sheetName = attribute(attributes, "name");
             const char *id = attribute(attributes, "id", true);
             if (!sheetName || !id) return fail("a sheet without a name or r:id");
+            const char *state = attribute(attributes, "state");
+            if (state &&
+                (std::strcmp(state, "hidden") == 0 || std::strcmp(state, "veryHidden") == 0))
+                return;
             if (sheets_.size() >= limits_.maxSheets)
                 return fail("more than " + std::to_string(limits_.maxSheets) +
                             " sheets (the sheet limit)");
@@ -72,12 +77,21 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-class WorkbookState {
+// An Office Open XML workbook.
+class WorkbookState : public BookReader {
   public:
     WorkbookState(std::unique_ptr<Archive> archive, WorkbookOptions options)
         : archive_(std::move(archive)), options_(std::move(options)) {
         readWorkbook();
     }
+
+    const std::vector<std::string> &sheetNames() const override { return names_; }
+    bool uses1904() const override { return uses1904_; }
+    void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
+        cells_->onNotice(std::move(handler));
+    }
+    std::unique_ptr<RowSource> rows(std::size_t index,
+                                    const std::optional<CellRange> &range) override;
 
     std::unique_ptr<Archive> archive_;
     WorkbookOptions options_;
@@ -131,31 +145,48 @@ class WorkbookState {
     }
 };
 
-RowStream::RowStream(std::unique_ptr<SheetParser> parser) : parser_(std::move(parser)) {}
+std::unique_ptr<RowSource> WorkbookState::rows(std::size_t index,
+                                               const std::optional<CellRange> &range) {
+    const SheetEntry &sheet = sheets_[index];
+    auto member = archive_->open(sheet.part, options_.limits.maxMemberSize);
+    unsigned threads = options_.threads;
+    if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min(threads, 64u);
+    SheetSource source{sheet.name, cells_.get(),
+                       &strings_,  &options_.limits,
+                       threads,    std::max<std::size_t>(options_.chunkBytes, 1)};
+    return std::make_unique<SheetParser>(std::move(member), std::move(source), *cells_, range);
+}
+
+std::unique_ptr<BookReader> openOfficeOpenXml(std::unique_ptr<Archive> archive,
+                                              const WorkbookOptions &options) {
+    return std::make_unique<WorkbookState>(std::move(archive), options);
+}
+
+RowStream::RowStream(std::unique_ptr<RowSource> source) : source_(std::move(source)) {}
 RowStream::RowStream(RowStream &&) noexcept = default;
 RowStream &RowStream::operator=(RowStream &&) noexcept = default;
 RowStream::~RowStream() = default;
 
-bool RowStream::next(Row &row) { return parser_ && parser_->next(row); }
+bool RowStream::next(Row &row) { return source_ && source_->next(row); }
 
-Workbook::Workbook(std::unique_ptr<WorkbookState> state) : state_(std::move(state)) {}
+Workbook::Workbook(std::unique_ptr<BookReader> reader) : reader_(std::move(reader)) {}
 
 Workbook::Workbook(const std::string &path, WorkbookOptions options)
-    : state_(std::make_unique<WorkbookState>(Archive::openFile(path, options.limits), options)) {}
+    : reader_(openBook(BookFile{path, {}, false}, options)) {}
 
 Workbook Workbook::fromBytes(std::string bytes, WorkbookOptions options) {
-    auto archive = Archive::openBytes(std::move(bytes), options.limits);
-    return Workbook(std::make_unique<WorkbookState>(std::move(archive), std::move(options)));
+    return Workbook(openBook(BookFile{{}, std::move(bytes), true}, options));
 }
 
 Workbook::Workbook(Workbook &&) noexcept = default;
 Workbook &Workbook::operator=(Workbook &&) noexcept = default;
 Workbook::~Workbook() = default;
 
-const std::vector<std::string> &Workbook::sheetNames() const { return state_->names_; }
+const std::vector<std::string> &Workbook::sheetNames() const { return reader_->sheetNames(); }
 
 std::optional<std::size_t> Workbook::sheetIndex(std::string_view name) const {
-    const auto &names = state_->names_;
+    const auto &names = reader_->sheetNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return i;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -163,27 +194,18 @@ std::optional<std::size_t> Workbook::sheetIndex(std::string_view name) const {
     return std::nullopt;
 }
 
-bool Workbook::uses1904() const { return state_->uses1904_; }
+bool Workbook::uses1904() const { return reader_->uses1904(); }
 
 void Workbook::onFormatNotice(std::function<void(const FormatNotice &)> handler) {
-    state_->cells_->onNotice(std::move(handler));
+    reader_->onFormatNotice(std::move(handler));
 }
 
 RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &range) {
-    if (index >= state_->sheets_.size())
+    const std::size_t count = reader_->sheetNames().size();
+    if (index >= count)
         throw WorkbookError("", "no sheet " + std::to_string(index + 1) + " (the workbook has " +
-                                    std::to_string(state_->sheets_.size()) + ")");
-    const SheetEntry &sheet = state_->sheets_[index];
-    auto member = state_->archive_->open(sheet.part, state_->options_.limits.maxMemberSize);
-    const WorkbookOptions &options = state_->options_;
-    unsigned threads = options.threads;
-    if (threads == 0) threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, 64u);
-    SheetSource source{sheet.name,        state_->cells_.get(),
-                       &state_->strings_, &options.limits,
-                       threads,           std::max<std::size_t>(options.chunkBytes, 1)};
-    return RowStream(std::make_unique<SheetParser>(std::move(member), std::move(source),
-                                                   *state_->cells_, range));
+                                    std::to_string(count) + ")");
+    return RowStream(reader_->rows(index, range));
 }
 
 }  // namespace qtx::sheet

@@ -1,10 +1,14 @@
 /*
- * Office Open XML workbooks (.xlsx, .xlsm) read as the text their cells show:
+ * Workbooks read as the text their cells show: Office Open XML (.xlsx,
+ * .xlsm), OpenDocument (.ods and the flat .fods) and the binary workbooks of
+ * Excel 5 to 2003 (.xls, BIFF5 and BIFF8), the kind told by the file's first
+ * bytes, not its name. In each,
  * every number cell formatted by the library through the workbook's own
  * number format, text through the format's text section, booleans as the
  * TRUE/FALSE words, errors as stored.
  *
- * A sheet is streamed row by row from the ZIP member (never loaded whole);
+ * A sheet is streamed row by row from its ZIP member or stream (never loaded
+ * whole);
  * memory is bounded by the tables a workbook must keep (shared strings and
  * styles) and by the limits below, never by the number of rows. Every fault
  * of the input is a WorkbookError naming the part it was found in; rows
@@ -40,12 +44,12 @@
 
 namespace qtx::sheet {
 
-class WorkbookState;
+class BookReader;
 
 class Workbook {
   public:
-    // Opens the file and reads its workbook part, relationships, styles and
-    // shared strings. Throws WorkbookError.
+    // Opens the file and reads the tables a workbook keeps (its sheets,
+    // styles and number formats, shared strings). Throws WorkbookError.
     explicit Workbook(const std::string &path, WorkbookOptions options = {});
     // The same from the bytes of a file (kept by the workbook).
     static Workbook fromBytes(std::string bytes, WorkbookOptions options = {});
@@ -54,7 +58,7 @@ class Workbook {
     ~Workbook();
 
     // Sheet names in workbook order (chart sheets and other non-worksheets
-    // are left out).
+    // are left out, and so are hidden sheets).
     const std::vector<std::string> &sheetNames() const;
     // The index of a sheet by name (exact, then ignoring ASCII case); nullopt
     // when there is none.
@@ -71,8 +75,8 @@ class Workbook {
     void onFormatNotice(std::function<void(const FormatNotice &)> handler);
 
   private:
-    explicit Workbook(std::unique_ptr<WorkbookState> state);
-    std::unique_ptr<WorkbookState> state_;
+    explicit Workbook(std::unique_ptr<BookReader> reader);
+    std::unique_ptr<BookReader> reader_;
 };
 
 }  // namespace qtx::sheet

@@ -36,6 +36,21 @@ namespace {
 
 constexpr uint32_t kMaxOptionSize = 256;
 
+// Copies `count` bytes. Options are read on every formatting call and are
+// short (a word, the 48-byte locale record): those are copied by two
+// fixed-size moves that may overlap, without a call.
+void copyOptionBytes(unsigned char *to, const unsigned char *from, size_t count) {
+    if (count >= 32 && count <= 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + count - 32, from + count - 32, 32);
+    } else if (count >= 4 && count <= 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count != 0) {
+        std::memcpy(to, from, count);
+    }
+}
+
 // Copies text and its terminator when it fits the capacity; non-zero (and
 // nothing written) when it does not.
 int32_t copyText(const std::string &text, char *buffer, uint32_t capacity) {
@@ -141,7 +156,7 @@ int32_t DAGetOption(DAHANDLE options, uint32_t optionId, void *buffer, uint32_t 
     if (found == nullptr) return 1;
     const std::vector<uint8_t> &value = found->bytes;
     const size_t count = value.size() < *size ? value.size() : *size;
-    if (count) std::memcpy(buffer, value.data(), count);
+    copyOptionBytes(static_cast<unsigned char *>(buffer), value.data(), count);
     return 0;
 }
 

@@ -27,7 +27,7 @@ from typing import List, Optional, Sequence, Union
 from . import workbooks
 from ._errors import WorkbookError
 
-PATTERNS = ("*.xlsx", "*.xlsm")
+PATTERNS = ("*.xlsx", "*.xlsm", "*.xls", "*.ods", "*.fods")
 
 
 @dataclasses.dataclass
@@ -170,7 +170,7 @@ def workbooks_in(folder, patterns: Sequence[str] = PATTERNS) -> List[pathlib.Pat
 
 
 def _names_of(paths: Sequence[pathlib.Path]) -> List[str]:
-    # Stems name the files; workbooks that share one (a.xlsx, a.xlsm) use their whole names.
+    # Stems name the files; workbooks that share one (a.xlsx, a.ods) use their whole names.
     stems = [p.stem for p in paths]
     return [p.stem if stems.count(p.stem) == 1 else p.name for p in paths]
 

@@ -1,4 +1,4 @@
-"""Workbooks (.xlsx, .xlsm) read as the text their cells show."""
+"""Workbooks (.xlsx, .xlsm, .xls, .ods, .fods) read as the text their cells show."""
 
 import os
 from typing import Iterator, List, Optional, Union

@@ -103,8 +103,8 @@ const BadInputRow kBadInput[] = {
     {{"number", "0.00", "1", "abc", "2"}, "", "1.00\n2.00\n", "qtxfmt number: not a number: 'abc'\n"},
     {{"number", "0.00", "1", "1.5.2"}, "", "1.00\n", "qtxfmt number: not a number: '1.5.2'\n"},
     {{"number", "0.00\"kg", "1"}, "", "", "qtxfmt number: bad format code '0.00\"kg': unclosed quote at 5\n"},
-    {{"number", "hh:mm:ss.0", "1"}, "", "",
-     "qtxfmt number: bad format code 'hh:mm:ss.0': unsupported: fractional seconds at 9\n"},
+    {{"number", "hh:mm:ss.0000", "1"}, "", "",
+     "qtxfmt number: bad format code 'hh:mm:ss.0000': unsupported: more than 3 digits of a second at 13\n"},
     {{"number", "0.0s", "1"}, "", "", "qtxfmt number: bad format code '0.0s': unsupported: digit placeholders in a date or time format at 1\n"},
     {{"number"}, "", "", "qtxfmt number: missing FORMAT (see qtxfmt number --help)\n"},
     {{"number", "--locale", "xx-YY", "0", "1"}, "", "",
@@ -387,9 +387,12 @@ const OptionRow kCalendarRows[] = {
     {{"calendar", "--date-system", "1904", "--to", "weekday", "0"}, "Friday\n"},
     // a serial goes down to the system's Julian day 0, whatever its base
     {{"calendar", "--date-system", "1904", "--to", "julian", "--", "-2416480", "-2416481"}, "-4712-01-02\nno date\n"},
-    // the 1900 date system's 29 February 1900 is its serial 60, shown as 28 February
+    // the 1900 date system's 29 February 1900 is its serial 60
     {{"number", "0", "1900-02-28", "1900-02-29", "1900-03-01"}, "59\n60\n61\n"},
-    {{"number", "yyyy-mm-dd", "1900-02-29"}, "1900-02-28\n"},
+    // Spreadsheets show serial 60 as the 29 February they count, and serial 0
+    // as 0 January; the library's rules show 28 February and 31 December 1899.
+    {{"number", "yyyy-mm-dd ddd", "1900-02-29", "0"}, "1900-02-29 Wed\n1900-01-00 Sat\n"},
+    {{"number", "--rules", "library", "yyyy-mm-dd", "1900-02-29", "0"}, "1900-02-28\n1899-12-31\n"},
     {{"calendar", "--to", "seconds", "1900-01-01", "1900-02-29", "1900-03-01"}, "86400\n5184000\n5270400\n"},
     // blanks around a date are not a time
     {{"calendar", "--to", "iso", " 2024-03-01", "2024-03-01 ", " 13:30"}, "2024-03-01\n2024-03-01\n13:30:00Z\n"},

@@ -52,11 +52,21 @@ TEST(CodeTable, DateAndTimeCodesWriteExactlyWhenTheTableSaysSo) {
         FMTWCHAR text[64];
         TextWriter out(text, 64);
         DateTimeFields fields = someDay();
-        const CodeInputs in{locale, qtx::format::flagsOfCode(code), nullptr};
+        CodeInputs in{locale, qtx::format::flagsOfCode(code), nullptr};
         qtx::datetime::writeCode(code, fields, in, out);
-        EXPECT_EQ(out.length() != 0, qtx::format::codeWritesOutput(code)) << std::hex << code;
+        // The notation compiler's codes write nothing unless the call allows them.
+        const bool notation = qtx::format::isNotationCode(code);
+        EXPECT_EQ(out.length() != 0, qtx::format::codeWritesOutput(code) && !notation)
+            << std::hex << code;
         const bool marked = fields.dateShown || fields.timeShown;
         EXPECT_EQ(marked, qtx::format::markOfCode(code) != qtx::format::CodeMark::kNone)
+            << std::hex << code;
+        if (!notation) continue;
+        // Allowed, the fields' codes write (their modifiers only change the next code).
+        TextWriter allowed(text, 64);
+        in.notationCodes = true;
+        qtx::datetime::writeCode(code, fields, in, allowed);
+        EXPECT_EQ(allowed.length() != 0, code == FCX_ELAPSED_SECONDS || code == FCX_SECOND_DIGIT)
             << std::hex << code;
     }
 }
@@ -64,7 +74,8 @@ TEST(CodeTable, DateAndTimeCodesWriteExactlyWhenTheTableSaysSo) {
 TEST(CodeTable, CodesThatSetNothingTakeASlotAndWriteNothing) {
     qtx::test::Store store;
     for (const qtx::format::CodeInfo &row : qtx::format::kCodeTable) {
-        if (row.compiledFlags != 0 || row.writesOutput) continue;
+        if (row.compiledFlags != 0 || (row.writesOutput && !qtx::format::isNotationCode(row.code)))
+            continue;
         const uint32_t id = store.addRun({qtx::test::text(u"<"), qtx::test::code(row.code),
                                           qtx::test::code(FC_DIGIT_ZERO), qtx::test::text(u">")});
         EXPECT_EQ(qtx::test::formatNumberUtf8(store, id, 7), "<7>") << std::hex << row.code;

@@ -81,6 +81,16 @@ constexpr ItemRow kItemRows[] = {
     {"[Red]0", "attr(3) 0 end"},
     {"[BLACK]0", "attr(1) 0 end"},
     {"[Color17]0", "attr(17) 0 end"},
+    // Spaced colour numbers read as spreadsheets read them; Color0 is no colour.
+    {"[color 3]0", "attr(3) 0 end"},
+    {"[Color 12]0", "attr(12) 0 end"},
+    {"[color 0]0", "0 end"},
+    // '_' before ';' is one space, and the ';' still ends the section.
+    {"0.0_;(0.0)", "if<0->s2,magnitude 0 . 0 ' ' end s2: '(' 0 . 0 ')' end"},
+    // Fractional and elapsed seconds: the compiler's own codes.
+    {"ss.00", "if<0->s6 second_2 '.' second_digit second_digit end s6: '######' end"},
+    {"h:[ss]",
+     "if<0->s6 hour24 hour time_separator elapsed two_digits elapsed_seconds end s6: '######' end"},
     {"0[Blue]", "attr(5) 0 end"},
     // implicit sections
     {"#,##0.00;(#,##0.00)",
@@ -194,10 +204,8 @@ struct ErrorRow {
 constexpr ErrorRow kErrorRows[] = {
     {"0.00\"abc", "unclosed quote at 5"},
     {"€0\"", "unclosed quote at 3"},
-    {"hh:mm:ss.0", "unsupported: fractional seconds at 9"},
-    {"hh:mm:ss.00", "unsupported: fractional seconds at 9"},
-    {"[s]", "unsupported: elapsed seconds [s] at 1"},
-    {"h:[ss]", "unsupported: elapsed seconds [ss] at 3"},
+    {"hh:mm:ss.0000", "unsupported: more than 3 digits of a second at 13"},
+    {"[sss]", "unsupported: [sss] at 1"},
     {"B1dd", "unsupported: calendar 'B1' at 1"},
     {"yyyy e", "unsupported: era year 'e' at 6"},
     {"ggg", "unsupported: era 'g' at 1"},
@@ -220,16 +228,13 @@ constexpr ErrorRow kErrorRows[] = {
      "denominators 2, 4, "
      "8, 16, 10, 100 at 1"},
     {"# ?/? %", "unsupported: a fraction holds only its placeholders (# ?/?) at 1"},
-    {"[Color57]0", "unsupported: colour [Color57] (Color1 to Color56) at 1"},
+    {"[Color57]0", "unsupported: colour [Color57] (Color0 to Color56) at 1"},
     {"#\\:#=/=0",
      "unsupported: text between a fraction's digits and its '/' (write # ?/? or quote the '/') at "
      "6"},
     {"0 x/ 0",
      "unsupported: text between a fraction's digits and its '/' (write # ?/? or quote the '/') at "
      "4"},
-    {"[color 3]0", "unsupported: [color 3]: write [Color3] without a space at 1"},
-    {"[Color 12]0", "unsupported: [color 12]: write [Color12] without a space at 1"},
-    {"[color 0]0", "unsupported: colour [Color 0] (Color1 to Color56) at 1"},
     {"[Red][Blue]0", "a section holds one colour at 6"},
     {"[<abc]0", "bad number in condition at 1"},
     {"[>1e999]0", "bad number in condition at 1"},

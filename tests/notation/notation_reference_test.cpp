@@ -1,6 +1,10 @@
 // Published spreadsheet results (reference/spreadsheet-cases.tsv) through the
-// notation compiler and the library: every case agrees, or is listed with its
-// reason in reference/known-differences.tsv.
+// notation compiler and the library, under both rule sets: under the display
+// rules every case shows its `expected` text byte for byte, under the
+// library's rules its `library` text where it has one (as the reference's
+// README compares: trailing and padding spaces aside), or is listed with its
+// reason in reference/known-differences-display.tsv or known-differences.tsv.
+// Prints the agreement of each.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,6 +72,7 @@ std::string utf8Of(const FMTWCHAR *text, uint32_t length) {
 // One case through the whole contract: its text, or its colour's palette index in decimal.
 class CaseRunner {
   public:
+    explicit CaseRunner(notation::Rules rules) : rules_{rules, notation::GeneralWidth::Cell} {}
     ~CaseRunner() {
         UTSetLanguage("en");
         UTCacheDestroy(cache_);
@@ -78,7 +83,7 @@ class CaseRunner {
     std::string run(const Row &row) {
         DAOptionsSetLocale(options_, row.at("locale").c_str());
         UTSetLanguage(row.at("locale").c_str());
-        const auto compiled = notation::compileNotation(store_, row.at("format"));
+        const auto compiled = notation::compileNotation(store_, row.at("format"), rules_);
         if (!compiled.ok) return "error: " + compiled.error.describe();
         const std::string &kind = row.at("kind");
         if (kind == "text") return text(compiled.format, row.at("value"));
@@ -115,6 +120,7 @@ class CaseRunner {
         return utf8Of(out, length < FMTTEXT_ROOM ? length : FMTTEXT_ROOM);
     }
 
+    notation::NotationOptions rules_;
     CHHANDLE store_ = CHStoreCreate();
     UTCACHE cache_ = UTCacheCreate();
     DAHANDLE options_ = DAOptionsCreate();
@@ -148,29 +154,41 @@ bool agrees(const std::string &format, std::string shown, std::string wanted) {
 
 using CaseKey = std::tuple<std::string, std::string, std::string>;  // format, value, kind
 
-TEST(NotationReference, SpreadsheetCasesAgreeOrAreKnownDifferences) {
+struct RuleSet {
+    notation::Rules rules;
+    const char *knownFile;
+    bool libraryColumn;  // compare with `library` where it has a text, else `expected`
+    bool byteForByte;    // else as agrees() compares
+    unsigned goalPercent;
+};
+
+void checkCases(const RuleSet &set) {
     const std::vector<Row> cases = readTable(kReferenceDir + "spreadsheet-cases.tsv");
     ASSERT_GT(cases.size(), 900u);
     std::map<CaseKey, std::string> known;
-    for (const Row &row : readTable(kReferenceDir + "known-differences.tsv"))
+    for (const Row &row : readTable(kReferenceDir + set.knownFile))
         known[{row.at("format"), row.at("value"), row.at("kind")}] = row.at("reason");
 
-    CaseRunner runner;
+    CaseRunner runner(set.rules);
     std::size_t agreeing = 0;
+    std::size_t exact = 0;
     std::map<CaseKey, bool> seen;
     for (const Row &row : cases) {
         const std::string &library = row.at("library");
-        std::string wanted = library.empty() ? row.at("expected") : library;
+        std::string wanted = set.libraryColumn && !library.empty() ? library : row.at("expected");
         if (row.at("kind") == "colour") wanted = paletteIndexOf(wanted);
         const std::string shown = runner.run(row);
-        const bool same = agrees(row.at("format"), shown, wanted);
+        exact += shown == wanted;
+        const bool same =
+            set.byteForByte ? shown == wanted : agrees(row.at("format"), shown, wanted);
         agreeing += same;
         const CaseKey key{row.at("format"), row.at("value"), row.at("kind")};
         const auto listed = known.find(key);
         if (listed != known.end()) seen[key] = true;
         if (same && listed != known.end())
-            ADD_FAILURE() << "listed as a known difference but agrees, take it off the list: "
-                          << row.at("format") << " with " << row.at("value");
+            ADD_FAILURE() << set.knownFile
+                          << ": listed but agrees, take it off the list: " << row.at("format")
+                          << " with " << row.at("value");
         if (!same && listed == known.end())
             ADD_FAILURE() << "format " << row.at("format") << " with " << row.at("value") << " ("
                           << row.at("kind") << ", " << row.at("locale") << ", "
@@ -179,9 +197,19 @@ TEST(NotationReference, SpreadsheetCasesAgreeOrAreKnownDifferences) {
     }
     for (const auto &[key, reason] : known)
         if (!seen.count(key))
-            ADD_FAILURE() << "known difference matches no case: " << std::get<0>(key);
-    EXPECT_GE(agreeing * 100, cases.size() * 98) << agreeing << " of " << cases.size() << " agree";
-    std::printf("%zu of %zu spreadsheet cases agree\n", agreeing, cases.size());
+            ADD_FAILURE() << set.knownFile << ": matches no case: " << std::get<0>(key);
+    EXPECT_GE(agreeing * 100, cases.size() * set.goalPercent)
+        << agreeing << " of " << cases.size() << " agree";
+    std::printf("%s rules: %zu of %zu spreadsheet cases agree (%zu byte for byte)\n",
+                notation::nameOfRules(set.rules), agreeing, cases.size(), exact);
+}
+
+TEST(NotationReference, DisplayRulesShowTheExpectedTextByteForByte) {
+    checkCases({notation::Rules::Display, "known-differences-display.tsv", false, true, 91});
+}
+
+TEST(NotationReference, LibraryRulesShowTheLibraryColumn) {
+    checkCases({notation::Rules::Library, "known-differences.tsv", true, false, 98});
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(SheetCommand, BadInputIsOneLineNamingFileAndPartAfterTheRowsBeforeIt) {
         {{"types.xlsx", "minimal.xlsx"}, "", nullptr},
         {{"--strict", "refused-code.xlsx"},
          "0.5,0.25,Ref: one,7.0\n",
-         "qtxfmt sheet: refused-code.xlsx: Sheet1!A1: format \"mm:ss.0\" not supported "
-         "(fractional seconds), shown as General\n"},
+         "qtxfmt sheet: refused-code.xlsx: Sheet1!A1: format \"[DBNum1]0\" not supported "
+         "(digit system [DBNum1]), shown as General\n"},
     };
     for (const auto &c : cases) {
         const CommandRun run = sheet(c.args);
@@ -121,7 +121,7 @@ TEST(SheetCommand, ARefusedCodeIsReportedButDoesNotFailWithoutStrict) {
     const CommandRun run = sheet({"refused-code.xlsx"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "0.5,0.25,Ref: one,7.0\n");
-    EXPECT_NE(run.err.find("Sheet1!A1: format \"mm:ss.0\" not supported"), std::string::npos);
+    EXPECT_NE(run.err.find("Sheet1!A1: format \"[DBNum1]0\" not supported"), std::string::npos);
 }
 
 TEST(SheetCommand, AllSheetsGoToFilesWhoseNamesStayInTheFolder) {

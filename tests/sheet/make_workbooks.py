@@ -233,7 +233,7 @@ def hostile_books():
         "xl/styles.xml": (
             '<?xml version="1.0" encoding="UTF-8"?>'
             '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-            '<numFmts count="2"><numFmt numFmtId="164" formatCode="mm:ss.0"/>'
+            '<numFmts count="2"><numFmt numFmtId="164" formatCode="[DBNum1]0"/>'
             '<numFmt numFmtId="165" formatCode="0.0;-0.0;0;&quot;Ref: &quot;@"/></numFmts>'
             '<cellStyleXfs count="1"><xf numFmtId="165"/></cellStyleXfs>'
             '<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/></cellXfs>'
@@ -278,6 +278,11 @@ def hostile_books():
         '</x:sheetData></x:worksheet>'))
 
 
+# The workbooks converted to each other kind, and LibreOffice's filter for it.
+KIND_BOOKS = ["formats", "types", "formulas", "dates1904"]
+KINDS = [("ods", "ods"), ("fods", "fods"), ("xls", "xls")]
+
+
 def run_soffice(args, profile):
     env = dict(os.environ, LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
     subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless"] + args,
@@ -308,6 +313,18 @@ def main():
                          os.path.join(OUT, name + ".xlsx")], profile)
             shutil.move(os.path.join(scratch, name + ".xlsx"),
                         os.path.join(OUT, "resaved-" + name + ".xlsx"))
+        # The same workbooks in the other kinds the reader takes.
+        for old in glob.glob(os.path.join(OUT, "kinds", "*")):
+            os.remove(old)
+        os.makedirs(os.path.join(OUT, "kinds"), exist_ok=True)
+        for name in KIND_BOOKS:
+            for kind, target in KINDS:
+                if kind == "fods" and name != "types":
+                    continue  # one flat document is enough (they are large)
+                run_soffice(["--convert-to", target, "--outdir", scratch,
+                             os.path.join(OUT, name + ".xlsx")], profile)
+                shutil.move(os.path.join(scratch, name + "." + kind),
+                            os.path.join(OUT, "kinds", name + "." + kind))
         books = list(made) + ["resaved-formats", "resaved-types", "resaved-formulas"]
         for name in books:
             run_soffice(["--convert-to", CSV_FILTER, "--outdir", REFERENCES,

@@ -166,8 +166,8 @@ TEST(Reader, ARefusedCodeIsReportedOnceWithItsFirstCellAndShownAsGeneral) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].sheet, "Sheet1");
     EXPECT_EQ(notices[0].cell, "A1");
-    EXPECT_EQ(notices[0].code, "mm:ss.0");
-    EXPECT_EQ(notices[0].reason, "fractional seconds");
+    EXPECT_EQ(notices[0].code, "[DBNum1]0");
+    EXPECT_EQ(notices[0].reason, "digit system [DBNum1]");
 }
 
 TEST(Reader, BytesReadLikeTheFile) {

@@ -1,0 +1,100 @@
+// Rows from cells read one at a time; see grid_rows.h.
+#include "sheet/grid_rows.h"
+
+#include <algorithm>
+
+#include "sheet/references.h"
+
+namespace qtx::sheet {
+
+CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<CellRange> &range,
+                   uint32_t window)
+    : part_(std::move(part)), limits_(limits), window_(window) {
+    bounds_.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
+    bounds_.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
+    if (range) {
+        hasRange_ = true;
+        bounds_.firstRow = range->firstRow;
+        bounds_.firstColumn = range->firstColumn;
+        bounds_.lastRow = std::min(bounds_.lastRow, range->lastRow);
+        bounds_.lastColumn = std::min(bounds_.lastColumn, range->lastColumn);
+        if (bounds_.firstColumn <= bounds_.lastColumn)
+            width_ = bounds_.lastColumn - bounds_.firstColumn + 1;
+        if (bounds_.firstRow > bounds_.lastRow) finished_ = true;
+    }
+    nextRow_ = bounds_.firstRow;
+    complete_ = bounds_.firstRow;
+}
+
+void CellGrid::setWidth(std::size_t width) {
+    if (hasRange_) return;  // a range's width is its own
+    width_ = std::max(width_, std::min<std::size_t>(width, bounds_.lastColumn + 1));
+}
+
+void CellGrid::place(uint32_t row, uint32_t column, std::string text) {
+    if (!wants(row, column) || text.empty()) return;
+    if (row < nextRow_ || (open_.count(row) == 0 && row < complete_))
+        throw WorkbookError(part_, "cell " + cellName(row, column) +
+                                       " after the rows below it were read (cells out of order)");
+    uint64_t &bytes = openBytes_[row];
+    bytes += text.size();
+    totalOpenBytes_ += text.size();
+    if (bytes > limits_.maxRowText)
+        throw WorkbookError(part_, "row " + std::to_string(row + 1) + " holds more than " +
+                                       std::to_string(limits_.maxRowText) +
+                                       " bytes of text (the row text limit)");
+    RowRecord &record = open_[row];
+    record.index = row;
+    const uint32_t slot = column - bounds_.firstColumn;
+    record.width = std::max<std::size_t>(record.width, slot + 1);
+    record.cells.emplace_back(slot, std::move(text));
+    if (static_cast<int64_t>(row) > lastSeen_) lastSeen_ = row;
+    // Rows far enough behind the reader are complete; so is every row below
+    // the last one when the open rows hold more text than one row may.
+    if (lastSeen_ > static_cast<int64_t>(window_))
+        complete_ = std::max<uint32_t>(complete_, static_cast<uint32_t>(lastSeen_) - window_);
+    if (totalOpenBytes_ > limits_.maxRowText)
+        complete_ = std::max<uint32_t>(complete_, static_cast<uint32_t>(lastSeen_));
+}
+
+void CellGrid::completeBelow(uint32_t row) { complete_ = std::max(complete_, row); }
+
+bool CellGrid::hasReadyRow() const {
+    return !open_.empty() && (finished_ || open_.begin()->first < complete_);
+}
+
+bool CellGrid::ready() const { return hasReadyRow(); }
+
+bool CellGrid::take(Row &row) {
+    if (!hasReadyRow()) return false;
+    auto first = open_.begin();
+    if (nextRow_ < first->first) {
+        row.number = nextRow_++ + 1;
+        row.cells.resize(width_);
+        for (auto &cell : row.cells) cell.clear();
+        return true;
+    }
+    RowRecord &record = first->second;
+    row.number = record.index + 1;
+    row.cells.resize(std::max(width_, record.width));
+    for (auto &cell : row.cells) cell.clear();
+    for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
+    nextRow_ = record.index + 1;
+    const auto bytes = openBytes_.find(record.index);
+    if (bytes != openBytes_.end()) {
+        totalOpenBytes_ -= std::min(totalOpenBytes_, bytes->second);
+        openBytes_.erase(bytes);
+    }
+    open_.erase(first);
+    return true;
+}
+
+bool GridRows::next(Row &row) {
+    for (;;) {
+        if (grid_->take(row)) return true;
+        if (grid_->finished()) return false;
+        reader_->readMore(*grid_);
+    }
+}
+
+}  // namespace qtx::sheet
