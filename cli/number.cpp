@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <string>
 
-#include "qtxch_store.h"
-#include "qtxut_host.h"
 #include "cli/commands.h"
 #include "cli/formatting.h"
 #include "cli/output.h"
 #include "cli/session.h"
 #include "notation/notation.h"
+#include "qtxch_store.h"
+#include "qtxut_host.h"
 
 namespace qtx::cli {
 
@@ -102,7 +102,8 @@ void printHelp() { std::printf(kHelp, kSessionHelp, kRulesHelp); }
 int runNumber(const Args &argv) {
     Arguments args;
     if (const auto status = startCommand(
-            "number", argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
+            "number", argv,
+            {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
             printHelp, args))
         return *status;
     std::string error;

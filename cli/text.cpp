@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "qtxch_store.h"
 #include "cli/commands.h"
 #include "cli/formatting.h"
 #include "cli/output.h"
 #include "cli/session.h"
 #include "notation/notation.h"
+#include "qtxch_store.h"
 
 namespace qtx::cli {
 

@@ -43,13 +43,17 @@ class Workspace {
     UTCACHE cache_;
 };
 
-// The session options of a query, read as the command reads --locale and
-// --date-system, so that the API's messages are the command's.
-bool configureSession(const FormatQuery &query, Session &session, std::string &error) {
-    std::vector<std::string> argv = {"--locale=" + query.locale};
+// The session options and rules of a query, read as the command reads
+// --locale, --date-system and --rules, so that the API's messages are the
+// command's.
+bool configure(const FormatQuery &query, Session &session, notation::NotationOptions &rules,
+               std::string &error) {
+    std::vector<std::string> argv = {"--locale=" + query.locale,
+                                     std::string("--rules=") + notation::nameOfRules(query.rules)};
     if (query.dateSystem) argv.push_back("--date-system=" + *query.dateSystem);
     Arguments args;
-    return args.parse(argv, {QTX_CLI_SESSION_OPTIONS}, error) && session.configure(args, error);
+    return args.parse(argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION}, error) &&
+           session.configure(args, error) && parseRules(args, rules, error);
 }
 
 Json colourOf(uint32_t attribute) {
@@ -102,22 +106,17 @@ Json resultFor(const Session &session, const Workspace &space,
 
 }  // namespace
 
-std::optional<Rules> rulesNamed(const std::string &name) {
-    if (name == "display") return Rules::Display;
-    if (name == "library") return Rules::Library;
-    return std::nullopt;
-}
-
 std::string errorBody(const std::string &message) { return dumped(Json{{"error", message}}); }
 
 Reply formatReply(const FormatQuery &query) {
     if (query.values.size() > kMaxValues)
         return failure(400, "too many values: at most " + std::to_string(kMaxValues));
     Session session;
+    notation::NotationOptions rules;
     std::string error;
-    if (!configureSession(query, session, error)) return failure(400, error);
+    if (!configure(query, session, rules, error)) return failure(400, error);
     Workspace space;
-    const auto compiled = notation::compileNotation(space.store(), query.code);
+    const auto compiled = notation::compileNotation(space.store(), query.code, rules);
     if (!compiled.ok)
         return {400, dumped(Json{{"error", "bad format code: " + compiled.error.message},
                                  {"position", compiled.error.position}})};

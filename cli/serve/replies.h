@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "notation/notation.h"
+
 namespace qtx::cli::serve {
 
 struct Reply {
@@ -21,12 +23,9 @@ struct Reply {
     std::string body;  // JSON
 };
 
-// The rule set a front end shows values under: spreadsheets' display rules
-// (the default) or the library's stored-format rules.
-enum class Rules { Display, Library };
-
-// "display" or "library"; nullopt for any other word.
-std::optional<Rules> rulesNamed(const std::string &name);
+// The rules values are shown by: spreadsheets' display rules (the default)
+// or the library's stored-format rules.
+using notation::Rules;
 
 // The most values one request formats.
 constexpr std::size_t kMaxValues = 1000;

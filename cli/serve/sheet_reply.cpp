@@ -46,6 +46,9 @@ Reply workbookReply(std::string bytes, const SheetQuery &query) {
     sheet::WorkbookOptions options;
     options.locale = query.locale;
     options.threads = 1;  // requests take turns; a sheet is read on the request's thread
+    options.libraryRules = query.rules == Rules::Library;
+    // The page shows cells as a spreadsheet does: General in at most 11 characters.
+    options.shortGeneral = true;
     sheet::Workbook book = sheet::Workbook::fromBytes(std::move(bytes), options);
     Json notices = Json::array();
     book.onFormatNotice([&](const sheet::FormatNotice &notice) {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "cli/output.h"
 #include "cli/serve/page_files.h"
 
 namespace qtx::cli::serve {
@@ -70,16 +71,19 @@ FormatQuery formatQueryOf(const httplib::Request &req) {
     return query;
 }
 
-// The rules a request asks for (the default: display); false when it names
-// none of them.
-bool rulesOf(const httplib::Request &req, Rules &rules) {
+// The rules a request asks for (the default: display); false with the
+// command's message when it names none of them.
+bool rulesOf(const httplib::Request &req, Rules &rules, std::string &error) {
     if (!req.has_param("rules")) return true;
-    const auto named = rulesNamed(req.get_param_value("rules"));
-    if (named) rules = *named;
-    return named.has_value();
+    const std::string name = req.get_param_value("rules");
+    const auto named = notation::rulesNamed(name);
+    if (!named) {
+        error = "unknown rules " + inQuotes(name) + " (display, library)";
+        return false;
+    }
+    rules = *named;
+    return true;
 }
-
-constexpr const char *kBadRules = "unknown rules (display, library)";
 
 // The value of a Content-Length header; nullopt when there is none or it is
 // not a number.
@@ -238,7 +242,8 @@ void Site::addRoutes() {
     server.Get("/api/format", [this](const httplib::Request &req, httplib::Response &res) {
         if (!req.has_param("code")) return sendError(res, 400, "missing code (?code=...)");
         FormatQuery query = formatQueryOf(req);
-        if (!rulesOf(req, query.rules)) return sendError(res, 400, kBadRules);
+        std::string error;
+        if (!rulesOf(req, query.rules, error)) return sendError(res, 400, error);
         const std::lock_guard<std::mutex> turn(work_);
         sendJson(res, formatReply(query));
     });
@@ -257,7 +262,8 @@ void Site::addRoutes() {
             res.set_header("Connection", "close");
             sendError(res, status, message);
         };
-        if (!rulesOf(req, query.rules)) return refuse(400, kBadRules);
+        std::string error;
+        if (!rulesOf(req, query.rules, error)) return refuse(400, error);
         if (req.is_multipart_form_data())
             return refuse(415, "send the workbook itself as the request body, not as a form");
         const auto length = contentLength(req);

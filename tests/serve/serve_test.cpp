@@ -108,7 +108,13 @@ TEST_F(Serve, FormatsValuesAsTheNumberCommandDoes) {
         {{{"code", "[Blue]0;[Color10]-0"}, {"value", "1"}, {"value", "-1"}},
          {"1", "-1"},
          {"Blue", "Color10"}},
-        {{{"code", "0"}, {"rules", "library"}}, {}, {}},
+        // Display rules by default; the library's stored-format rules on request.
+        {{{"code", "General"}, {"value", "123456700000"}}, {"1.23457E+11"}, {nullptr}},
+        {{{"code", "General"}, {"value", "123456700000"}, {"rules", "library"}},
+         {"123456700000"},
+         {nullptr}},
+        {{{"code", "s"}, {"value", "00:00:06"}}, {"6"}, {nullptr}},
+        {{{"code", "s"}, {"value", "00:00:06"}, {"rules", "library"}}, {"06"}, {nullptr}},
     };
     for (const auto &c : cases) {
         const Json body = format(c.query, 200);
@@ -174,7 +180,7 @@ TEST_F(Serve, BadRequestsAreJsonMessages) {
     };
     const Case cases[] = {
         {{{"value", "1"}}, "missing code"},
-        {{{"code", "0"}, {"rules", "excel"}}, "unknown rules"},
+        {{{"code", "0"}, {"rules", "excel"}}, "unknown rules 'excel' (display, library)"},
         {{{"code", "0"}, {"locale", "xx-bogus"}}, "unknown locale 'xx-bogus'"},
         {{{"code", "0"}, {"date-system", "1999"}}, "unknown date system '1999'"},
     };
@@ -284,6 +290,19 @@ TEST_F(Serve, ShowsTheRowsOfEverySheet) {
     EXPECT_EQ(rows[3][0], "0.00");
     EXPECT_EQ(rows[3][1], "1234.57");
     EXPECT_EQ(body["sheets"][0]["truncated"], false);
+
+    // Day 0 of the 1900 calendar as spreadsheets show it, and as the
+    // library's rules do.
+    EXPECT_EQ(rows[22][0], "[$-409]m/d/yyyy");
+    EXPECT_EQ(rows[22][3], "1/0/1900");
+    auto library = client().Post("/api/sheet?rules=library", workbook("formats.xlsx"),
+                                 "application/octet-stream");
+    ASSERT_TRUE(library);
+    EXPECT_EQ(Json::parse(library->body)["sheets"][0]["rows"][22][3], "12/31/1899");
+    EXPECT_EQ(sheet(workbook("formats.xlsx"), 200), body);
+
+    // Whatever kind the reader reads, known by its first bytes.
+    EXPECT_EQ(sheet(workbook("kinds/formats.ods"), 200)["sheets"][0]["rows"][3], rows[3]);
 
     // At most maxRows rows of a sheet.
     qtx::cli::serve::SheetQuery query;
