@@ -38,7 +38,11 @@ std::string reasonOf(const notation::NotationError &error) {
 void appendUtf8(const FMTWCHAR *text, uint32_t length, std::string &out) {
     uint32_t ascii = 0;
     while (ascii < length && text[ascii] < 0x80) ++ascii;
-    for (uint32_t i = 0; i < ascii; ++i) out.push_back(static_cast<char>(text[i]));
+    // The ASCII run in place, into the room the string already has.
+    const std::size_t at = out.size();
+    out.resize(at + ascii);
+    char *to = out.data() + at;
+    for (uint32_t i = 0; i < ascii; ++i) to[i] = static_cast<char>(text[i]);
     if (ascii < length) notation::utf16ToUtf8(text + ascii, length - ascii, out);
 }
 

@@ -7,8 +7,16 @@ namespace qtx::sheet {
 
 namespace {
 
+// Whether the field holds the delimiter, a quote or a line break: one look
+// at each byte (this runs for every cell).
+bool needsQuotes(const std::string &field, char delimiter) {
+    for (const char c : field)
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
+
 void appendQuoted(std::string &out, const std::string &field, char delimiter) {
-    if (field.find_first_of(delimiter == ',' ? ",\"\r\n" : "\t\"\r\n") == std::string::npos) {
+    if (!needsQuotes(field, delimiter)) {
         out += field;
         return;
     }

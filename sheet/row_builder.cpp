@@ -145,6 +145,7 @@ void RowBuilder::startRow(const char **attributes) {
     rowIndex_ = index;
     current_.index = index;
     current_.width = 0;
+    for (auto &cell : current_.cells) spare_.push_back(std::move(cell.second));
     current_.cells.clear();
     rowBytes_ = 0;
 }
@@ -212,8 +213,16 @@ void RowBuilder::endCell() {
         rowIndex_ < bounds_.firstRow)
         return;
     std::string text;
+    if (!spare_.empty()) {
+        text.swap(spare_.back());
+        spare_.pop_back();
+        text.clear();
+    }
     showCell(text);
-    if (text.empty()) return;
+    if (text.empty()) {
+        spare_.push_back(std::move(text));
+        return;
+    }
     rowBytes_ += text.size();
     if (rowBytes_ > limits_.maxRowText)
         return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +

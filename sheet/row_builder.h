@@ -126,6 +126,9 @@ class RowBuilder : public XmlHandler {
     std::size_t dimensionWidth_ = 0;
 
     RowRecord current_;
+    // The texts of the row before, once handed out, kept for the cells of
+    // the next (their room is reused: no allocation per cell).
+    std::vector<std::string> spare_;
     std::vector<RowRecord> rows_;
     std::vector<FormatUse> uses_;
     bool ready_ = false;
