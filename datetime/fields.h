@@ -16,7 +16,7 @@ struct DateTimeFields {
     int32_t month = 0;    // 1..12
     int32_t day = 0;      // 1..31
     int32_t weekday = 0;  // 0 = Monday .. 6 = Sunday
-    int32_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED
+    int64_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED (any count)
     int32_t minute = 0;
     int32_t second = 0;
     // The seconds' fraction in units of 10^-secondDigits seconds (when the
