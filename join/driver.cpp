@@ -55,11 +55,11 @@ struct NumberCall {
 // runs (only a record handed to the cache comes from the heap, see compile).
 class CallBlocks {
   public:
-    CallBlocks() : locale_{} {
-        // The record is cleared as far as it is ever read: the header. Slots
-        // beyond slotCount are never read, so the table is left as it is.
-        std::memset(&working_, 0, kCompiledHeaderSize);
-    }
+    // Neither block is cleared here: the locale record is cleared by the
+    // option read that fills it, and the working record's header is written
+    // whole by whoever fills it (compilation, the copy of a cached record,
+    // the General record). Slots beyond slotCount are never read.
+    CallBlocks() {}
     CallBlocks(const CallBlocks &) = delete;
     CallBlocks &operator=(const CallBlocks &) = delete;
 
@@ -97,6 +97,7 @@ FMTWCHAR *effectiveWorkText(const NumberCall &call) {
 
 // The format of the id FMT_NO_ITEM: one zero placeholder, General.
 void buildGeneralRecord(FMTCompiledFormat &record) {
+    std::memset(&record, 0, kCompiledHeaderSize);
     record.slotCount = 1;
     record.slots[0] = codeSlot(FC_DIGIT_ZERO);
     record.flags = CF_GENERAL;
