@@ -53,9 +53,10 @@ struct NumberCommand {
         CHStoreDestroy(store);
     }
 
+    std::string error;  // of the last value that was no number, kept for its room
+
     bool formatValue(std::string_view text) {
         double value = 0.0;
-        std::string error;
         if (!parseValue(session, text, value, error)) {
             reportError("number", error);
             return false;
@@ -74,8 +75,9 @@ struct NumberCommand {
     }
 
     void writeResult(const FMTWCHAR *result, uint32_t length, uint32_t attribute) {
-        const uint32_t rgb = notation::paletteRgb(attribute);
-        if (colour && rgb != 0 && attribute != 0) {
+        // The colour is looked up only when it is shown.
+        const uint32_t rgb = colour && attribute != 0 ? notation::paletteRgb(attribute) : 0;
+        if (rgb != 0) {
             std::string text;
             appendUtf16AsUtf8(result, wholeUtf16Units(result, length), text);
             out.writeColoured(text, rgb);
@@ -111,7 +113,8 @@ void printHelp() { std::printf(kHelp, kSessionHelp, kRulesHelp); }
 int runNumber(const Args &argv) {
     Arguments args;
     if (const auto status = startCommand(
-            "number", argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
+            "number", argv,
+            {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
             printHelp, args))
         return *status;
     std::string error;
