@@ -145,10 +145,10 @@ bool isSpecialValue(double value) {
     return false;
 }
 
-// Tail: drops the minus sign of a text that shows only zeros (-0.3 under
-// one placeholder is 0, -0.001 under two decimals 0.00), then terminates.
-uint32_t finishText(TextWriter &out, double value) {
-    if (value > -0.5 && value < 0.0 && out.length() > 1 && out.at(0) == '-') {
+// The tail's rare part: a value between -0.5 and 0 whose text shows only
+// zeros loses its sign (out of line: it runs for few values).
+__attribute__((noinline)) void dropZeroSign(TextWriter &out) {
+    if (out.length() > 1 && out.at(0) == '-') {
         uint32_t firstDigit = 1;
         while (firstDigit < out.length() &&
                !(out.at(firstDigit) >= '0' && out.at(firstDigit) <= '9'))
@@ -159,6 +159,12 @@ uint32_t finishText(TextWriter &out, double value) {
             if (out.at(i) >= '1' && out.at(i) <= '9') nonZero = true;
         if (digitSeen && !nonZero) out.erase(0);
     }
+}
+
+// Tail: drops the minus sign of a text that shows only zeros (-0.3 under
+// one placeholder is 0, -0.001 under two decimals 0.00), then terminates.
+inline uint32_t finishText(TextWriter &out, double value) {
+    if (value > -0.5 && value < 0.0) dropZeroSign(out);
     out.terminate();
     return out.length();
 }
