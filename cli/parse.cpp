@@ -61,7 +61,9 @@ bool parseNumber(std::string_view text, double &value) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
+    // NaN and the infinities are no numbers a format can show, as 1e400 is
+    // none (from_chars refuses it as out of range).
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &value) {

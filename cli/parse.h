@@ -31,7 +31,8 @@ bool lookUpName(const NamedValue (&names)[N], std::string_view name, uint32_t &v
     return false;
 }
 
-// A decimal number ("1234.5", "-1.5e3", "+2", "inf", "nan"), nothing else around it.
+// A finite decimal number ("1234.5", "-1.5e3", "+2"), nothing else around it:
+// "inf", "nan" and numbers past the double's range ("1e400") are refused.
 bool parseNumber(std::string_view text, double &value);
 
 // A decimal integer (or 0x hex) within [low, high].

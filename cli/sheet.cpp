@@ -1,10 +1,14 @@
 // qtxfmt sheet FILE: the cells of a workbook as they are shown, as CSV, TSV
 // or JSON lines, through the workbook reader.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "cli/parse.h"
 #include "cli/session.h"
 #include "sheet/delimited.h"
+#include "sheet/input_spool.h"
 #include "sheet/workbook.h"
 
 namespace qtx::cli {
@@ -51,7 +56,8 @@ constexpr const char *kHelp =
     "                      up to 8; 1 reads on one thread)\n"
     "\n"
     "A format code the formatter does not support shows its cells as General\n"
-    "and is reported once on standard error. A damaged or hostile workbook is\n"
+    "and is reported once on standard error; so is a cell whose value is no\n"
+    "finite number (NaN, INF, 1e400), which shows #NUM!. A damaged or hostile workbook is\n"
     "reported on one line of standard error (the file and its part) with exit\n"
     "status 2; the rows written before it stay complete.\n";
 
@@ -76,19 +82,28 @@ class RowSink {
     }
     // False when any write failed.
     bool flush() {
-        if (!buffer_.empty() &&
+        if (!buffer_.empty() && !failed_ &&
             std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
-        if (std::fflush(file_) != 0) failed_ = true;
+            fail();
+        if (!failed_ && std::fflush(file_) != 0) fail();
         buffer_.clear();
         return !failed_;
     }
+    bool failed() const { return failed_; }
+    // What the first failed write said.
+    const char *failure() const { return error_ != 0 ? std::strerror(error_) : "write failed"; }
 
   private:
+    void fail() {
+        failed_ = true;
+        error_ = errno;
+    }
+
     static constexpr std::size_t kFlushSize = 64 * 1024;
     std::FILE *file_;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 struct SheetOptions {
@@ -168,6 +183,16 @@ std::optional<std::size_t> findSheet(const sheet::Workbook &book, const std::str
     return number - 1;
 }
 
+// At most 64 bytes of a format code for a message, cut at a character (a
+// code may be a megabyte long).
+std::string shortCode(const std::string &code) {
+    constexpr std::size_t kShown = 64;
+    if (code.size() <= kShown) return code;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(code[cut]) & 0xC0) == 0x80) --cut;
+    return code.substr(0, cut) + "\u2026";
+}
+
 // A file name for a sheet name that cannot leave the folder: path
 // separators, control characters and a leading dot become '_'.
 std::string fileNameOf(const std::string &sheetName) {
@@ -198,26 +223,109 @@ const char *extensionOf(sheet::RowFormat format) {
     return ".csv";
 }
 
-// The bytes of standard input, for FILE "-": at most the size of one part.
-std::string readInput() {
-    const uint64_t limit = sheet::Limits().maxMemberSize;
-    std::string bytes;
-    char piece[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(piece, 1, sizeof piece, stdin)) > 0) {
-        bytes.append(piece, got);
-        if (bytes.size() > limit)
-            throw sheet::WorkbookError(
-                "", "standard input holds more than " + std::to_string(limit >> 30) + " GiB");
-    }
-    return bytes;
+// The workbook FILE names; "-" is standard input, checked for a workbook's
+// first bytes and spooled to a temporary file when long (at most the size
+// of one part).
+sheet::Workbook openWorkbook(const std::string &path, const sheet::WorkbookOptions &options) {
+    if (path != "-") return sheet::Workbook(path, options);
+    sheet::SpooledInput input(stdin, options.limits.maxMemberSize);
+    if (input.inMemory()) return sheet::Workbook::fromBytes(input.takeBytes(), options);
+    return sheet::Workbook(input.path(), options);  // reads on once the file is unlinked
 }
 
+// Writes a sheet's rows; stops once a write fails.
 void writeSheet(sheet::Workbook &book, std::size_t index, const SheetOptions &options,
                 RowSink &sink) {
     sheet::RowStream rows = book.rows(index, options.range);
     sheet::Row row;
-    while (rows.next(row)) sink.write(row.cells, options.format);
+    while (!sink.failed() && rows.next(row)) sink.write(row.cells, options.format);
+}
+
+// Output files of --all: one free name per sheet, each written to a new
+// temporary file in the folder and renamed over its name, so that nothing is
+// ever written through a link that stands there and no sheet takes another's
+// file.
+class SheetFiles {
+  public:
+    SheetFiles(std::string folder, std::string extension)
+        : folder_(std::move(folder)), extension_(std::move(extension)) {
+        // The files get the permissions a plain create would give them.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode_ = 0666 & ~mask;
+    }
+
+    // A name no earlier sheet has (compared ignoring ASCII case, as some
+    // file systems do): the sheet's own, else with _N for the first free N
+    // from its position on (a_3, a, a give a_3, a, a_4).
+    std::string nameFor(const std::string &sheetName, std::size_t position) {
+        const std::string base = fileNameOf(sheetName);
+        std::string name = base;
+        for (std::size_t n = position; !used_.insert(folded(name)).second; ++n)
+            name = base + "_" + std::to_string(n);
+        return folder_ + "/" + name + extension_;
+    }
+
+    // A new file in the folder (O_EXCL, never through a link), for `target`.
+    std::FILE *createFor(const std::string &target, std::string &temporary) {
+        temporary = target + ".XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0) return nullptr;
+        ::fchmod(fd, mode_);
+        std::FILE *file = ::fdopen(fd, "wb");
+        if (!file) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+        }
+        return file;
+    }
+
+  private:
+    static std::string folded(std::string name) {
+        for (char &c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    }
+
+    std::string folder_;
+    std::string extension_;
+    std::set<std::string> used_;
+    mode_t mode_ = 0644;
+};
+
+// One sheet to its file through a temporary one: 0, or the exit status of
+// a failed write (reported). A fault of the workbook comes out as its
+// WorkbookError, after the rows before it are in the file.
+int writeSheetFile(sheet::Workbook &book, std::size_t index, const SheetOptions &options,
+                   SheetFiles &files, const std::string &file) {
+    std::string temporary;
+    std::FILE *handle = files.createFor(file, temporary);
+    if (!handle) {
+        reportError("sheet", file + ": " + std::strerror(errno));
+        return kExitBadInput;
+    }
+    const auto finish = [&](bool written) {
+        const bool closed = std::fclose(handle) == 0;
+        if (closed && written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return false;
+    };
+    RowSink sink(handle);
+    try {
+        writeSheet(book, index, options, sink);
+    } catch (...) {
+        // The rows before the fault stay, as on standard output.
+        finish(sink.flush());
+        throw;
+    }
+    if (!finish(sink.flush())) {
+        reportError("sheet", file + ": write failed: " +
+                                 (sink.failed() ? sink.failure() : std::strerror(errno)));
+        return kExitOutputFailed;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -261,44 +369,26 @@ int runSheet(const Args &argv) {
     bool refused = false;
     RowSink out(stdout);
     try {
-        sheet::Workbook book = path == "-" ? sheet::Workbook::fromBytes(readInput(), bookOptions)
-                                           : sheet::Workbook(path, bookOptions);
+        sheet::Workbook book = openWorkbook(path, bookOptions);
         book.onFormatNotice([&](const sheet::FormatNotice &notice) {
             refused = true;
             reportError("sheet", path + ": " + notice.sheet + "!" + notice.cell + ": format \"" +
-                                     notice.code + "\" not supported (" + notice.reason +
+                                     shortCode(notice.code) + "\" not supported (" + notice.reason +
                                      "), shown as General");
+        });
+        book.onValueNotice([&](const sheet::ValueNotice &notice) {
+            reportError("sheet", path + ": " + notice.sheet + "!" + notice.cell + ": " +
+                                     inQuotes(notice.value) + " is no finite number, shown as " +
+                                     "#NUM!");
         });
         if (args.has("sheets")) {
             for (const auto &name : book.sheetNames()) out.writeLine(name);
         } else if (args.has("all")) {
-            const std::string folder = args.value("outdir").value_or(".");
-            std::set<std::string> used;
+            SheetFiles files(args.value("outdir").value_or("."), extensionOf(sheetOptions.format));
             for (std::size_t i = 0; i < book.sheetNames().size(); ++i) {
-                std::string name = fileNameOf(book.sheetNames()[i]);
-                if (!used.insert(name).second) used.insert(name += "_" + std::to_string(i + 1));
-                const std::string file = folder + "/" + name + extensionOf(sheetOptions.format);
-                std::FILE *handle = std::fopen(file.c_str(), "wb");
-                if (!handle) {
-                    reportError("sheet", file + ": " + std::strerror(errno));
-                    return kExitBadInput;
-                }
-                bool written = false;
-                {
-                    RowSink sink(handle);
-                    try {
-                        writeSheet(book, i, sheetOptions, sink);
-                    } catch (...) {
-                        sink.flush();
-                        std::fclose(handle);
-                        throw;
-                    }
-                    written = sink.flush();
-                }
-                if (std::fclose(handle) != 0 || !written) {
-                    reportError("sheet", file + ": write failed");
-                    return kExitOutputFailed;
-                }
+                const std::string file = files.nameFor(book.sheetNames()[i], i + 1);
+                if (const int status = writeSheetFile(book, i, sheetOptions, files, file))
+                    return status;
             }
         } else {
             std::size_t index = 0;
@@ -325,7 +415,10 @@ int runSheet(const Args &argv) {
         reportError("sheet", path + ": out of memory");
         return kExitBadInput;
     }
-    if (!out.flush()) return kExitOutputFailed;
+    if (!out.flush()) {
+        reportError("", std::string("cannot write standard output: ") + out.failure());
+        return kExitOutputFailed;
+    }
     return refused && sheetOptions.strict ? kExitBadInput : kExitOk;
 }
 

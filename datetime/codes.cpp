@@ -61,8 +61,9 @@ int32_t clockHour(int32_t hour, const CodeInputs &in) {
 
 // Hours as codes 0x129 and 0x12a show them; an elapsed count is never put on
 // the 12-hour clock.
-int32_t shownHour(const DateTimeFields &f, const CodeInputs &in) {
-    return (in.formatFlags & CF_ELAPSED) != 0 ? f.hour : clockHour(f.hour, in);
+int64_t shownHour(const DateTimeFields &f, const CodeInputs &in) {
+    return (in.formatFlags & CF_ELAPSED) != 0 ? f.hour
+                                              : clockHour(static_cast<int32_t>(f.hour), in);
 }
 
 void putAmPm(const DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
@@ -178,7 +179,7 @@ void setMark(uint32_t code, DateTimeFields &f) {
 // One per code, chosen by one table look-up; each writes what writeCode
 // writes for its code and sets the same mark.
 
-void putTwoDigits(TextWriter &out, int32_t n) {
+void putTwoDigits(TextWriter &out, int64_t n) {
     if (n >= 0 && n < 100) {
         out.put(static_cast<FMTWCHAR>('0' + n / 10));
         out.put(static_cast<FMTWCHAR>('0' + n % 10));
@@ -355,7 +356,7 @@ void writeCode(uint32_t code, DateTimeFields &f, const CodeInputs &in, TextWrite
             putShortDate(f, in.locale, out);
             break;
         case FC_ELAPSED_MINUTES:
-            putNumber(out, int64_t{f.hour} * 60 + f.minute, in.modifier == FCX_TWO_DIGITS ? 2 : 1);
+            putNumber(out, f.hour * 60 + f.minute, in.modifier == FCX_TWO_DIGITS ? 2 : 1);
             break;
         case FCX_ELAPSED_SECONDS:
         case FCX_SECOND_DIGIT:
@@ -409,7 +410,7 @@ void putPairAt(FMTWCHAR *at, int32_t n) {
 // of the loop in writeDateParts (tests/datetime/fast_path_test.cpp).
 int32_t writePartsDirectly(const format::FMTCompiledFormat &record, uint32_t count,
                            DateTimeFields &f, const CodeInputs &in, FMTWCHAR *text) {
-    const int32_t hour = shownHour(f, in);
+    const int64_t hour = shownHour(f, in);
     const bool twoDigitFields = f.day >= 0 && f.day < 100 && f.month >= 0 && f.month < 100 &&
                                 hour >= 0 && hour < 100 && f.minute >= 0 && f.minute < 100 &&
                                 f.second >= 0 && f.second < 100;
@@ -450,7 +451,7 @@ int32_t writePartsDirectly(const format::FMTCompiledFormat &record, uint32_t cou
                 date = true;
                 break;
             case FC_HOUR_2:
-                putPairAt(text + n, hour);
+                putPairAt(text + n, static_cast<int32_t>(hour));
                 n += 2;
                 time = true;
                 break;

@@ -21,7 +21,7 @@ bool putText(const uint8_t (&bytes)[8], uint32_t size, format::TextWriter &out) 
 
 }  // namespace
 
-bool putDesignator(int32_t hour, const FMTLocaleInfo &locale, format::TextWriter &out) {
+bool putDesignator(int64_t hour, const FMTLocaleInfo &locale, format::TextWriter &out) {
     return hour < 12 ? putText(locale.amText, locale.amSize, out)
                      : putText(locale.pmText, locale.pmSize, out);
 }

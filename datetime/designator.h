@@ -13,6 +13,6 @@ namespace qtx::datetime {
 // to 2 means 8-bit text up to its zero byte; a larger size means that many
 // bytes of 16-bit characters (at most the 8 bytes of the field, up to a 0
 // character). Returns true when the text was 16-bit.
-bool putDesignator(int32_t hour, const FMTLocaleInfo &locale, format::TextWriter &out);
+bool putDesignator(int64_t hour, const FMTLocaleInfo &locale, format::TextWriter &out);
 
 }  // namespace qtx::datetime

@@ -30,8 +30,8 @@ uint32_t secondsOfDayInRange(double v) {
     return (tenths + 5u) / 10u;
 }
 
-void splitCount(uint32_t total, DateTimeFields &f) {
-    f.hour = static_cast<int32_t>(total / 3600u);
+void splitCount(uint64_t total, DateTimeFields &f) {
+    f.hour = static_cast<int64_t>(total / 3600u);
     f.minute = static_cast<int32_t>((total % 3600u) / 60u);
     f.second = static_cast<int32_t>(total % 60u);
 }
@@ -44,14 +44,15 @@ double carryRoundedMidnight(double v) {
     return v;
 }
 
-// Whole days and time of day of the caller's own serial value, in seconds
-// (modulo 2^32); a negative value counts no days, only the time of day of the
-// date-time value `v`.
-uint32_t elapsedSeconds(double value, double v) {
+// Whole days and time of day of the caller's own serial value, in seconds,
+// counted in 64 bits (a 32-bit count wraps past 49,710 days: [h]:mm:ss of
+// 100000 showed 13907:03:28); a negative value counts no days, only the time
+// of day of the date-time value `v`.
+uint64_t elapsedSeconds(double value, double v) {
     // Within the date range a value's days fit 32 bits; the bound keeps the
     // conversion defined whatever the flags.
-    uint32_t days =
-        value >= 1.0 && value < 4294967296.0 ? static_cast<uint32_t>(std::trunc(value)) : 0u;
+    const uint64_t days =
+        value >= 1.0 && value < 4294967296.0 ? static_cast<uint64_t>(std::trunc(value)) : 0u;
     return days * kSecondsPerDay + secondsOfDay(value >= 0.0 ? value : v);
 }
 
@@ -81,8 +82,7 @@ void splitWithFraction(double days, bool elapsed, const FieldRules &rules, DateT
     const int64_t seconds = count / scale;
     f.secondFraction = static_cast<int32_t>(count % scale);
     f.secondDigits = rules.secondDigits;
-    if (seconds / 3600 > INT32_MAX) return;
-    f.hour = static_cast<int32_t>(seconds / 3600);
+    f.hour = seconds / 3600;
     f.minute = static_cast<int32_t>(seconds % 3600 / 60);
     f.second = static_cast<int32_t>(seconds % 60);
 }
@@ -134,7 +134,9 @@ FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, EarlyDays early, 
     if (early == EarlyDays::Spreadsheet && f.year > kLastYear) return FieldsOutcome::kPastCalendar;
     if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, static_cast<int32_t>(days), f);
     splitCount(seconds, f);
-    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
+    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
+    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
+    f.hour = hour;
     return FieldsOutcome::kReady;
 }
 
@@ -194,7 +196,11 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
         if (rules.secondDigits > 0)
             splitWithFraction(elapsed ? value : v - whole, elapsed, rules, f);
     }
-    if (!elapsed) FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &f.hour, &f.minute);
+    if (!elapsed) {
+        int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
+        FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
+        f.hour = hour;
+    }
     return FieldsOutcome::kReady;
 }
 

@@ -16,7 +16,7 @@ struct DateTimeFields {
     int32_t month = 0;    // 1..12
     int32_t day = 0;      // 1..31
     int32_t weekday = 0;  // 0 = Monday .. 6 = Sunday
-    int32_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED
+    int64_t hour = 0;     // time of day, or whole elapsed hours with CF_ELAPSED (any count)
     int32_t minute = 0;
     int32_t second = 0;
     // The seconds' fraction in units of 10^-secondDigits seconds (when the
@@ -47,7 +47,7 @@ enum class FieldsOutcome {
     kReady,         // the fields are set
     kOutOfRange,    // the value lies beyond +-4026531840: the invalid-date word (255 room)
     kInvalidDate,   // the day number is no date: the invalid-date word (79 room)
-    kPastCalendar,  // EarlyDays::Spreadsheet: a date after 9999, shown as ######
+    kPastCalendar,  // EarlyDays::Spreadsheet: a date after 9999 (or none), shown as ######
 };
 
 // Room (terminator included) the invalid-date word is fetched with for an outcome.

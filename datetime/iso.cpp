@@ -161,8 +161,10 @@ void offsetFields(int32_t q, int32_t *year, int32_t *month, int32_t *day, int32_
 }
 
 void putIsoText(bool withDate, bool withTime, int32_t year, int32_t month, int32_t day,
-                int32_t hour, int32_t minute, int32_t second, format::TextWriter &out) {
-    auto u = [](int32_t n) { return static_cast<uint32_t>(n); };
+                int64_t hour, int32_t minute, int32_t second, format::TextWriter &out) {
+    // An elapsed hour count past 32 bits (a span of over 490,000 years) keeps
+    // its low 32 bits: the clock's text has room for ten digits.
+    auto u = [](int64_t n) { return static_cast<uint32_t>(n); };
     FMTWCHAR iso[kIsoDateTimeMax];
     uint32_t n = 0;
     if (withDate) n += writeIsoDate(iso, kIsoDateMax, u(year), u(month), u(day));

@@ -36,7 +36,7 @@ static_assert(kIsoZoneMax == 13 && kIsoDateMax == 32 && kIsoTimeMax == 45 && kIs
 // Appends ISO 8601 text of the fields: the date, 'T' between, the clock and
 // the host's zone designator; `withDate` and `withTime` choose the parts.
 void putIsoText(bool withDate, bool withTime, int32_t year, int32_t month, int32_t day,
-                int32_t hour, int32_t minute, int32_t second, format::TextWriter &out);
+                int64_t hour, int32_t minute, int32_t second, format::TextWriter &out);
 
 // The zone step on broken-down fields for an offset of `q` quarter hours (the
 // host's offset; FMTOffsetTime asks for it). A month of 0 stands for no date:

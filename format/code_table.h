@@ -60,7 +60,8 @@ constexpr CodeInfo kCodeTable[] = {
     {FC_FRACTION_SIXTEENTHS,   CF_FRACTION,                        CodeMark::kNone, true,  false},
     {FC_FRACTION_TENTHS,       CF_FRACTION,                        CodeMark::kNone, true,  false},
     {FC_FRACTION_HUNDREDTHS,   CF_FRACTION,                        CodeMark::kNone, true,  false},
-    {0x11A,                    0,                                  CodeMark::kNone, true,  false},
+    // E-'s modifier, read by the exponent code under the display rules.
+    {FCX_SIGN_IF_NEGATIVE,     0,                                  CodeMark::kNone, true,  false},
     {0x11B,                    0,                                  CodeMark::kNone, true,  false},
     {0x11C,                    0,                                  CodeMark::kNone, true,  false},
     {0x11D,                    0,                                  CodeMark::kNone, true,  false},
@@ -143,7 +144,8 @@ constexpr bool codeReadsDigits(uint32_t code) {
 // FMTNUM_DISPLAY_RULES); for any other call they are unassigned codes.
 constexpr bool isNotationCode(uint32_t code) {
     return code == FCX_ELAPSED_SECONDS || code == FCX_UNPADDED || code == FCX_TWO_DIGITS ||
-           code == FCX_LETTER_UPPER || code == FCX_LETTER_LOWER || code == FCX_SECOND_DIGIT;
+           code == FCX_LETTER_UPPER || code == FCX_LETTER_LOWER || code == FCX_SECOND_DIGIT ||
+           code == FCX_SIGN_IF_NEGATIVE;
 }
 
 // Whether `code` has a handler in the output pass.

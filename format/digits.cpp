@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "format/spreadsheet_digits.h"
 #include "format/writer.h"
 #include "platform/assert.h"
 #include "platform/digits.h"
@@ -468,10 +469,19 @@ bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &
             layOutScientific(c, zero, format.integerDigits, work, st);
             cleanNoise(work, st);
         }
-    } else if (layout == DigitLayout::General ||
-               !layOutFixedDirect(c, format.fractionDigits, work, st)) {
-        layOutFixed(c, format.fractionDigits, work, st);
-        cleanNoise(work, st);
+        if ((numberFlags & FMTNUM_DISPLAY_RULES) != 0 && !general)
+            applySpreadsheetMantissa(format, zero, work, st);
+    } else {
+        // The display rules lay the string out unpadded and then keep only
+        // the digits a spreadsheet shows (spreadsheet_digits.h).
+        const bool spreadsheet = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 && !general &&
+                                 (format.flags & CF_DATETIME) == 0;
+        const uint32_t padTo = spreadsheet ? 0 : format.fractionDigits;
+        if (layout == DigitLayout::General || !layOutFixedDirect(c, padTo, work, st)) {
+            layOutFixed(c, padTo, work, st);
+            cleanNoise(work, st);
+        }
+        if (spreadsheet) applySpreadsheetDigits(format, work, st);
     }
     uint32_t length = st.integerCount + (st.fractionCount > 0 ? 1 + st.fractionCount : 0);
     if (st.scientific) {

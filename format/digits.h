@@ -55,8 +55,12 @@ bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &
 uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out);
 
 // Whether the format may show an exponent below 10 with a single digit.
+// Under the display rules the exponent text has as few digits as it needs,
+// and its placeholders pad it as integer placeholders pad a number ("E+00"
+// of 7 is E+07, "E+?x?" of 8 is "E+ x8").
 constexpr bool allowsShortExponent(const FMTCompiledFormat &format, uint32_t numberFlags) {
-    return (numberFlags & kNumberFlagShortExponent) != 0 && format.exponentDigits <= 1;
+    return (numberFlags & FMTNUM_DISPLAY_RULES) != 0 ||
+           ((numberFlags & kNumberFlagShortExponent) != 0 && format.exponentDigits <= 1);
 }
 
 class TextWriter;

@@ -5,6 +5,8 @@
 // string, applied to the text already written by a carry.
 #include "format/numeric.h"
 
+#include "platform/classify.h"
+
 namespace qtx::format {
 
 namespace {
@@ -47,11 +49,16 @@ void countDown(uint32_t &counter) {
 
 // Inserts thousands separators into text[first, end): one before each group
 // of three counted from the right that has characters to its left.
+// Under the display rules a separator after a '?' that pads is a space too
+// (0,???? of 1 is "0    1").
 void groupRange(OutputPass &pass, uint32_t first, uint32_t end) {
     if (end <= first) return;
     uint32_t n = end - first;
-    for (uint32_t k = 1; k <= (n - 1) / 3; ++k)
-        pass.out.insert(end - 3 * k, thousandsSeparator(pass));
+    for (uint32_t k = 1; k <= (n - 1) / 3; ++k) {
+        const uint32_t at = end - 3 * k;
+        const bool afterPad = pass.call.displayRules && pass.out.at(at - 1) == ' ';
+        pass.out.insert(at, afterPad ? FMTWCHAR{' '} : thousandsSeparator(pass));
+    }
 }
 
 // Where grouping starts: the number's first digit, so that digits of a
@@ -103,6 +110,29 @@ void rewriteExponent(OutputPass &pass, int32_t exponent) {
 
 enum class Carry { Integer, Fraction };
 
+// A scientific mantissa that a carry made one digit longer keeps its length:
+// the '1' at `at` was just put in, the last character goes, the point moves
+// one place left and the exponent rises (9.96E+05 with one decimal: 1.0E+06).
+void renormaliseMantissa(OutputPass &pass, bool grew, bool pointSeen, uint32_t pointAt) {
+    TextWriter &out = pass.out;
+    if (grew) out.truncate(out.length() - 1);
+    if (pointSeen && pointAt + 1 < out.length()) {
+        out.set(pointAt + 1, out.at(pointAt));
+        out.set(pointAt, decimalSeparator(pass));
+    }
+    rewriteExponent(pass, pass.state.exponent + 1);
+}
+
+// A subnormal's converted digits run past the precision it holds, so a
+// carry through them is no real change of magnitude: its mantissa is always
+// renormalised, also behind a minus sign (-1e-320 under 0.00E+00 gives
+// -1.00E-320, not -10.00E-321).
+bool renormalisesBehindSign(const OutputPass &pass) {
+    const platform::FloatClass kind = platform::classify(pass.call.value);
+    return pass.state.scientific &&
+           (kind == platform::kNegativeDenormal || kind == platform::kPositiveDenormal);
+}
+
 // Rounds the written number up by one unit of its last written digit.
 // In the fraction variant the carry steps over the separators. It never
 // changes a separator or a literal: the literals inside the number (after
@@ -122,8 +152,13 @@ void roundUp(OutputPass &pass, Carry variant) {
     for (uint32_t pos = out.length(); pos > 0; --pos) {
         if (startKnown && pos - 1 < pass.numberStart) {
             // Before the number: the number grows by a digit here. The
-            // exponent stays (-9.6E+19 under one placeholder gives -10E+19).
-            if (out.insert(pos, '1') && pass.grouped) regroup(pass, integerEnd + 1);
+            // exponent stays (-9.6E+19 under one placeholder gives -10E+19),
+            // but for a subnormal.
+            const bool grew = out.insert(pos, '1');
+            if (renormalisesBehindSign(pass))
+                renormaliseMantissa(pass, grew, pointSeen, pointAt);
+            else if (grew && pass.grouped)
+                regroup(pass, integerEnd + 1);
             return;
         }
         FMTWCHAR c = out.at(pos - 1);
@@ -155,14 +190,7 @@ void roundUp(OutputPass &pass, Carry variant) {
         if (grew && pass.grouped) regroup(pass, integerEnd + 1);
         return;
     }
-    // Scientific form: the mantissa keeps its length, the point moves one
-    // place left and the exponent rises (9.96E+05 with one decimal: 1.0E+06).
-    if (grew) out.truncate(out.length() - 1);
-    if (pointSeen && pointAt + 1 < out.length()) {
-        out.set(pointAt + 1, out.at(pointAt));
-        out.set(pointAt, point);
-    }
-    rewriteExponent(pass, pass.state.exponent + 1);
+    renormaliseMantissa(pass, grew, pointSeen, pointAt);
 }
 
 // The last integer placeholder has taken its digit: the digits left over are
@@ -217,6 +245,14 @@ void placeFractionDigit(OutputPass &pass, uint32_t code) {
 void placeExponentDigit(OutputPass &pass, uint32_t code) {
     FMTCompiledFormat &format = pass.format;
     DigitState &st = pass.state;
+    if (pass.exponentDue) {
+        pass.exponentDue = false;
+        if (pass.exponentSign != 0) pass.out.put(pass.exponentSign);
+        while (st.exponentLength > format.exponentDigits) {
+            --st.exponentLength;
+            takeCharacter(pass);
+        }
+    }
     if (st.exponentLength > 0 && st.exponentLength == format.exponentDigits) {
         --st.exponentLength;
         --format.exponentDigits;
@@ -320,6 +356,20 @@ void writeExponent(OutputPass &pass) {
     uint32_t e = st.readIndex;
     while (e < st.digitLength && pass.digitAt(e) != 'E') ++e;
     pass.out.put('E');
+    if (pass.call.displayRules && e < st.digitLength) {
+        // E- shows only a negative exponent's sign.
+        const FMTWCHAR sign = pass.digitAt(e + 1);
+        const bool minusOnly = pass.slotIndex > 0 && pass.format.slots[pass.slotIndex - 1] ==
+                                                         codeSlot(FCX_SIGN_IF_NEGATIVE);
+        pass.exponentSign = minusOnly && sign == '+' ? FMTWCHAR{0} : sign;
+        pass.exponentDue = true;
+        st.readIndex = e + 2;
+        st.integerCount = 0;
+        st.fractionCount = 0;
+        pass.inExponent = true;
+        pass.inInteger = false;
+        return;
+    }
     if (e < st.digitLength) {
         pass.out.put(pass.digitAt(e + 1));
         st.readIndex = e + 2;

@@ -62,6 +62,11 @@ struct OutputPass {
     // passes the literals after it (see roundUp in numeric.cpp).
     static constexpr uint32_t kNoNumberStart = 0xFFFFFFFFu;
     uint32_t numberStart = kNoNumberStart;
+    // The display rules write the exponent's sign (and the digits no
+    // placeholder takes) at its first placeholder, after any literal
+    // between it and the 'E' ("0 E+ 0" of 1E7 is "1 E +7"); 0: none due.
+    FMTWCHAR exponentSign = 0;
+    bool exponentDue = false;
 
     uint32_t flags() const { return format.flags; }
     // The code of the slot being handled (a handler runs only on a code slot

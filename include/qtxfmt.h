@@ -198,12 +198,13 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
  * unassigned: they write nothing unless numberFlags holds
  * FMTNUM_NOTATION_CODES or FMTNUM_DISPLAY_RULES, which only the front ends
  * set. A modifier changes the field code right after it. */
-#define FCX_ELAPSED_SECONDS 0x12Eu /* after FC_ELAPSED: whole elapsed seconds ([s]) */
-#define FCX_UNPADDED 0x136u        /* modifier: no leading zero (s) */
-#define FCX_TWO_DIGITS 0x137u      /* modifier: at least two digits ([mm], [ss]) */
-#define FCX_LETTER_UPPER 0x138u    /* modifier: AM/PM as A or P (A/P) */
-#define FCX_LETTER_LOWER 0x139u    /* modifier: AM/PM as a or p (a/p) */
-#define FCX_SECOND_DIGIT 0x13Bu    /* one digit of the seconds' fraction (ss.00) */
+#define FCX_ELAPSED_SECONDS 0x12Eu  /* after FC_ELAPSED: whole elapsed seconds ([s]) */
+#define FCX_UNPADDED 0x136u         /* modifier: no leading zero (s) */
+#define FCX_TWO_DIGITS 0x137u       /* modifier: at least two digits ([mm], [ss]) */
+#define FCX_LETTER_UPPER 0x138u     /* modifier: AM/PM as A or P (A/P) */
+#define FCX_LETTER_LOWER 0x139u     /* modifier: AM/PM as a or p (a/p) */
+#define FCX_SECOND_DIGIT 0x13Bu     /* one digit of the seconds' fraction (ss.00) */
+#define FCX_SIGN_IF_NEGATIVE 0x11Au /* modifier of FC_EXPONENT: E-, a sign only below zero */
 
 /* ---- Compiled-format flags -------------------------------------------- */
 #define CF_GENERAL 0x1u

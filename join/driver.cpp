@@ -11,6 +11,7 @@
 #include "format/pass.h"
 #include "format/plain_number.h"
 #include "format/scratch.h"
+#include "format/spreadsheet_fraction.h"
 #include "format/spreadsheet_general.h"
 #include "format/writer.h"
 #include "join/dispatch.h"
@@ -223,6 +224,12 @@ uint32_t writeSpecialValue(TextWriter &out) {
 // Phase 6: the fraction text alone, built in the work text.
 uint32_t writeFractionText(const NumberCall &call, const FMTCompiledFormat &record, FMTWCHAR *work,
                            TextWriter &out) {
+    if ((call.numberFlags & FMTNUM_DISPLAY_RULES) != 0) {
+        // The integer placeholder of "# ?/?" is the record's only one.
+        writeSpreadsheetFraction(call.value, record.fractionCode, record.integerDigits != 0, out);
+        out.terminate();
+        return out.length();
+    }
     double value = call.value;  // comes back non-negative, so the tail keeps the sign
     uint32_t length = 0;
     if (!writeFraction(value, record.fractionCode, work, kMaxDigitString, &length)) return 0;

@@ -116,9 +116,18 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
     bool anyPlaceholder = false;
     bool thousands = false;
     std::optional<std::size_t> firstInteger;  // item index of the first integer placeholder
+    // Spreadsheets show no number in a section without digit placeholders:
+    // its point is a literal ("." shows "." whatever the value).
+    const bool pointIsLiteral =
+        plan.rules == Rules::Display &&
+        std::none_of(body.begin(), body.end(), [](const Token &t) { return isPlaceholder(t); });
 
     for (std::size_t k = 0; k < body.size(); ++k) {
         const Token &t = body[k];
+        if (t.kind == TokenKind::Point && pointIsLiteral) {
+            out.text(u'.');
+            continue;
+        }
         switch (t.kind) {
             case TokenKind::DigitZero:
             case TokenKind::DigitOptional:
@@ -167,6 +176,8 @@ Error numberItems(const Tokens &body, ItemList &out, SectionPlan &plan) {
                     return errorAt(t.position, "exponent needs a digit placeholder before it");
                 exponent = &t;
                 shortExponentSpelled = k + 1 < body.size() && isPlaceholder(body[k + 1]);
+                // Spreadsheets show no sign for a positive exponent under E-.
+                if (plan.rules == Rules::Display && t.letter == '-') out.code(FCX_SIGN_IF_NEGATIVE);
                 out.code(FC_EXPONENT);
                 break;
             case TokenKind::General:
@@ -265,14 +276,20 @@ std::string fractionSpelling(const Tokens &body) {
     return out;
 }
 
-Error fractionItems(const Tokens &body, ItemList &out) {
+Error fractionItems(const Tokens &body, ItemList &out, Rules rules) {
     const std::string written = fractionSpelling(body);
     if (written.empty())
         return errorAt(body.front().position,
                        "unsupported: a fraction holds only its placeholders (# ?/?)");
     for (const auto &fraction : kFractions) {
         if (written == fraction.text || written == "# " + std::string(fraction.text)) {
-            out.code(fraction.code);  // the fraction code alone decides the text
+            // The fraction code alone decides the library's text; the
+            // display rules' also shows whether the integer part is there.
+            if (rules == Rules::Display && written != fraction.text) {
+                out.code(FC_DIGIT_OPTIONAL);
+                out.text(u' ');
+            }
+            out.code(fraction.code);
             return std::nullopt;
         }
     }
@@ -649,7 +666,7 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
         error = dateItems(body, list, plan);
     } else if (isFractionSection(body)) {
         plan.kind = SectionKind::Fraction;
-        error = fractionItems(body, list);
+        error = fractionItems(body, list, rules);
     } else {
         // Engine codes ([Boolean], [Currency], [Repeat:c] ...) keep the library's own way with
         // signs.

@@ -279,7 +279,7 @@ class Lexer {
                 return weekdayOrLiteral();
             case 'e':
                 if (at(i_ + 1) == '+' || at(i_ + 1) == '-') {
-                    emit(TokenKind::Exponent, pos);
+                    emit(TokenKind::Exponent, pos).letter = static_cast<char>(at(i_ + 1));
                     i_ += 2;
                     return;
                 }

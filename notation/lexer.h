@@ -71,10 +71,10 @@ struct Token {
     TokenKind kind = TokenKind::Literal;
     std::size_t position = 0;  // character position, from 1
     std::u16string text;       // Literal, Numeral
-    char letter = 0;           // DateLetter; AmPm: 'A' for A/P, 'a' for a/p, 0 for AM/PM
-    unsigned count = 0;        // DateLetter, ElapsedHours, ElapsedMinutes, Comma
-    uint32_t value = 0;        // Attribute: palette index; Code: the format code
-    uint32_t extra = 0;        // Code: the character item that follows (when hasExtra)
+    char letter = 0;  // DateLetter; AmPm: 'A' for A/P, 'a' for a/p, 0 for AM/PM; Exponent: '+', '-'
+    unsigned count = 0;  // DateLetter, ElapsedHours, ElapsedMinutes, Comma
+    uint32_t value = 0;  // Attribute: palette index; Code: the format code
+    uint32_t extra = 0;  // Code: the character item that follows (when hasExtra)
     bool hasExtra = false;
     Comparison comparison = Comparison::Less;  // Condition
     double operand = 0.0;                      // Condition

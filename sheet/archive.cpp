@@ -1,6 +1,7 @@
 // The workbook's ZIP container through libzip; see archive.h.
 #include "sheet/archive.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <string>
@@ -12,6 +13,16 @@ namespace {
 // Members that expand this much or less are never refused for their ratio:
 // small XML parts compress far beyond any fixed ratio.
 constexpr uint64_t kRatioFloor = uint64_t{1} << 20;
+
+// What a refused ZIP file is, in the words of a workbook's reader.
+std::string openFailure(int code, const std::string &libzipText) {
+    if (code == ZIP_ER_EXISTS)
+        return "not a workbook (two ZIP members have the same name: which one is meant cannot "
+               "be told)";
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+        return "not a workbook (not a ZIP file: " + libzipText + ")";
+    return "cannot open: " + libzipText;
+}
 
 std::string zipMessage(int code) {
     zip_error_t error;
@@ -50,8 +61,8 @@ std::size_t MemberReader::read(char *buffer, std::size_t room) {
     return static_cast<std::size_t>(got);
 }
 
-Archive::Archive(zip *archive, std::string bytes, const Limits &limits)
-    : zip_(archive), bytes_(std::move(bytes)), limits_(limits) {}
+Archive::Archive(zip *archive, std::string bytes, uint64_t fileSize, const Limits &limits)
+    : zip_(archive), bytes_(std::move(bytes)), fileSize_(fileSize), limits_(limits) {}
 
 Archive::~Archive() { zip_discard(zip_); }
 
@@ -66,19 +77,19 @@ std::unique_ptr<Archive> Archive::checked(std::unique_ptr<Archive> archive) {
 std::unique_ptr<Archive> Archive::openFile(const std::string &path, const Limits &limits) {
     int code = 0;
     zip *archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive) {
-        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
-            throw WorkbookError("", "not a workbook (not a ZIP file: " + zipMessage(code) + ")");
-        throw WorkbookError("", "cannot open: " + zipMessage(code));
-    }
-    return checked(std::unique_ptr<Archive>(new Archive(archive, {}, limits)));
+    if (!archive) throw WorkbookError("", openFailure(code, zipMessage(code)));
+    struct stat info;
+    const uint64_t size =
+        ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    return checked(std::unique_ptr<Archive>(new Archive(archive, {}, size, limits)));
 }
 
 std::unique_ptr<Archive> Archive::openBytes(std::string bytes, const Limits &limits) {
     zip_error_t error;
     zip_error_init(&error);
     // The source reads the string in place; the Archive keeps the string.
-    std::unique_ptr<Archive> holder(new Archive(nullptr, std::move(bytes), limits));
+    const uint64_t size = bytes.size();
+    std::unique_ptr<Archive> holder(new Archive(nullptr, std::move(bytes), size, limits));
     zip_source_t *source =
         zip_source_buffer_create(holder->bytes_.data(), holder->bytes_.size(), 0, &error);
     if (!source) {
@@ -87,10 +98,11 @@ std::unique_ptr<Archive> Archive::openBytes(std::string bytes, const Limits &lim
     }
     holder->zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!holder->zip_) {
+        const int code = zip_error_code_zip(&error);
         const std::string message = zip_error_strerror(&error);
         zip_source_free(source);
         zip_error_fini(&error);
-        throw WorkbookError("", "not a workbook (not a ZIP file: " + message + ")");
+        throw WorkbookError("", openFailure(code == ZIP_ER_EXISTS ? code : ZIP_ER_NOZIP, message));
     }
     zip_error_fini(&error);
     return checked(std::move(holder));

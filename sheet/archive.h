@@ -59,6 +59,8 @@ class Archive {
     Archive &operator=(const Archive &) = delete;
 
     bool has(const std::string &part) const;
+    // The size of the file (its bytes as read, for a workbook from memory).
+    uint64_t fileSize() const { return fileSize_; }
     // Opens a member for reading, at most `limit` expanded bytes (the
     // smaller of it and the member limit). Throws WorkbookError naming the
     // part when it is missing, encrypted, or too large for its compressed
@@ -66,10 +68,11 @@ class Archive {
     std::unique_ptr<MemberReader> open(const std::string &part, uint64_t limit) const;
 
   private:
-    Archive(zip *archive, std::string bytes, const Limits &limits);
+    Archive(zip *archive, std::string bytes, uint64_t fileSize, const Limits &limits);
     static std::unique_ptr<Archive> checked(std::unique_ptr<Archive> archive);
     zip *zip_;
     std::string bytes_;  // the file's bytes when opened from memory (libzip reads them in place)
+    uint64_t fileSize_;
     Limits limits_;
 };
 

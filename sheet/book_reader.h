@@ -35,6 +35,9 @@ class BookReader {
     virtual std::unique_ptr<RowSource> rows(std::size_t index,
                                             const std::optional<CellRange> &range) = 0;
     virtual void onFormatNotice(std::function<void(const FormatNotice &)> handler) = 0;
+    // A cell of no finite number shows #NUM! (CellText::number) and is
+    // reported through CellText::report, once per sheet.
+    virtual void onValueNotice(std::function<void(const ValueNotice &)> handler) = 0;
 };
 
 // A workbook file by its path, or its bytes when read from memory.

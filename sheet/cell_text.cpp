@@ -1,6 +1,10 @@
 // Cell values to the text they show; see cell_text.h.
 #include "sheet/cell_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 #include "notation/notation.h"
 #include "qtxch_store.h"
 #include "qtxda_options.h"
@@ -172,6 +176,13 @@ const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
 }
 
 void CellText::report(const FormatUse &use, const std::string &sheet) {
+    if (!use.format) {
+        for (const auto &done : sheetsWithValueNotice_)
+            if (done == sheet) return;
+        sheetsWithValueNotice_.push_back(sheet);
+        if (valueNotice_) valueNotice_({sheet, cellName(use.row, use.column), use.value});
+        return;
+    }
     for (const CellFormat *done : reported_)
         if (done == use.format) return;
     reported_.push_back(use.format);
@@ -179,7 +190,29 @@ void CellText::report(const FormatUse &use, const std::string &sheet) {
         notice_({sheet, cellName(use.row, use.column), use.format->code, use.format->refusal});
 }
 
+bool parseStoredNumber(std::string_view text, double &value) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (at != text.data() + text.size()) return false;
+    if (error == std::errc()) return true;
+    if (error != std::errc::result_out_of_range) return false;
+    // Which way it left the range: strtod says (its HUGE_VAL or a tiny value).
+    const std::string copy(text);
+    char *end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) value = copy.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    return true;
+}
+
 void CellText::number(const CellFormat &format, double value, std::string &out) const {
+    if (!std::isfinite(value)) {
+        out = kNotFiniteText;
+        return;
+    }
     FMTWCHAR result[kNumberRoom];
     FMTWCHAR work[kNumberRoom];
     uint32_t attribute = 0;

@@ -35,11 +35,22 @@ struct CellFormat {
     std::string refusal;  // why the compiler refused the code; empty when it did not
 };
 
-// The first cell that uses a refused format.
+// A number as a cell stores it ("1234.5", " -1e3", "+2", "NaN"), nothing
+// else around it but spaces; past the double's range it is an infinity
+// (1e400), below it as near zero as a double comes (1e-400).
+bool parseStoredNumber(std::string_view text, double &value);
+
+// What a cell of no finite number (NaN, INF, 1e400) shows, whatever its
+// format: a spreadsheet's error for a number out of range.
+constexpr const char *kNotFiniteText = "#NUM!";
+
+// The first cell that uses a refused format, or (format null) the first
+// cell of no finite number, with the value as stored.
 struct FormatUse {
     const CellFormat *format;
     uint32_t row;
     uint32_t column;
+    std::string value;
 };
 
 class TextSection;
@@ -71,16 +82,22 @@ class CellText {
     void onNotice(std::function<void(const FormatNotice &)> handler) {
         notice_ = std::move(handler);
     }
+    void onValueNotice(std::function<void(const ValueNotice &)> handler) {
+        valueNotice_ = std::move(handler);
+    }
 
     std::size_t styleCount() const { return styleFormats_.size(); }
     // Requires style < styleCount().
     const CellFormat &format(uint32_t style) const { return *styleFormats_[style]; }
 
-    // Replaces out with the text of a number in a format of this workbook.
+    // Replaces out with the text of a number in a format of this workbook;
+    // a value of no finite number shows kNotFiniteText (report it with a
+    // FormatUse of no format).
     void number(const CellFormat &format, double value, std::string &out) const;
     void boolean(bool value, std::string &out) const { out = value ? trueWord_ : falseWord_; }
 
-    // Tells the notice handler of a refused format, the first time only.
+    // Tells the notice handler of a refused format, the first time only;
+    // of a cell of no finite number, the first time for its sheet.
     void report(const FormatUse &use, const std::string &sheet);
 
     const DateBase &dates() const { return dates_; }
@@ -95,7 +112,9 @@ class CellText {
     std::map<uint32_t, std::unique_ptr<CellFormat>> formats_;  // by numFmtId
     std::vector<const CellFormat *> styleFormats_;             // by style index
     std::vector<const CellFormat *> reported_;
+    std::vector<std::string> sheetsWithValueNotice_;
     std::function<void(const FormatNotice &)> notice_;
+    std::function<void(const ValueNotice &)> valueNotice_;
     notation::NotationOptions notation_;  // the rules cells are shown by
     std::string shortDate_ = "m/d/yyyy";  // the locale's, for built-in ids 14 and 22
     std::string trueWord_;

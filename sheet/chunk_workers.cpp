@@ -24,10 +24,13 @@ ChunkResult readChunk(const ChunkContext &context, std::string xml, uint64_t lin
             parser.feed(close.data(), close.size(), true);
     } catch (const WorkbookError &error) {
         result.error = error;
-        result.malformed = parser.malformed();
+        // Read again in order: XML that is not well formed on its own, or
+        // rows that hold too much text to gather.
+        result.malformed = parser.malformed() || builder.collectedTooMuch();
     } catch (const std::bad_alloc &) {
         result.error = WorkbookError(context.part, "out of memory");
     }
+    if (builder.collectedTooMuch()) builder.rows().clear();
     result.rows = std::move(builder.rows());
     result.uses = std::move(builder.uses());
     result.firstRowRead = builder.firstRowRead();

@@ -28,8 +28,9 @@ struct ChunkResult {
     bool pastBounds = false;
     std::optional<WorkbookError> error;  // after the rows read before it
     // The chunk is not well formed on its own (a cut at a row tag nested
-    // deeper than sheetData, or XML broken there): it is read again in
-    // order, with its text and where it starts.
+    // deeper than sheetData, or XML broken there), or its rows hold too much
+    // text to gather: it is read again in order, with its text and where it
+    // starts.
     bool malformed = false;
     std::string xml;
     uint64_t lineOffset = 0;

@@ -28,6 +28,15 @@ struct Limits {
     // Cells with something to show that the repeat counts of an .ods sheet
     // stand for, per sheet (a repeat of empty cells costs nothing).
     uint64_t maxRepeatedCells = uint64_t{1} << 24;
+    // What all the rows a workbook hands out may hold, against the size of
+    // its file (as a ZIP member's expanded size is held to its compressed
+    // one), whatever its kind: cells (every row counts at least one) and
+    // bytes of shown text, each up to its floor plus so many per byte of the
+    // file.
+    uint64_t cellFloor = uint64_t{1} << 24;
+    uint32_t maxCellsPerByte = 64;
+    uint64_t textFloor = uint64_t{64} << 20;
+    uint32_t maxTextPerByte = 256;
 };
 
 enum class DateSystem { FromWorkbook, System1900, System1904 };
@@ -58,6 +67,14 @@ struct FormatNotice {
     std::string cell;    // "C4"
     std::string code;    // "mm:ss.0"
     std::string reason;  // "fractional seconds"
+};
+
+// A cell whose value is no finite number (NaN, INF, 1e400): it shows
+// #NUM!. Reported once per sheet, with the first such cell.
+struct ValueNotice {
+    std::string sheet;  // sheet name
+    std::string cell;   // "B2"
+    std::string value;  // the value as stored (at most 40 bytes of it)
 };
 
 }  // namespace qtx::sheet

@@ -2,6 +2,8 @@
 #include "sheet/row_builder.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "sheet/references.h"
@@ -11,16 +13,6 @@ namespace qtx::sheet {
 namespace {
 
 bool parseIndex(std::string_view text, uint32_t &value) {
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty();
-}
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool parseDouble(std::string_view text, double &value) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && at == text.data() + text.size() && !text.empty();
 }
@@ -68,11 +60,13 @@ void RowBuilder::start(std::string_view name, const char **attributes) {
     if (!seenRoot_) {
         seenRoot_ = true;
         rootName_ = qualifiedName();
+        // A sheet's relationship may point at any part (the workbook, a
+        // relationships part): only a worksheet is read as one. (A chunk
+        // of rows is read inside a sheetData of its own.)
+        if (name != "worksheet" && !inSheetData_)
+            return fail("not a worksheet (its root element is <" + rootName_.substr(0, 64) + ">)");
     }
-    if (name == "sheetData")
-        startSheetData();
-    else if (name == "dimension")
-        readDimension(attributes);
+    if (name == "sheetData") startSheetData();
 }
 
 void RowBuilder::end(std::string_view name) {
@@ -108,16 +102,6 @@ void RowBuilder::startSheetData() {
     sheetDataContentOffset_ = eventEnd();
     sheetDataIsEmpty_ = eventIsEmptyElement();
     suspend();
-}
-
-void RowBuilder::readDimension(const char **attributes) {
-    // The recorded extent makes every row as wide as the sheet; only its
-    // width is used, and only when it is a sound reference.
-    const char *ref = attribute(attributes, "ref");
-    if (!ref) return;
-    const auto range = parseRange(ref);
-    if (range && range->lastColumn < kMaxColumns && range->lastColumn < limits_.maxColumns)
-        dimensionWidth_ = range->lastColumn + 1;
 }
 
 void RowBuilder::startRow(const char **attributes) {
@@ -227,6 +211,15 @@ void RowBuilder::endCell() {
     if (rowBytes_ > limits_.maxRowText)
         return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
                     std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
+    if (mode_ == Mode::Collect) {
+        // Rows gathered ahead of their reader must not hold what a few
+        // short cells can make (a long shared string in every cell).
+        collected_ += text.size();
+        if (collected_ > kCollectedText) {
+            collectedTooMuch_ = true;
+            return fail("the rows gathered hold too much text");
+        }
+    }
     const uint32_t slot = column_ - bounds_.firstColumn;
     if (slot + 1 > current_.width) current_.width = slot + 1;
     current_.cells.emplace_back(slot, std::move(text));
@@ -235,7 +228,13 @@ void RowBuilder::endCell() {
 void RowBuilder::noteUse(const CellFormat &format) {
     for (const auto &use : uses_)
         if (use.format == &format) return;
-    uses_.push_back({&format, rowIndex_, column_});
+    uses_.push_back({&format, rowIndex_, column_, {}});
+}
+
+void RowBuilder::noteNotFinite() {
+    for (const auto &use : uses_)
+        if (!use.format) return;
+    uses_.push_back({nullptr, rowIndex_, column_, value_.substr(0, 40)});
 }
 
 void RowBuilder::showCell(std::string &out) {
@@ -246,14 +245,17 @@ void RowBuilder::showCell(std::string &out) {
             double value = 0.0;
             if (value_.empty()) return;
             const bool ok = type_ == CellType::Number
-                                ? parseDouble(value_, value)
+                                ? parseStoredNumber(value_, value)
                                 : serialOfIsoText(value_, cells_.dates(), value);
             if (!ok)
                 return fail(
                     "cell " + cellName(rowIndex_, column_) +
                     (type_ == CellType::Number ? ": not a number '" : ": not an ISO 8601 date '") +
                     value_.substr(0, 40) + "'");
-            if (!format.refusal.empty()) noteUse(format);
+            if (!std::isfinite(value))
+                noteNotFinite();
+            else if (!format.refusal.empty())
+                noteUse(format);
             return cells_.number(format, value, out);
         }
         case CellType::SharedString: {

@@ -63,8 +63,6 @@ class RowBuilder : public XmlHandler {
     const std::string &rootName() const { return rootName_; }
     uint64_t sheetDataContentOffset() const { return sheetDataContentOffset_; }
     bool sheetDataIsEmpty() const { return sheetDataIsEmpty_; }
-    // The recorded width of the sheet (<dimension ref>), 0 when none.
-    std::size_t dimensionWidth() const { return dimensionWidth_; }
 
     // Suspend mode: a row is ready; take() hands it over.
     bool ready() const { return ready_; }
@@ -74,9 +72,15 @@ class RowBuilder : public XmlHandler {
     }
     // Collect mode: every row read.
     std::vector<RowRecord> &rows() { return rows_; }
+    // Collect mode: the rows gathered hold more text than kCollectedText
+    // (the parse stopped there): a stretch of such rows is read in order,
+    // a row at a time, instead.
+    bool collectedTooMuch() const { return collectedTooMuch_; }
+    static constexpr uint64_t kCollectedText = uint64_t{4} << 20;
     // A row past the last one wanted was met: nothing more to read.
     bool pastBounds() const { return pastBounds_; }
-    // The first cells of refused formats, in reading order.
+    // The first cells of refused formats (and the first cell of no finite
+    // number), in reading order.
     std::vector<FormatUse> &uses() { return uses_; }
     // The first and the last row met (wanted or not): -1 when none.
     int64_t firstRowRead() const { return firstRowRead_; }
@@ -104,10 +108,10 @@ class RowBuilder : public XmlHandler {
     void endRow();
     void startCell(const char **attributes);
     void endCell();
-    void readDimension(const char **attributes);
     void startSheetData();
     void showCell(std::string &out);
     void noteUse(const CellFormat &format);
+    void noteNotFinite();
 
     Mode mode_;
     const CellText &cells_;
@@ -123,7 +127,6 @@ class RowBuilder : public XmlHandler {
     std::string rootName_;
     std::string sheetDataName_;
     uint64_t sheetDataContentOffset_ = 0;
-    std::size_t dimensionWidth_ = 0;
 
     RowRecord current_;
     // The texts of the row before, once handed out, kept for the cells of
@@ -139,6 +142,8 @@ class RowBuilder : public XmlHandler {
     uint32_t rowIndex_ = 0;
     int64_t firstRowRead_ = -1;
     uint64_t rowBytes_ = 0;
+    uint64_t collected_ = 0;  // text of the rows gathered (Collect mode)
+    bool collectedTooMuch_ = false;
 
     bool inCell_ = false;
     bool cellStarted_ = false;

@@ -70,13 +70,10 @@ SheetParser::SheetParser(std::unique_ptr<MemberReader> member, SheetSource sourc
     bounds_.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
     bounds_.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
     if (range) {
-        hasRange_ = true;
         bounds_.firstRow = range->firstRow;
         bounds_.firstColumn = range->firstColumn;
         bounds_.lastRow = std::min(bounds_.lastRow, range->lastRow);
         bounds_.lastColumn = std::min(bounds_.lastColumn, range->lastColumn);
-        if (bounds_.firstColumn <= bounds_.lastColumn)
-            width_ = bounds_.lastColumn - bounds_.firstColumn + 1;
         if (bounds_.firstRow > bounds_.lastRow) finished_ = true;
     }
     nextRow_ = bounds_.firstRow;
@@ -122,7 +119,6 @@ bool SheetParser::fetchInOrder() {
     for (;;) {
         for (const auto &use : builder_->uses()) report_.report(use, source_.sheetName);
         builder_->uses().clear();
-        if (!hasRange_ && builder_->dimensionWidth() > width_) width_ = builder_->dimensionWidth();
         if (builder_->ready()) {
             pending_ = &builder_->take();
             return true;
@@ -340,15 +336,14 @@ void SheetParser::readTail() {
 
 void SheetParser::handOut(RowRecord &record, Row &row) {
     row.number = record.index + 1;
-    row.cells.resize(std::max(width_, record.width));
+    row.cells.resize(record.width);
     for (auto &cell : row.cells) cell.clear();
     for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
 }
 
 void SheetParser::emptyRow(Row &row, uint32_t number) const {
     row.number = number + 1;
-    row.cells.resize(width_);
-    for (auto &cell : row.cells) cell.clear();
+    row.cells.clear();
 }
 
 }  // namespace qtx::sheet

@@ -5,7 +5,8 @@
  * rows cut before a row start tag and read at once, handed out in order.
  * A stretch the cut cannot be sure of (a comment, CDATA or a processing
  * instruction among the rows, rows without numbers) is read in order.
- * Rows between rows that have something to show are handed out empty.
+ * Rows between rows that have something to show are handed out empty; a
+ * row is as wide as its cells (the stream widens it, see RowStream).
  */
 #pragma once
 
@@ -66,8 +67,6 @@ class SheetParser : public RowSource {
     SheetSource source_;
     CellText &report_;  // refused formats are reported here, in row order
     SheetBounds bounds_;
-    bool hasRange_ = false;
-    std::size_t width_ = 0;  // cells in every row handed out, at least
     TextScratch scratch_;
 
     // Reading in order (the whole sheet, or the rest after the chunks).

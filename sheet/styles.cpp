@@ -42,8 +42,10 @@ class StylesHandler : public XmlHandler {
         const char *id = attribute(attributes, "numFmtId");
         const char *code = attribute(attributes, "formatCode");
         uint32_t value = 0;
-        if (!id || !code || !parseId(id, value))
-            return fail("a numFmt without numFmtId or formatCode");
+        if (!id || !code) return fail("a numFmt without numFmtId or formatCode");
+        if (!parseId(id, value))
+            return fail("a numFmt whose numFmtId '" + std::string(id).substr(0, 20) +
+                        "' is no number format id (0 to 4294967295)");
         if (out_.codes.size() >= limits_.maxNumberFormats)
             return fail("more than " + std::to_string(limits_.maxNumberFormats) +
                         " number formats (the number format limit)");
@@ -53,7 +55,9 @@ class StylesHandler : public XmlHandler {
     void cellFormat(const char **attributes) {
         const char *id = attribute(attributes, "numFmtId");
         uint32_t value = 0;
-        if (id && !parseId(id, value)) return fail(std::string("bad numFmtId '") + id + "'");
+        if (id && !parseId(id, value))
+            return fail("a cell format (xf) whose numFmtId '" + std::string(id).substr(0, 20) +
+                        "' is no number format id (0 to 4294967295)");
         if (out_.cellFormats.size() >= limits_.maxStyles)
             return fail("more than " + std::to_string(limits_.maxStyles) +
                         " cell formats (the style limit)");

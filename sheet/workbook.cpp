@@ -2,6 +2,8 @@
 // once, its sheets streamed; see workbook.h.
 #include "sheet/workbook.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "sheet/relationships.h"
 #include "sheet/shared_strings.h"
 #include "sheet/sheet_rows.h"
+#include "sheet/shown_budget.h"
 #include "sheet/styles.h"
 #include "sheet/xml.h"
 
@@ -90,6 +93,9 @@ class WorkbookState : public BookReader {
     void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
         cells_->onNotice(std::move(handler));
     }
+    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
+        cells_->onValueNotice(std::move(handler));
+    }
     std::unique_ptr<RowSource> rows(std::size_t index,
                                     const std::optional<CellRange> &range) override;
 
@@ -163,20 +169,40 @@ std::unique_ptr<BookReader> openOfficeOpenXml(std::unique_ptr<Archive> archive,
     return std::make_unique<WorkbookState>(std::move(archive), options);
 }
 
-RowStream::RowStream(std::unique_ptr<RowSource> source) : source_(std::move(source)) {}
+RowStream::RowStream(std::unique_ptr<RowSource> source, ShownBudget &budget, std::string sheet)
+    : source_(std::move(source)), budget_(&budget), sheet_(std::move(sheet)) {}
 RowStream::RowStream(RowStream &&) noexcept = default;
 RowStream &RowStream::operator=(RowStream &&) noexcept = default;
 RowStream::~RowStream() = default;
 
-bool RowStream::next(Row &row) { return source_ && source_->next(row); }
+bool RowStream::next(Row &row) {
+    if (!source_ || !source_->next(row)) return false;
+    // A row is as wide as its cells; a narrower one takes the width of the
+    // widest before it. What it holds counts against the file's size.
+    width_ = std::max(width_, row.cells.size());
+    row.cells.resize(width_);
+    budget_->count(row, sheet_);
+    return true;
+}
 
-Workbook::Workbook(std::unique_ptr<BookReader> reader) : reader_(std::move(reader)) {}
+namespace {
+
+uint64_t fileSizeOf(const std::string &path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+}  // namespace
+
+Workbook::Workbook(std::unique_ptr<BookReader> reader, uint64_t fileBytes, const Limits &limits)
+    : reader_(std::move(reader)), budget_(std::make_unique<ShownBudget>(fileBytes, limits)) {}
 
 Workbook::Workbook(const std::string &path, WorkbookOptions options)
-    : reader_(openBook(BookFile{path, {}, false}, options)) {}
+    : Workbook(openBook(BookFile{path, {}, false}, options), fileSizeOf(path), options.limits) {}
 
 Workbook Workbook::fromBytes(std::string bytes, WorkbookOptions options) {
-    return Workbook(openBook(BookFile{{}, std::move(bytes), true}, options));
+    const uint64_t size = bytes.size();
+    return Workbook(openBook(BookFile{{}, std::move(bytes), true}, options), size, options.limits);
 }
 
 Workbook::Workbook(Workbook &&) noexcept = default;
@@ -200,12 +226,16 @@ void Workbook::onFormatNotice(std::function<void(const FormatNotice &)> handler)
     reader_->onFormatNotice(std::move(handler));
 }
 
+void Workbook::onValueNotice(std::function<void(const ValueNotice &)> handler) {
+    reader_->onValueNotice(std::move(handler));
+}
+
 RowStream Workbook::rows(std::size_t index, const std::optional<CellRange> &range) {
     const std::size_t count = reader_->sheetNames().size();
     if (index >= count)
         throw WorkbookError("", "no sheet " + std::to_string(index + 1) + " (the workbook has " +
                                     std::to_string(count) + ")");
-    return RowStream(reader_->rows(index, range));
+    return RowStream(reader_->rows(index, range), *budget_, reader_->sheetNames()[index]);
 }
 
 }  // namespace qtx::sheet

@@ -45,6 +45,7 @@
 namespace qtx::sheet {
 
 class BookReader;
+class ShownBudget;
 
 class Workbook {
   public:
@@ -73,10 +74,14 @@ class Workbook {
 
     // Called once per refused format code (default: none). Set before rows().
     void onFormatNotice(std::function<void(const FormatNotice &)> handler);
+    // Called once per sheet read that has a cell of no finite number
+    // (default: none). Set before rows().
+    void onValueNotice(std::function<void(const ValueNotice &)> handler);
 
   private:
-    explicit Workbook(std::unique_ptr<BookReader> reader);
+    Workbook(std::unique_ptr<BookReader> reader, uint64_t fileBytes, const Limits &limits);
     std::unique_ptr<BookReader> reader_;
+    std::unique_ptr<ShownBudget> budget_;  // what all the rows handed out may hold
 };
 
 }  // namespace qtx::sheet

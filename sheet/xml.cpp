@@ -37,10 +37,17 @@ struct XmlCallbacks {
     static void start(void *data, const XML_Char *name, const XML_Char **attributes) {
         XmlParser &parser = self(data);
         parser.currentName_ = name;
+        // expat keeps every open element: the depth bounds what a part's
+        // nesting may make it hold (a million levels took 160 MB).
+        if (++parser.depth_ > kMaxXmlNesting)
+            return parser.fail("elements nested deeper than " + std::to_string(kMaxXmlNesting) +
+                               " (the nesting limit) at line " +
+                               std::to_string(parser.line() + parser.lineOffset_));
         if (!parser.failed()) parser.handler_.start(localName(name), attributes);
     }
     static void end(void *data, const XML_Char *name) {
         XmlParser &parser = self(data);
+        --parser.depth_;
         if (!parser.failed()) parser.handler_.end(localName(name));
     }
     static void text(void *data, const XML_Char *chars, int length) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ std::string_view localName(const char *qualified);
 const char *attribute(const char **attributes, std::string_view name, bool prefixed = false);
 
 class XmlParser;
+
+// The deepest nesting of elements a part may have: the parts read go some
+// ten levels deep, so a part deeper than this is refused.
+constexpr uint32_t kMaxXmlNesting = 64;
 
 // What a part's parse calls. A handler that finds bad input calls fail()
 // rather than throwing (expat's frames are C): the parse stops there and
@@ -93,6 +98,7 @@ class XmlParser {
     bool last_ = false;
     uint64_t lineOffset_ = 0;
     bool malformed_ = false;
+    uint32_t depth_ = 0;  // elements open
     const char *currentName_ = "";
 
     friend struct XmlCallbacks;

@@ -64,3 +64,18 @@ class FormatNotice(NamedTuple):
     cell: str
     code: str
     reason: str
+
+
+class ValueNotice(NamedTuple):
+    """A cell of a workbook whose value is no finite number (NaN, INF,
+    1e400): it shows #NUM!. One per sheet, with the first such cell.
+
+    >>> notices = []
+    >>> rows = qtxfmt.read_sheet("book.xlsx", notices=notices)
+    >>> notices[0]
+    ValueNotice(sheet='Sheet1', cell='B1', value='NaN')
+    """
+
+    sheet: str
+    cell: str
+    value: str

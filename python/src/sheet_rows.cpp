@@ -28,6 +28,12 @@ sheet::WorkbookOptions workbookOptions(const BookOptions &options, int32_t zoneQ
                               "' (1900, 1904, or None for the workbook's own)");
     out.iso = options.iso;
     out.timezoneQuarters = zoneQuarters;
+    if (options.rules != "display" && options.rules != "library")
+        throw py::value_error("unknown rules '" + options.rules + "' (display, library)");
+    out.libraryRules = options.rules == "library";
+    if (options.general != "full" && options.general != "short")
+        throw py::value_error("unknown general '" + options.general + "' (full, short)");
+    out.shortGeneral = options.general == "short";
     return out;
 }
 
@@ -38,12 +44,19 @@ int32_t quartersOf(const std::string &zone) {
     return quarters;
 }
 
-py::list listOfRow(const std::vector<std::string> &cells) {
+// A row as a list of str; every empty cell is one shared empty str.
+py::list listOfRow(const std::vector<std::string> &cells, PyObject *empty) {
     py::list row(cells.size());
     for (std::size_t k = 0; k < cells.size(); ++k) {
-        PyObject *text = PyUnicode_DecodeUTF8(cells[k].data(),
-                                              static_cast<Py_ssize_t>(cells[k].size()), "replace");
-        if (!text) throw py::error_already_set();
+        PyObject *text = nullptr;
+        if (cells[k].empty()) {
+            Py_INCREF(empty);
+            text = empty;
+        } else {
+            text = PyUnicode_DecodeUTF8(cells[k].data(), static_cast<Py_ssize_t>(cells[k].size()),
+                                        "replace");
+            if (!text) throw py::error_already_set();
+        }
         PyList_SET_ITEM(row.ptr(), static_cast<Py_ssize_t>(k), text);
     }
     return row;
@@ -69,9 +82,12 @@ OpenBook::OpenBook(const std::string &path, const BookOptions &options, py::obje
         throw BookError(error, path_);
     }
     settings.settled(settingsKey_);
-    if (collect)
+    if (collect) {
         book_->onFormatNotice(
             [this](const sheet::FormatNotice &notice) { pending_.push_back(notice); });
+        book_->onValueNotice(
+            [this](const sheet::ValueNotice &notice) { pendingValues_.push_back(notice); });
+    }
 }
 
 OpenBook::~OpenBook() = default;
@@ -94,9 +110,13 @@ std::size_t OpenBook::indexOf(py::handle sheet) const {
         return *found;
     }
     if (PyLong_Check(sheet.ptr()) && !PyBool_Check(sheet.ptr())) {
-        const long wanted = sheet.cast<long>();
-        if (wanted < 0 || static_cast<std::size_t>(wanted) >= names.size())
-            throw py::index_error(path_ + ": no sheet " + std::to_string(wanted) + " (it has " +
+        // Any int: one past a long (10**30) is as missing a sheet as 10.
+        int overflow = 0;
+        const long long wanted = PyLong_AsLongLongAndOverflow(sheet.ptr(), &overflow);
+        if (wanted == -1 && PyErr_Occurred()) throw py::error_already_set();
+        if (overflow != 0 || wanted < 0 || static_cast<unsigned long long>(wanted) >= names.size())
+            throw py::index_error(path_ + ": no sheet " +
+                                  std::string(py::str(sheet)).substr(0, 40) + " (it has " +
                                   std::to_string(names.size()) + ")");
         return static_cast<std::size_t>(wanted);
     }
@@ -122,14 +142,20 @@ std::unique_ptr<SheetRows> OpenBook::rows(py::handle sheet, std::optional<std::s
 
 void OpenBook::flushNotices() {
     std::vector<sheet::FormatNotice> notices;
+    std::vector<sheet::ValueNotice> values;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         notices.swap(pending_);
+        values.swap(pendingValues_);
     }
-    if (notices.empty()) return;
-    py::object type = py::module_::import("qtxfmt._errors").attr("FormatNotice");
+    if (notices.empty() && values.empty()) return;
+    const py::module_ errors = py::module_::import("qtxfmt._errors");
+    py::object type = errors.attr("FormatNotice");
     for (const auto &notice : notices)
         notices_.attr("append")(type(notice.sheet, notice.cell, notice.code, notice.reason));
+    py::object valueType = errors.attr("ValueNotice");
+    for (const auto &notice : values)
+        notices_.attr("append")(valueType(notice.sheet, notice.cell, notice.value));
 }
 
 SheetRows::SheetRows(std::shared_ptr<OpenBook> book, sheet::RowStream rows)
@@ -175,9 +201,10 @@ py::list SheetRows::next(std::size_t most) {
         failure_ = failure;
     }
     py::list rows(batch.size());
+    const py::str empty("");
     for (std::size_t k = 0; k < batch.size(); ++k)
         PyList_SET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(k),
-                        listOfRow(batch[k]).release().ptr());
+                        listOfRow(batch[k], empty.ptr()).release().ptr());
     return rows;
 }
 

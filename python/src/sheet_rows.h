@@ -36,7 +36,9 @@ struct BookOptions {
     std::string locale = "en-US";
     std::string dateSystem;  // "", "1900" or "1904"; "" for the workbook's own
     bool iso = false;
-    std::string zone;  // "+HH:MM"; "" for the zone the process started with
+    std::string zone;               // "+HH:MM"; "" for the zone the process started with
+    std::string rules = "display";  // "display" or "library"
+    std::string general = "full";  // General numbers: "full" (15 digits) or "short" (11 characters)
 };
 
 class SheetRows;
@@ -46,7 +48,8 @@ class SheetRows;
 class OpenBook : public std::enable_shared_from_this<OpenBook> {
   public:
     // notices: None or a list that gets a qtxfmt.FormatNotice for each
-    // refused format code.
+    // refused format code and a qtxfmt.ValueNotice for each sheet with a
+    // cell of no finite number (shown #NUM!).
     OpenBook(const std::string &path, const BookOptions &options, pybind11::object notices);
     ~OpenBook();
 
@@ -69,7 +72,8 @@ class OpenBook : public std::enable_shared_from_this<OpenBook> {
     std::string settingsKey_;
     std::unique_ptr<sheet::Workbook> book_;
     pybind11::object notices_;
-    std::vector<sheet::FormatNotice> pending_;  // under mutex_
+    std::vector<sheet::FormatNotice> pending_;       // under mutex_
+    std::vector<sheet::ValueNotice> pendingValues_;  // under mutex_
     std::mutex mutex_;
 };
 

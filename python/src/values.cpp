@@ -76,6 +76,24 @@ double numberOfInt(py::handle object) {
     return value;
 }
 
+// numpy.bool_ (numpy.bool in numpy 2), when numpy is loaded: it is neither
+// a bool nor a number to Python, but is one of the values an array holds.
+bool isNumpyBool(py::handle object) {
+    PyObject *modules = PyImport_GetModuleDict();
+    PyObject *numpy = modules ? PyDict_GetItemString(modules, "numpy") : nullptr;
+    if (!numpy) return false;
+    const py::object type = py::reinterpret_borrow<py::object>(numpy).attr("bool_");
+    return py::isinstance(object, type);
+}
+
+// NaN and the infinities are no numbers a format can show.
+double finite(double number, py::handle object) {
+    if (!std::isfinite(number))
+        throw py::value_error("cannot format " + std::string(py::repr(object)).substr(0, 40) +
+                              ": not a finite number");
+    return number;
+}
+
 }  // namespace
 
 Value valueOf(const CompiledCode &code, py::handle object) {
@@ -83,7 +101,7 @@ Value valueOf(const CompiledCode &code, py::handle object) {
     PyObject *p = object.ptr();
     Value value;
     if (PyFloat_Check(p)) {
-        value.number = PyFloat_AS_DOUBLE(p);
+        value.number = finite(PyFloat_AS_DOUBLE(p), object);
     } else if (PyBool_Check(p)) {
         value.number = p == Py_True ? 1.0 : 0.0;
     } else if (PyLong_Check(p)) {
@@ -105,7 +123,9 @@ Value valueOf(const CompiledCode &code, py::handle object) {
             if (!index) throw py::error_already_set();
             value.number = numberOfInt(py::reinterpret_steal<py::object>(index));
         } else if (py::isinstance(object, types.real)) {
-            value.number = py::float_(py::reinterpret_borrow<py::object>(object));
+            value.number = finite(py::float_(py::reinterpret_borrow<py::object>(object)), object);
+        } else if (isNumpyBool(object)) {
+            value.number = PyObject_IsTrue(p) == 1 ? 1.0 : 0.0;
         } else {
             throw py::type_error(
                 "cannot format a value of type " +

@@ -5,6 +5,8 @@ files, the bad ones reported, nothing else lost."""
 import datetime as dt
 import os
 import shutil
+import subprocess
+import sys
 
 import pytest
 
@@ -94,3 +96,47 @@ def test_a_local_cluster_gives_the_same_files(folder, one_process, tmp_path):
     here = [(os.path.basename(r.path), r.sheets, r.cells, r.error) for r in summary_here.reports]
     there = [(os.path.basename(r.path), r.sheets, r.cells, r.error) for r in summary.reports]
     assert there == here
+
+
+def test_files_two_workbooks_would_share_are_checked_before_any_is_written(tmp_path):
+    books, out_dir = tmp_path / "books", tmp_path / "csv"
+    books.mkdir()
+    for stem, sheet in [("a-b", "c"), ("a", "b-c"), ("A-B-C", "x"), ("plain", "Sheet")]:
+        made = openpyxl.Workbook()
+        made.active.title = sheet
+        made.active.append([stem])
+        made.save(books / f"{stem}.xlsx")
+    summary = qd.convert_folder(books, out_dir, None, progress=False)
+    failed = {os.path.basename(r.path): r.error for r in summary.failed}
+    assert sorted(failed) == ["a-b.xlsx", "a.xlsx"]
+    assert failed["a.xlsx"].startswith("TargetClash: ") and "a-b.xlsx" in failed["a.xlsx"]
+    assert sorted(os.listdir(out_dir)) == ["A-B-C-x.csv", "plain-Sheet.csv"]
+
+
+def test_a_failed_workbook_leaves_nothing_and_no_link_is_followed(tmp_path):
+    books, out_dir, outside = tmp_path / "books", tmp_path / "csv", tmp_path / "outside"
+    for folder in (books, out_dir, outside):
+        folder.mkdir()
+    # Its first sheet reads, its second points at the workbook part.
+    shutil.copy(REPOSITORY / "tests/sheet/workbooks/not-a-worksheet.xlsx", books / "half.xlsx")
+    # Sheets a_3, a, a: three files of their own, none over another.
+    shutil.copy(REPOSITORY / "tests/sheet/workbooks/name-collisions.xlsx", books / "n.xlsx")
+    (outside / "victim").write_text("keep me\n")
+    os.symlink(outside / "victim", out_dir / "n-a.csv")
+    summary = qd.convert_folder(books, out_dir, None, progress=False)
+    failed = {os.path.basename(r.path): r.error for r in summary.failed}
+    assert list(failed) == ["half.xlsx"] and "xl/workbook.xml: not a worksheet" in failed["half.xlsx"]
+    assert sorted(os.listdir(out_dir)) == ["n-a.csv", "n-a_3.csv", "n-a_4.csv"]
+    assert not os.path.islink(out_dir / "n-a.csv")
+    assert (outside / "victim").read_text() == "keep me\n"
+    assert all((out_dir / name).read_text() == "one,1.5\n" for name in os.listdir(out_dir))
+
+
+def test_a_folder_that_is_not_there_fails(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        qd.convert_folder(tmp_path / "nowhere", tmp_path / "csv", None, progress=False)
+    run = subprocess.run([sys.executable, "-m", "qtxfmt.distributed", str(tmp_path / "nowhere"),
+                          str(tmp_path / "csv"), "--no-progress"], capture_output=True, text=True,
+                         timeout=120)
+    assert run.returncode == 2
+    assert run.stdout == "" and run.stderr.count("\n") == 1 and "nowhere" in run.stderr

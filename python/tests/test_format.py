@@ -22,10 +22,13 @@ ROWS = [
     ('#,##0.00;[Red](#,##0.00);"zero"', 0, {}, "0", "zero"),
     ("0.00", -0.25, {}, "-.25", "-0.25"),
     ("0.0%", 0.25, {}, "0.25", "25.0%"),
-    ("# ??/??", 3.14159, {}, "3.14159", "3 1/7"),
+    ("# ??/??", 3.14159, {}, "3.14159", "3 14/99"),
+    ("# ??/??", 3.14159, {"rules": "library"}, "3.14159", "3 1/7"),
+    ("General", 1 / 3, {}, "0.333333333333333", "0.333333333"),
+    ("General", 1 / 3, {"rules": "library"}, "0.333333333333333", "0.33333"),
     ("[h]:mm", 1.5, {}, "1.5", "36:00"),
-    ("General", float("-inf"), {}, "-inf", "Undefined"),
-    ("General", 5e-324, {}, "5e-324", "4.94E-324"),
+    ("General", 5e-324, {}, "5e-324", "4.9407E-324"),
+    ("General", 5e-324, {"rules": "library"}, "5e-324", "4.94E-324"),
     ("0", 2**53 + 1, {}, "9007199254740993", "9007199254740990"),
     ("0", np.int64(-7), {}, "-7", "-7"),
     ("0.000", np.float32(0.5), {}, "0.5", "0.500"),
@@ -79,6 +82,8 @@ def command_args(row):
             args += ["--iso"]
         elif name == "tz":
             args += ["--tz", qtxfmt.Format("0", tz=given).tz]
+        elif name == "rules":
+            args += ["--rules", given]
     return args + ["--", code, value]
 
 
@@ -99,6 +104,17 @@ def test_items_are_the_commands(command):
         assert qtxfmt.Format(code).items() == command("items", "--", code)[0]
 
 
+def test_rules_are_an_option_kept_by_pickling():
+    display = qtxfmt.Format("0.##")
+    library = qtxfmt.Format("0.##", rules="library")
+    assert (display.rules, display.format(1)) == ("display", "1.")
+    assert (library.rules, library.format(1)) == ("library", "1.00")
+    assert repr(library) == "Format('0.##', rules='library')"
+    assert pickle.loads(pickle.dumps(library)) == library != display
+    with pytest.raises(ValueError):
+        qtxfmt.Format("0", rules="excel")
+
+
 def test_colour_is_the_sections_colour_word():
     f = qtxfmt.Format("[Blue]0;[Red]-0;[Color17]0;@")
     assert [f.colour(v) for v in (1, -1, 0, "text")] == ["Blue", "Red", "Color17", None]
@@ -108,7 +124,7 @@ def test_colour_is_the_sections_colour_word():
 def test_a_bad_code_raises_format_error_with_position(capfd):
     for code, position, message in [
         ('0.00"kg', 5, "unclosed quote"),
-        ("hh:mm:ss.0", 9, "unsupported: fractional seconds"),
+        ("B1dd", 1, "unsupported: calendar 'B1'"),
     ]:
         with pytest.raises(qtxfmt.FormatError) as caught:
             qtxfmt.Format(code)
@@ -140,9 +156,39 @@ def test_bad_values_and_options_raise(capfd):
             qtxfmt.Format("0", **options)
     with pytest.raises(TypeError):
         f.format_many("123")
-    with pytest.raises(ValueError):
-        f.format_many([1], threads=0)
+    for threads in [0, -1, -(10**30)]:
+        with pytest.raises(ValueError, match="threads must be at least 1"):
+            f.format_many([1], threads=threads)
+    for threads in ["abc", 2.0, True]:
+        with pytest.raises(TypeError, match="threads must be an int or None"):
+            f.format_many([1], threads=threads)
+    assert f.format_many([1], threads=10**30) == ["1.00"]  # as many as a call uses
     assert capfd.readouterr() == ("", "")
+
+
+def test_nan_and_the_infinities_are_value_errors_like_a_number_past_the_range():
+    f = qtxfmt.Format("0.00")
+    for value in [float("nan"), float("inf"), -float("inf"), np.float64("nan"), np.float32("inf"),
+                  D("NaN"), D("-Infinity"), D("1e400")]:
+        with pytest.raises(ValueError):
+            f.format(value)
+        with pytest.raises(ValueError):
+            f.format_many([1.5, value])
+    for array in [np.array([1.0, np.nan]), np.array([np.inf], dtype=np.float32)]:
+        with pytest.raises(ValueError, match=r"values\[\d\], (nan|inf): not a finite number"):
+            f.format_many(array)
+    many = np.ones(100000)
+    many[77777] = -np.inf
+    with pytest.raises(ValueError, match=r"values\[77777\], -inf"):
+        f.format_many(many, threads=4)
+
+
+def test_numpy_booleans_are_formatted_as_bools_are():
+    f = qtxfmt.Format('0;-0;"no"')
+    assert f.format(np.bool_(True)) == f.format(True) == "1"
+    assert f.format(np.bool_(False)) == f.format(False) == "no"
+    assert f.format_many([np.bool_(True), np.bool_(False)]) == ["1", "no"]
+    assert f.format_many(np.array([True, False])) == ["1", "no"]
 
 
 def test_a_format_pickles_as_its_code_and_options():
@@ -162,7 +208,7 @@ def special_floats():
         rng.normal(0, 1e6, 2000),
         rng.uniform(-1, 1, 500),
         np.round(rng.uniform(-1e4, 1e4, 500), 2),
-        [0.0, -0.0, 0.005, 0.015, 1e15, 1e16, 1e300, -1e-300, 5e-324, np.inf, -np.inf, np.nan],
+        [0.0, -0.0, 0.005, 0.015, 1e15, 1e16, 1e300, -1e-300, 5e-324, -1e-320],
     ])
     return values
 

@@ -12,7 +12,7 @@ from conftest import REPOSITORY
 
 WORKBOOKS = REPOSITORY / "tests" / "sheet" / "workbooks"
 GOOD = ["formats", "resaved-formats", "types", "resaved-types", "readme", "dates1904", "isodates",
-        "formulas", "hand-written", "minimal", "sheet-names",
+        "formulas", "hand-written", "minimal", "sheet-names", "declared-extent", "not-finite",
         "refused-code"]
 
 pytestmark = pytest.mark.skipif(not qtxfmt._qtxfmt.has_workbooks, reason="built without the reader")
@@ -64,6 +64,8 @@ def test_write_csv_keeps_the_rows_before_a_fault_and_reports_bad_files(tmp_path)
     ({"iso": True, "tz": "+01:00"}, ["--iso", "--tz", "+01:00"]),
     ({"date_system": 1904}, ["--date-system", "1904"]),
     ({"range": "B2:D9"}, ["--range", "B2:D9"]),
+    ({"rules": "library"}, ["--rules", "library"]),
+    ({"general": "short"}, ["--general", "short"]),
 ])
 def test_options_mean_what_the_commands_do(command, options, args):
     for name in ("formats", "types", "readme"):
@@ -133,6 +135,36 @@ def test_sheets_options_and_files_that_are_not_there(tmp_path):
             qtxfmt.read_sheet(book("formats"), **options)
     with pytest.raises(TypeError):
         qtxfmt.read_sheet(book("formats"), 1.5)
+    for index in [10**30, -(10**30), 10**18]:
+        with pytest.raises(IndexError, match="no sheet"):
+            qtxfmt.read_sheet(book("formats"), index)
+
+
+def test_a_closed_workbook_raises_value_error():
+    opened = qtxfmt.Workbook(book("types"))
+    opened.close()
+    assert repr(opened) == "Workbook(closed)"
+    for read in [lambda: opened.sheet_names, lambda: opened.path, lambda: opened.uses_1904,
+                 lambda: opened.read_sheet(0), lambda: opened.iter_rows(0),
+                 lambda: opened.write_csv(0, "/dev/null")]:
+        with pytest.raises(ValueError, match="the workbook is closed"):
+            read()
+
+
+def test_rows_are_as_wide_as_their_cells_and_empty_cells_share_one_str():
+    rows = qtxfmt.read_sheet(book("declared-extent"))
+    assert rows == [[str(n)] for n in range(1, 1001)]
+    types = qtxfmt.read_sheet(book("types"))
+    empties = {id(cell) for row in types for cell in row if cell == ""}
+    assert len(empties) == 1 and len(types[4]) == 7
+
+
+def test_cells_of_no_finite_number_show_num_and_are_noticed_once(capfd):
+    notices = []
+    rows = qtxfmt.read_sheet(book("not-finite"), notices=notices)
+    assert rows == [["1.5", "#NUM!", "#NUM!", "#NUM!", "0"], ["2", "#NUM!", "", "", ""]]
+    assert notices == [qtxfmt.ValueNotice("Sheet1", "B1", "NaN")]
+    assert capfd.readouterr() == ("", "")
 
 
 def test_refused_codes_come_back_as_notices_not_output(capfd, command):

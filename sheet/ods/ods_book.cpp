@@ -78,6 +78,9 @@ class OpenDocumentBook : public BookReader {
     void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
         cells_->onNotice(std::move(handler));
     }
+    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
+        cells_->onValueNotice(std::move(handler));
+    }
 
     std::unique_ptr<RowSource> rows(std::size_t index,
                                     const std::optional<CellRange> &range) override {

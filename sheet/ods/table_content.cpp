@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "sheet/references.h"
@@ -24,14 +25,7 @@ uint64_t repeatOf(const char *text) {
     return std::min<uint64_t>(value, uint64_t{1} << 31);
 }
 
-bool parseNumber(const std::string &text, double &value) {
-    std::string_view view = text;
-    while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
-    while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
-    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-    const auto [at, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    return error == std::errc() && at == view.data() + view.size() && !view.empty();
-}
+bool parseNumber(const std::string &text, double &value) { return parseStoredNumber(text, value); }
 
 // An ISO 8601 duration as days: "PT13H30M00S", "-P1DT2H", "PT0.5S".
 bool durationDays(std::string_view text, double &days) {
@@ -411,10 +405,17 @@ void TableContent::endCell() {
         rowCells_.emplace_back(static_cast<uint32_t>(column), shown);
 }
 
-void TableContent::noteUse(const CellFormat &format) {
+void TableContent::noteUse(const CellFormat &format, double value) {
+    if (!std::isfinite(value)) {
+        // Shown as #NUM! (CellText::number), told once a sheet.
+        cells_->report({nullptr, static_cast<uint32_t>(row_),
+                        static_cast<uint32_t>(column_ - cellRepeat_), value_.substr(0, 40)},
+                       sheetName_);
+        return;
+    }
     if (format.refusal.empty()) return;
     cells_->report(
-        {&format, static_cast<uint32_t>(row_), static_cast<uint32_t>(column_ - cellRepeat_)},
+        {&format, static_cast<uint32_t>(row_), static_cast<uint32_t>(column_ - cellRepeat_), {}},
         sheetName_);
 }
 
@@ -432,19 +433,19 @@ bool TableContent::showCell(std::string &out) {
                 cells_->boolean(number == 1, out);
                 return true;
             }
-            noteUse(cells_->format(style));
+            noteUse(cells_->format(style), number);
             cells_->number(cells_->format(style), number, out);
             return true;
         case ValueType::Date:
             if (!serialOfIsoText(value_, dateValueBase(), number)) break;
             if (general) style = ResolvedStyles::kDateDefault;
-            noteUse(cells_->format(style));
+            noteUse(cells_->format(style), number);
             cells_->number(cells_->format(style), number, out);
             return true;
         case ValueType::Time:
             if (!durationDays(value_, number)) break;
             if (general) style = ResolvedStyles::kTimeDefault;
-            noteUse(cells_->format(style));
+            noteUse(cells_->format(style), number);
             cells_->number(cells_->format(style), number, out);
             return true;
         case ValueType::Boolean:

@@ -64,7 +64,8 @@ class TableContent : public XmlHandler {
     uint32_t styleIndexOf(const char *name) const;
     bool showCell(std::string &out);
     DateBase dateValueBase() const;
-    void noteUse(const CellFormat &format);
+    // The cell's refused format, or its value of no finite number, reported.
+    void noteUse(const CellFormat &format, double value);
 
     const Limits &limits_;
     bool survey_;

@@ -78,8 +78,6 @@ TEST(Cli, ScalesAndShortExponentsReachTheLibrary) {
 
 TEST(Cli, NegativeValuesArePlainArgumentsAndDashDashEndsTheOptions) {
     EXPECT_EQ(qtxfmt({"number", "0.00", "-1.5", "-.25", "-2e3"}).out, "-1.50\n-0.25\n-2000.00\n");
-    // -inf is the library's word for an undefined number
-    EXPECT_EQ(qtxfmt({"number", "0.00", "-inf"}).status, 0);
     const CommandRun dashed = qtxfmt({"number", "--", "-0", "5"});
     EXPECT_EQ(dashed.status, 0);
     EXPECT_EQ(dashed.out, "-5\n");
@@ -102,6 +100,13 @@ const BadInputRow kBadInput[] = {
     {{"number", "-x", "0", "1"}, "", "", "qtxfmt number: unknown option '-x'\n"},
     {{"number", "0.00", "1", "abc", "2"}, "", "1.00\n2.00\n", "qtxfmt number: not a number: 'abc'\n"},
     {{"number", "0.00", "1", "1.5.2"}, "", "1.00\n", "qtxfmt number: not a number: '1.5.2'\n"},
+    // NaN and the infinities are no numbers to show, as 1e400 is none (from the
+    // command line and from standard input alike)
+    {{"number", "0.00", "nan", "-inf", "1", "1e400"}, "", "1.00\n",
+     "qtxfmt number: not a number: 'nan'\nqtxfmt number: not a number: '-inf'\n"
+     "qtxfmt number: not a number: '1e400'\n"},
+    {{"number", "d/m/yyyy"}, "NaN\ninfinity\n", "", "qtxfmt number: not a number: 'NaN'\n"
+     "qtxfmt number: not a number: 'infinity'\n"},
     {{"number", "0.00\"kg", "1"}, "", "", "qtxfmt number: bad format code '0.00\"kg': unclosed quote at 5\n"},
     {{"number", "hh:mm:ss.0000", "1"}, "", "",
      "qtxfmt number: bad format code 'hh:mm:ss.0000': unsupported: more than 3 digits of a second at 13\n"},

@@ -256,6 +256,11 @@ TEST_F(DateTimeCodes, ElapsedCounts) {
         {0.25, {FC_ELAPSED, FC_HOUR_2}, "06"},
         {60, {FC_ELAPSED, FC_HOUR}, "1440"},  // the fake 29 February counts as a day
         {1.9999999, {FC_ELAPSED, FC_HOUR, ':', FC_MINUTE_2, ':', FC_SECOND_2}, "48:00:00"},
+        // Past 49,710 days the seconds no longer fit 32 bits: the count goes on.
+        {100000, {FC_ELAPSED, FC_HOUR, ':', FC_MINUTE_2, ':', FC_SECOND_2}, "2400000:00:00"},
+        {49711.5, {FC_ELAPSED, FC_HOUR}, "1193076"},
+        {100000, {FC_ELAPSED_MINUTES, ':', FC_SECOND_2}, "144000000:00"},
+        {2e9, {FC_ELAPSED, FC_HOUR}, "48000000000"},
     };
     for (const Row &r : rows) EXPECT_EQ(run({r.value, r.slots}).text, r.text) << r.value;
 

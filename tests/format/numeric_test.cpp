@@ -151,6 +151,12 @@ TEST(NumericCodes, ScientificFormAndItsCarry) {
         {"0E00", 1e123, "1E+123"},  // the exponent is never cut
         {"0E000", 1e5, "1E+005"},
         {"0E###", 1e5, "1E+05"},
+        // A subnormal's digits past its precision carry: its mantissa is
+        // renormalised on both sides of zero.
+        {"0.00E00", -1e-320, "-1.00E-320"},
+        {"0.00E00", 1e-320, "1.00E-320"},
+        {"0E00", -9.6e-321, "-1E-320"},
+        {"0.00E00", -9.99e-321, "-9.99E-321"},
     });
 }
 

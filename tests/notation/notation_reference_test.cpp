@@ -205,7 +205,7 @@ void checkCases(const RuleSet &set) {
 }
 
 TEST(NotationReference, DisplayRulesShowTheExpectedTextByteForByte) {
-    checkCases({notation::Rules::Display, "known-differences-display.tsv", false, true, 91});
+    checkCases({notation::Rules::Display, "known-differences-display.tsv", false, true, 97});
 }
 
 TEST(NotationReference, LibraryRulesShowTheLibraryColumn) {

@@ -278,9 +278,82 @@ def hostile_books():
         '</x:sheetData></x:worksheet>'))
 
 
-# The workbooks converted to each other kind, and LibreOffice's filter for it.
-KIND_BOOKS = ["formats", "types", "formulas", "dates1904"]
-KINDS = [("ods", "ods"), ("fods", "fods"), ("xls", "xls")]
+# ---- The findings of a hostile-input review, one small workbook each ----------
+
+STYLES_RELS = WORKBOOK_RELS.replace(
+    "</Relationships>",
+    '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+    'relationships/styles" Target="styles.xml"/></Relationships>')
+
+
+def styles_xml(num_fmts, xfs):
+    return ('<?xml version="1.0" encoding="UTF-8"?>'
+            '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+            '<numFmts>' + num_fmts + '</numFmts><cellXfs>' + xfs + '</cellXfs></styleSheet>')
+
+
+def sheets_workbook(names, ids=None):
+    sheets = "".join('<sheet name="%s" sheetId="%d" r:id="%s"/>'
+                     % (name, k + 1, (ids or ["rId1"] * len(names))[k])
+                     for k, name in enumerate(names))
+    return WORKBOOK.replace('<sheet name="Sheet1" sheetId="1" r:id="rId1"/>', sheets)
+
+
+def reviewed_books():
+    # A declared extent of A1:XFD1000 over 1000 one-cell rows: rows stay one cell wide.
+    package(os.path.join(OUT, "declared-extent.xlsx"), sheet=(
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<dimension ref="A1:XFD1000"/><sheetData>'
+        + "".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (r, r, r) for r in range(1, 1001))
+        + '</sheetData></worksheet>'))
+    # Elements nested 100,000 deep in a sheet's cell, in the styles, in a string.
+    deep = "<x>" * 100000 + "</x>" * 100000
+    package(os.path.join(OUT, "deep-sheet.xlsx"), sheet=sheet_xml(
+        GOOD_ROWS + '<row r="2"><c r="A2" t="inlineStr"><is><t>' + deep + '</t></is></c></row>'))
+    package(os.path.join(OUT, "deep-styles.xlsx"), parts={
+        "xl/styles.xml": styles_xml("", '<xf numFmtId="0">' + deep + '</xf>'),
+        "xl/_rels/workbook.xml.rels": STYLES_RELS})
+    package(os.path.join(OUT, "deep-strings.xlsx"), parts={"xl/sharedStrings.xml": (
+        '<?xml version="1.0" encoding="UTF-8"?><sst><si><t>one</t></si><si><r><t>' + deep
+        + '</t></r></si></sst>')})
+    # Numbers that are no finite numbers among good ones.
+    package(os.path.join(OUT, "not-finite.xlsx"), sheet=sheet_xml(
+        '<row r="1"><c r="A1"><v>1.5</v></c><c r="B1"><v>NaN</v></c><c r="C1"><v>INF</v></c>'
+        '<c r="D1"><v>-1e400</v></c><c r="E1"><v>1e-400</v></c></row>'
+        '<row r="2"><c r="A2"><v>2</v></c><c r="B2" t="n"><v>1e400</v></c></row>'))
+    # Sheet relationships pointing at the workbook part and at a relationships part.
+    package(os.path.join(OUT, "not-a-worksheet.xlsx"), parts={
+        "xl/workbook.xml": sheets_workbook(["Good", "Book", "Rels"], ["rId1", "rId8", "rId9"]),
+        "xl/_rels/workbook.xml.rels": WORKBOOK_RELS.replace(
+            "</Relationships>",
+            '<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+            'relationships/worksheet" Target="workbook.xml"/>'
+            '<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+            'relationships/worksheet" Target="_rels/workbook.xml.rels"/></Relationships>')})
+    # A number format id past 32 bits.
+    package(os.path.join(OUT, "format-id-range.xlsx"), parts={
+        "xl/styles.xml": styles_xml('<numFmt numFmtId="99999999999" formatCode="0.0"/>',
+                                    '<xf numFmtId="0"/>'),
+        "xl/_rels/workbook.xml.rels": STYLES_RELS})
+    # A refused format code of 100,000 characters.
+    package(os.path.join(OUT, "long-code.xlsx"), sheet=sheet_xml(
+        '<row r="1"><c r="A1" s="1"><v>0.5</v></c></row>'), parts={
+        "xl/styles.xml": styles_xml('<numFmt numFmtId="164" formatCode="mm:ss.0' + "0" * 100000
+                                    + '"/>', '<xf numFmtId="0"/><xf numFmtId="164"/>'),
+        "xl/_rels/workbook.xml.rels": STYLES_RELS})
+    # Sheet names whose file names collide once suffixed: a_3, a, a.
+    package(os.path.join(OUT, "name-collisions.xlsx"), parts={
+        "xl/workbook.xml": sheets_workbook(["a_3", "a", "a"])})
+    # A member twice under one name.
+    path = os.path.join(OUT, "duplicate-member.xlsx")
+    package(path)
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with zipfile.ZipFile(path, "a") as archive:
+            archive.writestr("xl/worksheets/sheet1.xml",
+                             sheet_xml('<row r="1"><c r="A1"><v>9</v></c></row>'))
 
 
 def run_soffice(args, profile):
@@ -293,6 +366,10 @@ def run_soffice(args, profile):
 def main():
     if sys.argv[1:] == ["--hand-built"]:
         hostile_books()  # only the hand-built packages, no openpyxl or LibreOffice run
+        reviewed_books()
+        return
+    if sys.argv[1:] == ["--reviewed"]:
+        reviewed_books()  # only those of the hostile-input review
         return
     os.makedirs(REFERENCES, exist_ok=True)
     for old in glob.glob(os.path.join(OUT, "*.xlsx")) + glob.glob(os.path.join(REFERENCES, "*.csv")):
@@ -302,6 +379,7 @@ def main():
     for name, build in made.items():
         build(os.path.join(OUT, name + ".xlsx"))
     hostile_books()
+    reviewed_books()
     if not shutil.which("soffice"):
         sys.exit("soffice is missing: install libreoffice-calc-nogui for the references")
     profile = tempfile.mkdtemp(prefix="qtxfmt-soffice-")
@@ -313,18 +391,6 @@ def main():
                          os.path.join(OUT, name + ".xlsx")], profile)
             shutil.move(os.path.join(scratch, name + ".xlsx"),
                         os.path.join(OUT, "resaved-" + name + ".xlsx"))
-        # The same workbooks in the other kinds the reader takes.
-        for old in glob.glob(os.path.join(OUT, "kinds", "*")):
-            os.remove(old)
-        os.makedirs(os.path.join(OUT, "kinds"), exist_ok=True)
-        for name in KIND_BOOKS:
-            for kind, target in KINDS:
-                if kind == "fods" and name != "types":
-                    continue  # one flat document is enough (they are large)
-                run_soffice(["--convert-to", target, "--outdir", scratch,
-                             os.path.join(OUT, name + ".xlsx")], profile)
-                shutil.move(os.path.join(scratch, name + "." + kind),
-                            os.path.join(OUT, "kinds", name + "." + kind))
         books = list(made) + ["resaved-formats", "resaved-types", "resaved-formulas"]
         for name in books:
             run_soffice(["--convert-to", CSV_FILTER, "--outdir", REFERENCES,

@@ -1,13 +1,16 @@
 // The workbook reader through its API: parts, cell types, layout, options,
 // limits and the faults of damaged or hostile workbooks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "sheet/input_spool.h"
 #include "sheet/workbook.h"
 
 namespace {
@@ -48,8 +51,8 @@ using Lines = std::vector<std::string>;
 TEST(Reader, CellsOfEveryTypeArePlacedByTheirReferences) {
     // Inline strings with runs, references left out (counted on), a gap row,
     // prefixed element names, a formula string with an escaped carriage
-    // return, a dated cell and a boolean; the dimension A1:E3 makes rows five
-    // cells wide.
+    // return, a dated cell and a boolean; the first row's five cells make
+    // the later ones as wide.
     EXPECT_EQ(readRows("hand-written.xlsx"),
               (Lines{"1:inline|2|||f\rx", "2:||||", "3:|two|45352.5|TRUE|"}));
     EXPECT_EQ(readRows("minimal.xlsx"), Lines{"1:one|1.5"});
@@ -88,7 +91,7 @@ TEST(Reader, ARangeGivesItsRowsAndColumnsOnly) {
         {"B2:C3", {"2:1|-2.5", "3:TRUE|FALSE"}},
         {"c3:b2", {"2:1|-2.5", "3:TRUE|FALSE"}},
         {"D6", {"6:skips B and C"}},
-        {"A5:B6", {"5:|", "6:after a gap|"}},
+        {"A5:B6", {"5:", "6:after a gap"}},  // as wide as its cells, not as the range
         {"A20:C30", {}},
         {"H1:H9", {}},
     };
@@ -200,6 +203,15 @@ constexpr Fault kFaults[] = {
     {"truncated-xml.xlsx", "xl/worksheets/sheet1.xml", "malformed XML at line 1"},
     {"rows-out-of-order.xlsx", "xl/worksheets/sheet1.xml", "row 3 after row 5"},
     {"bad-number.xlsx", "xl/worksheets/sheet1.xml", "cell A2: not a number '12abc'"},
+    // nesting that would make the parser hold every level, in each kind of part
+    {"deep-sheet.xlsx", "xl/worksheets/sheet1.xml",
+     "elements nested deeper than 64 (the nesting limit) at line 1"},
+    {"deep-styles.xlsx", "xl/styles.xml", "elements nested deeper than 64 (the nesting limit)"},
+    {"deep-strings.xlsx", "xl/sharedStrings.xml",
+     "elements nested deeper than 64 (the nesting limit)"},
+    {"format-id-range.xlsx", "xl/styles.xml",
+     "a numFmt whose numFmtId '99999999999' is no number format id (0 to 4294967295)"},
+    {"duplicate-member.xlsx", "", "two ZIP members have the same name"},
 };
 
 TEST(Reader, EachFaultIsAnErrorNamingItsPart) {
@@ -213,6 +225,163 @@ TEST(Reader, EachFaultIsAnErrorNamingItsPart) {
             EXPECT_NE(error.message().find(fault.message), std::string::npos)
                 << fault.file << ": " << error.what();
         }
+    }
+}
+
+TEST(Reader, ASheetRelationshipToAnotherKindOfPartIsAnErrorNamingItsRoot) {
+    Workbook book(bookPath("not-a-worksheet.xlsx"));
+    EXPECT_EQ(book.sheetNames(), (Lines{"Good", "Book", "Rels"}));
+    EXPECT_EQ(readRows(book, 0), Lines{"1:one|1.5"});
+    const struct {
+        std::size_t sheet;
+        const char *what;
+    } cases[] = {
+        {1, "xl/workbook.xml: not a worksheet (its root element is <workbook>)"},
+        {2, "xl/_rels/workbook.xml.rels: not a worksheet (its root element is <Relationships>)"},
+    };
+    for (const auto &c : cases) {
+        for (unsigned threads : {1u, 4u}) {
+            WorkbookOptions options;
+            options.threads = threads;
+            Workbook again(bookPath("not-a-worksheet.xlsx"), options);
+            try {
+                readRows(again, c.sheet);
+                ADD_FAILURE() << c.what << ": read without an error";
+            } catch (const WorkbookError &error) {
+                EXPECT_STREQ(error.what(), c.what);
+            }
+        }
+    }
+}
+
+// A declared extent of A1:XFD1000 over one-cell rows widens nothing; a row
+// is as wide as its cells and at least as wide as the rows before it.
+TEST(Reader, RowsAreAsWideAsTheirCellsWhateverTheDeclaredExtent) {
+    Workbook book(bookPath("declared-extent.xlsx"));
+    auto rows = book.rows(0);
+    Row row;
+    std::size_t count = 0;
+    while (rows.next(row)) {
+        ++count;
+        ASSERT_EQ(row.cells, Lines{std::to_string(row.number)});
+    }
+    EXPECT_EQ(count, 1000u);
+    // A gap row between wide rows keeps their width; a narrower row after
+    // a wide one takes it.
+    EXPECT_EQ(readRows("types.xlsx")[4], "5:||||||");
+    EXPECT_EQ(readRows("hand-written.xlsx")[1], "2:||||");
+}
+
+// Cells of no finite number show #NUM!; the first is noticed once per
+// sheet, and the rest of the sheet reads as usual (a number below the
+// double's range is as near zero as a double comes).
+TEST(Reader, ACellOfNoFiniteNumberShowsNumErrorAndIsNoticedOnce) {
+    for (unsigned threads : {1u, 3u}) {
+        WorkbookOptions options;
+        options.threads = threads;
+        options.chunkBytes = 16;
+        Workbook book(bookPath("not-finite.xlsx"), options);
+        std::vector<qtx::sheet::ValueNotice> notices;
+        book.onValueNotice(
+            [&](const qtx::sheet::ValueNotice &notice) { notices.push_back(notice); });
+        EXPECT_EQ(readRows(book, 0), (Lines{"1:1.5|#NUM!|#NUM!|#NUM!|0", "2:2|#NUM!|||"}))
+            << threads;
+        ASSERT_EQ(notices.size(), 1u) << threads;
+        EXPECT_EQ(notices[0].sheet, "Sheet1");
+        EXPECT_EQ(notices[0].cell, "B1");
+        EXPECT_EQ(notices[0].value, "NaN");
+        readRows(book, 0);
+        EXPECT_EQ(notices.size(), 1u) << "once per sheet";
+    }
+}
+
+// What the rows of a workbook hold is bounded by its file's size: cells
+// (the 1000 rows of declared-extent.xlsx, three sheets on one part) and
+// the bytes of their text.
+TEST(Reader, TheRowsShownAreBoundedByTheFilesSize) {
+    struct Case {
+        const char *file;
+        void (*tighten)(qtx::sheet::Limits &);
+        const char *message;
+    } cases[] = {
+        {"declared-extent.xlsx",
+         [](qtx::sheet::Limits &l) {
+             l.cellFloor = 500;
+             l.maxCellsPerByte = 0;
+         },
+         "sheet 'Sheet1', row 501: the rows shown pass 500 cells, 0 per byte of the file (the "
+         "shown cell limit)"},
+        {"sheet-names.xlsx",
+         [](qtx::sheet::Limits &l) {
+             l.textFloor = 10;
+             l.maxTextPerByte = 0;
+         },
+         "sheet '..', row 1: the rows shown pass 10 bytes of text, 0 per byte of the file (the "
+         "shown text limit)"},
+    };
+    for (const auto &c : cases) {
+        WorkbookOptions options;
+        c.tighten(options.limits);
+        Workbook book(bookPath(c.file), options);
+        try {
+            for (std::size_t sheet = 0; sheet < book.sheetNames().size(); ++sheet)
+                readRows(book, sheet);
+            ADD_FAILURE() << c.file << ": no error";
+        } catch (const WorkbookError &error) {
+            EXPECT_EQ(error.part(), "");  // the file as a whole
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+    // The default bounds leave room for a workbook's own rows.
+    Workbook book(bookPath("sheet-names.xlsx"));
+    for (std::size_t sheet = 0; sheet < 3; ++sheet) EXPECT_EQ(readRows(book, sheet).size(), 1u);
+}
+
+// A workbook from a stream: refused by its first bytes, kept in memory when
+// short, spooled to a file (removed afterwards) when long.
+TEST(Reader, AStreamIsCheckedByItsFirstBytesAndSpooledWhenLong) {
+    std::ifstream file(bookPath("types.xlsx"), std::ios::binary);
+    std::ostringstream read;
+    read << file.rdbuf();
+    std::string bytes = read.str();
+    for (std::size_t inMemory : {std::size_t{1} << 20, std::size_t{1000}}) {
+        std::FILE *stream = fmemopen(bytes.data(), bytes.size(), "rb");
+        ASSERT_NE(stream, nullptr);
+        std::string path;
+        {
+            qtx::sheet::SpooledInput input(stream, 1u << 30, inMemory);
+            std::fclose(stream);
+            EXPECT_EQ(input.inMemory(), inMemory > bytes.size());
+            Workbook book =
+                input.inMemory() ? Workbook::fromBytes(input.takeBytes()) : Workbook(input.path());
+            path = input.path();
+            EXPECT_EQ(readRows(book, 2), readRows("types.xlsx", 2));
+        }
+        if (!path.empty()) {
+            EXPECT_NE(access(path.c_str(), F_OK), 0) << "the spool stays behind";
+        }
+    }
+    const struct {
+        std::string bytes;
+        uint64_t limit;
+        const char *message;
+    } refused[] = {
+        {"Name,Amount\n" + std::string(1 << 20, 'x'), 1u << 30,
+         "not a workbook (not a ZIP file: Not a zip archive)"},
+        {"PK", 1u << 30, "not a workbook (not a ZIP file: Not a zip archive)"},
+        {bytes, 1000, "the input holds more than 1000 bytes"},
+    };
+    for (const auto &r : refused) {
+        std::string text = r.bytes;
+        std::FILE *stream = fmemopen(text.data(), text.size(), "rb");
+        ASSERT_NE(stream, nullptr);
+        try {
+            qtx::sheet::SpooledInput input(stream, r.limit, 100);
+            ADD_FAILURE() << r.message << ": taken";
+        } catch (const WorkbookError &error) {
+            EXPECT_EQ(error.message(), r.message);
+        }
+        std::fclose(stream);
     }
 }
 
@@ -289,12 +458,26 @@ TEST(Reader, ChunksReadOnThreadsGiveWhatOneThreadReads) {
     // Tiny chunks cut the sheets at nearly every row; comments and CDATA
     // among the rows, rows without numbers and every fault must come out
     // the same, with the rows before a fault.
-    for (const char *file :
-         {"types.xlsx", "formats.xlsx", "resaved-formats.xlsx", "resaved-types.xlsx",
-          "hand-written.xlsx", "comments.xlsx", "unnumbered.xlsx", "refused-code.xlsx",
-          "dates1904.xlsx", "isodates.xlsx", "bad-number.xlsx", "bad-reference.xlsx",
-          "rows-out-of-order.xlsx", "shared-string-range.xlsx", "truncated-xml.xlsx", "wide.xlsx",
-          "doctype.xlsx"}) {
+    for (const char *file : {"types.xlsx",
+                             "formats.xlsx",
+                             "resaved-formats.xlsx",
+                             "resaved-types.xlsx",
+                             "hand-written.xlsx",
+                             "comments.xlsx",
+                             "unnumbered.xlsx",
+                             "refused-code.xlsx",
+                             "dates1904.xlsx",
+                             "isodates.xlsx",
+                             "bad-number.xlsx",
+                             "bad-reference.xlsx",
+                             "rows-out-of-order.xlsx",
+                             "shared-string-range.xlsx",
+                             "truncated-xml.xlsx",
+                             "wide.xlsx",
+                             "doctype.xlsx",
+                             "deep-sheet.xlsx",
+                             "declared-extent.xlsx",
+                             "not-finite.xlsx"}) {
         const std::string inOrder = readEverything(file, 1, 1 << 18);
         for (std::size_t chunk : {1, 40, 300, 5000})
             EXPECT_EQ(readEverything(file, 3, chunk), inOrder) << file << " in chunks of " << chunk;
