@@ -24,7 +24,8 @@ if(NOT QTXFMT_FUZZ_SHEET_LINKS)
   return()
 endif()
 
-file(GLOB fuzz_sheet_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sheet/*.cpp)
+file(GLOB fuzz_sheet_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sheet/*.cpp
+     ${PROJECT_SOURCE_DIR}/sheet/ods/*.cpp ${PROJECT_SOURCE_DIR}/sheet/xls/*.cpp)
 add_library(qtxfmt_fuzz_sheet STATIC ${fuzz_sheet_sources})
 target_compile_options(qtxfmt_fuzz_sheet PRIVATE ${fuzz_sanitize} ${fuzz_instrument})
 target_link_libraries(qtxfmt_fuzz_sheet PUBLIC qtxfmt_fuzz_code PkgConfig::QTX_FUZZ_LIBZIP
