@@ -1,11 +1,17 @@
-# The workbook reader's fuzz target: the reader's sources compiled with the
-# fuzz flags, with libzip and expat. Left out (its source taken off the list
-# of targets) where they are missing or do not link for this build.
-list(REMOVE_ITEM fuzz_target_sources ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sheet.cpp)
+# The workbook reader's fuzz targets (sheet, xls, ods): the reader's sources
+# compiled with the fuzz flags, with libzip and expat, and libgsf for the
+# binary workbooks. Left out (their sources taken off the list of targets)
+# where they are missing or do not link for this build; without libgsf,
+# fuzz_xls alone is left out.
+set(fuzz_reader_targets fuzz_sheet fuzz_xls fuzz_ods)
+foreach(name IN LISTS fuzz_reader_targets)
+  list(REMOVE_ITEM fuzz_target_sources ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+endforeach()
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(QTX_FUZZ_LIBZIP QUIET IMPORTED_TARGET libzip)
   pkg_check_modules(QTX_FUZZ_EXPAT QUIET IMPORTED_TARGET expat)
+  pkg_check_modules(QTX_FUZZ_GSF QUIET IMPORTED_TARGET libgsf-1)
 endif()
 if(QTX_FUZZ_LIBZIP_FOUND AND QTX_FUZZ_EXPAT_FOUND)
   include(CheckCXXSourceCompiles)
@@ -24,18 +30,42 @@ if(NOT QTXFMT_FUZZ_SHEET_LINKS)
   return()
 endif()
 
+if(QTX_FUZZ_GSF_FOUND)
+  set(CMAKE_REQUIRED_INCLUDES ${QTX_FUZZ_GSF_INCLUDE_DIRS})
+  set(CMAKE_REQUIRED_LIBRARIES ${QTX_FUZZ_GSF_LINK_LIBRARIES})
+  check_cxx_source_compiles([[
+    #include <gsf/gsf-infile-msole.h>
+    int main() { return gsf_infile_msole_new(nullptr, nullptr) != nullptr; }
+  ]] QTXFMT_FUZZ_GSF_LINKS)
+  unset(CMAKE_REQUIRED_INCLUDES)
+  unset(CMAKE_REQUIRED_LIBRARIES)
+endif()
+
 file(GLOB fuzz_sheet_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sheet/*.cpp
-     ${PROJECT_SOURCE_DIR}/sheet/ods/*.cpp ${PROJECT_SOURCE_DIR}/sheet/xls/*.cpp)
+     ${PROJECT_SOURCE_DIR}/sheet/ods/*.cpp)
+if(QTXFMT_FUZZ_GSF_LINKS)
+  file(GLOB fuzz_xls_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sheet/xls/*.cpp)
+  list(APPEND fuzz_sheet_sources ${fuzz_xls_sources})
+else()
+  message(STATUS "qtxfmt fuzz: libgsf missing or not linkable: no fuzz_xls")
+  list(REMOVE_ITEM fuzz_reader_targets fuzz_xls)
+endif()
 add_library(qtxfmt_fuzz_sheet STATIC ${fuzz_sheet_sources})
 target_compile_options(qtxfmt_fuzz_sheet PRIVATE ${fuzz_sanitize} ${fuzz_instrument})
 target_link_libraries(qtxfmt_fuzz_sheet PUBLIC qtxfmt_fuzz_code PkgConfig::QTX_FUZZ_LIBZIP
                       PkgConfig::QTX_FUZZ_EXPAT PRIVATE qtxfmt_warnings)
-
-add_executable(fuzz_sheet ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_sheet.cpp)
-target_compile_options(fuzz_sheet PRIVATE ${fuzz_sanitize} ${fuzz_instrument})
-target_link_options(fuzz_sheet PRIVATE ${fuzz_sanitize} ${fuzz_link_engine})
-target_link_libraries(fuzz_sheet PRIVATE qtxfmt_fuzz_sheet qtxfmt_fuzz_support qtxfmt_warnings)
-if(TARGET qtxfmt_fuzz_replay)
-  target_link_libraries(fuzz_sheet PRIVATE qtxfmt_fuzz_replay)
+if(QTXFMT_FUZZ_GSF_LINKS)
+  target_link_libraries(qtxfmt_fuzz_sheet PUBLIC PkgConfig::QTX_FUZZ_GSF)
+  target_compile_definitions(qtxfmt_fuzz_sheet PRIVATE QTXFMT_SHEET_XLS=1)
 endif()
-add_dependencies(fuzz_targets fuzz_sheet)
+
+foreach(name IN LISTS fuzz_reader_targets)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_compile_options(${name} PRIVATE ${fuzz_sanitize} ${fuzz_instrument})
+  target_link_options(${name} PRIVATE ${fuzz_sanitize} ${fuzz_link_engine})
+  target_link_libraries(${name} PRIVATE qtxfmt_fuzz_sheet qtxfmt_fuzz_support qtxfmt_warnings)
+  if(TARGET qtxfmt_fuzz_replay)
+    target_link_libraries(${name} PRIVATE qtxfmt_fuzz_replay)
+  endif()
+  add_dependencies(fuzz_targets ${name})
+endforeach()

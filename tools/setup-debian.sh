@@ -15,8 +15,10 @@ set -euo pipefail
 # with a leading '+'.
 declare -A GROUP_PACKAGES=(
     # Build the library, the stand-ins (their locale data comes from ICU),
-    # the command with its workbook reader (ZIP and XML) and the example.
-    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev"
+    # the command with its workbook reader (ZIP and XML; OLE2 compound
+    # documents for .xls), its page server (cpp-httplib, nlohmann-json) and
+    # the example.
+    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev nlohmann-json3-dev"
     # The test suites (GoogleTest).
     [tests]="+main libgtest-dev"
     # The benchmarks and their peers ({fmt}, ICU, valgrind's callgrind, the
@@ -30,14 +32,18 @@ declare -A GROUP_PACKAGES=(
     [format]="clang-format"
     # The 32-bit build, its GoogleTest (built from source) and ICU.
     [m32]="+main g++-multilib googletest libicu-dev:i386"
-    # The workbook reader (ZIP and XML).
-    [sheet]="+main libzip-dev libexpat1-dev"
+    # The page of qtxfmt serve in a real browser: headless Chromium driven by
+    # Selenium under pytest.
+    [web]="+main chromium chromium-driver python3-selenium python3-pytest"
+    # The workbook reader (ZIP and XML; OLE2 compound documents and the code
+    # pages of .xls through libgsf and ICU).
+    [sheet]="+main libzip-dev libexpat1-dev libgsf-1-dev libicu-dev"
     # Locale data.
     [icu]="+main libicu-dev"
     # The Python package: Debian's interpreter, pybind11, pip and setuptools,
-    # the workbook reader it binds, and what its tests use (NumPy, Dask,
-    # openpyxl for generated workbooks).
-    [python]="+main +sheet python3-dev python3-pybind11 pybind11-dev python3-pip python3-setuptools python3-venv python3-pytest python3-numpy python3-dask python3-distributed python3-openpyxl"
+    # the workbook reader it binds, pandas for read_excel, and what its tests
+    # use (NumPy, Dask, openpyxl for generated workbooks).
+    [python]="+main +sheet python3-dev python3-pybind11 pybind11-dev python3-pip python3-setuptools python3-venv python3-pytest python3-numpy python3-pandas python3-dask python3-distributed python3-openpyxl"
 )
 
 usage() {

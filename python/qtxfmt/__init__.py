@@ -12,6 +12,7 @@ from typing import Union as _Union
 
 from ._errors import FormatError, FormatNotice, ValueNotice, WorkbookError
 from ._qtxfmt import Format
+from .frames import read_excel
 from .workbooks import Workbook, iter_rows, read_sheet, sheet_names
 
 _Value = _Union[
@@ -28,6 +29,7 @@ __all__ = [
     "WorkbookError",
     "format",
     "iter_rows",
+    "read_excel",
     "read_sheet",
     "sheet_names",
 ]
@@ -35,8 +37,8 @@ __version__ = "0.1.0"
 
 
 @_functools.lru_cache(maxsize=256)
-def _compiled(code, locale, date_system, iso, tz):
-    return Format(code, locale=locale, date_system=date_system, iso=iso, tz=tz)
+def _compiled(code, locale, date_system, iso, tz, rules):
+    return Format(code, locale=locale, date_system=date_system, iso=iso, tz=tz, rules=rules)
 
 
 def format(
@@ -47,6 +49,7 @@ def format(
     date_system: _Union[str, int] = "1900",
     iso: bool = False,
     tz: _Zone = None,
+    rules: str = "display",
 ) -> str:
     """The text the format code shows for value, as `qtxfmt number` gives it.
 
@@ -58,4 +61,4 @@ def format(
     >>> qtxfmt.format(datetime.datetime(2024, 3, 1, 13, 30), "dddd d mmmm yyyy h:mm AM/PM")
     'Friday 1 March 2024 1:30 PM'
     """
-    return _compiled(code, locale, date_system, iso, tz).format(value)
+    return _compiled(code, locale, date_system, iso, tz, rules).format(value)

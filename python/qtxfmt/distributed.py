@@ -152,7 +152,8 @@ def _remove(paths) -> None:
 
 
 def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US",
-                     date_system=None, iso=False, tz=None) -> WorkbookReport:
+                     date_system=None, iso=False, tz=None, rules="display",
+                     general="full") -> WorkbookReport:
     """Writes OUT_DIR/NAME-SHEET.csv for every sheet of one workbook (NAME
     is the file's stem unless given), the CSV of `qtxfmt sheet`, and reports
     what it wrote. Each sheet goes to a new file first, renamed into place
@@ -168,7 +169,8 @@ def convert_workbook(path, out_dir, name: Optional[str] = None, *, locale="en-US
     name = name or pathlib.Path(path).stem
     partials, placed = [], []
     try:
-        book = workbooks.Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz)
+        book = workbooks.Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz,
+                                  rules=rules, general=general)
         sheets = book.sheet_names
         targets = target_files(name, sheets, out_dir)
         for index, target in enumerate(targets):
@@ -236,8 +238,8 @@ def _names_of(paths: Sequence[pathlib.Path]) -> List[str]:
 
 
 def convert_folder(folder, out_dir, client=None, *, patterns: Sequence[str] = PATTERNS,
-                   locale="en-US", date_system=None, iso=False, tz=None,
-                   progress: Optional[bool] = None) -> Summary:
+                   locale="en-US", date_system=None, iso=False, tz=None, rules="display",
+                   general="full", progress: Optional[bool] = None) -> Summary:
     """Converts every workbook in folder to OUT_DIR/NAME-SHEET.csv files, one
     Dask task per workbook, and sums up what was written and what failed.
 
@@ -261,7 +263,8 @@ def convert_folder(folder, out_dir, client=None, *, patterns: Sequence[str] = PA
     names = _names_of([pathlib.Path(p) for p in paths])
     os.makedirs(out_dir, exist_ok=True)
     out_dir = os.fspath(out_dir)
-    options = dict(locale=locale, date_system=date_system, iso=iso, tz=tz)
+    options = dict(locale=locale, date_system=date_system, iso=iso, tz=tz, rules=rules,
+                   general=general)
     show = sys.stdout.isatty() if progress is None else progress
     own = None
     if isinstance(client, str):
@@ -348,9 +351,12 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     parser.add_argument("--date-system", default=None)
     parser.add_argument("--iso", action="store_true")
     parser.add_argument("--tz", default=None)
+    parser.add_argument("--rules", default="display", choices=("display", "library"))
+    parser.add_argument("--general", default="full", choices=("full", "short"))
     parser.add_argument("--no-progress", action="store_true")
     args = parser.parse_args(argv)
     options = dict(locale=args.locale, date_system=args.date_system, iso=args.iso, tz=args.tz,
+                   rules=args.rules, general=args.general,
                    progress=False if args.no_progress else None)
     if args.workers:
         import distributed

@@ -16,8 +16,12 @@ class Workbook:
     """A workbook opened once, for reading several of its sheets.
 
     The options are read_sheet's: locale, date_system (None: the
-    workbook's own), iso, tz, and notices (a list that gets a FormatNotice
-    for each format code the formatter does not support). Raises
+    workbook's own), iso, tz, notices (a list that gets a FormatNotice
+    for each format code the formatter does not support), rules
+    ("display": the text spreadsheets show; "library": the stored-format
+    rules) and general ("full": General numbers with up to 15 significant
+    digits, as spreadsheets write CSV; "short": at most 11 characters, as a
+    cell shows them). Raises
     WorkbookError naming the part for a damaged or hostile workbook.
 
     >>> with qtxfmt.Workbook("ledger.xlsx", locale="de-DE") as book:
@@ -26,12 +30,13 @@ class Workbook:
 
     def __init__(self, path: PathLike, *, locale: str = "en-US",
                  date_system: Union[None, str, int] = None, iso: bool = False, tz=None,
-                 notices: Optional[list] = None) -> None:
+                 notices: Optional[list] = None, rules: str = "display",
+                 general: str = "full") -> None:
         if not _qtxfmt.has_workbooks:
             raise RuntimeError("qtxfmt was built without the workbook reader (libzip, expat)")
         path = os.fsdecode(os.fspath(path))
         os.stat(path)  # FileNotFoundError, PermissionError as for any file
-        self._book = _qtxfmt._Workbook(path, locale, date_system, iso, tz, notices)
+        self._book = _qtxfmt._Workbook(path, locale, date_system, iso, tz, notices, rules, general)
 
     @property
     def path(self) -> str:
@@ -139,6 +144,8 @@ def read_sheet(
     iso: bool = False,
     tz=None,
     notices: Optional[list] = None,
+    rules: str = "display",
+    general: str = "full",
 ) -> List[List[str]]:
     """Every row of a sheet as the texts its cells show, as `qtxfmt sheet` writes them.
 
@@ -151,7 +158,8 @@ def read_sheet(
     is a list, adds a ValueNotice to it (once a sheet).
     Numbers go through the workbook's own number formats, booleans show
     TRUE and FALSE, errors as stored. date_system None takes the
-    workbook's own; locale, iso and tz are those of Format. A format code
+    workbook's own; locale, iso, tz and rules are those of Format, and
+    general says how General numbers are written (Workbook). A format code
     the formatter does not support shows its cells as General and, when
     notices is a list, adds a FormatNotice to it.
 
@@ -161,7 +169,8 @@ def read_sheet(
     >>> qtxfmt.read_sheet("ledger.xlsx", range="A1:B2")
     [['Date', 'Amount'], ['1 Mar 2024', '(1,234.50)']]
     """
-    book = Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz, notices=notices)
+    book = Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz, notices=notices,
+                    rules=rules, general=general)
     return book.read_sheet(sheet, range=range)
 
 
@@ -175,6 +184,8 @@ def iter_rows(
     iso: bool = False,
     tz=None,
     notices: Optional[list] = None,
+    rules: str = "display",
+    general: str = "full",
 ) -> Iterator[List[str]]:
     """The rows of a sheet one at a time, as read_sheet gives them, for
     sheets too big to hold: the sheet is streamed from the file.
@@ -187,5 +198,6 @@ def iter_rows(
     ['Date', 'Amount']
     ['1 Mar 2024', '(1,234.50)']
     """
-    book = Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz, notices=notices)
+    book = Workbook(path, locale=locale, date_system=date_system, iso=iso, tz=tz, notices=notices,
+                    rules=rules, general=general)
     return book.iter_rows(sheet, range=range)

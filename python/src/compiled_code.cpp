@@ -62,9 +62,12 @@ CompiledCode::CompiledCode(std::string code, CodeOptions options)
         configure(session_);
         settings.settled(settingsKey_);
     }
+    const auto rules = notation::rulesNamed(options_.rules);
+    if (!rules) throw OptionError("unknown rules '" + options_.rules + "' (display, library)");
+    rules_.rules = *rules;
     store_ = CHStoreCreate();
     cache_ = UTCacheCreate();
-    const auto compiled = notation::compileNotation(store_, code_);
+    const auto compiled = notation::compileNotation(store_, code_, rules_);
     if (!compiled.ok) {
         UTCacheDestroy(cache_);
         CHStoreDestroy(store_);
@@ -113,7 +116,7 @@ void CompiledCode::prepareTextStore() {
     textStore_ = CHStoreCreate();
     textValues_ = 0;
     // The code compiled once already, so it compiles again.
-    textTag_ = notation::compileNotation(textStore_, code_).format.textTag;
+    textTag_ = notation::compileNotation(textStore_, code_, rules_).format.textTag;
 }
 
 bool CompiledCode::appendText(std::string_view utf8, std::string &out) {

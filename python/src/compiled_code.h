@@ -28,6 +28,7 @@ struct CodeOptions {
     std::string dateSystem = "1900";
     bool iso = false;
     std::string zone;  // "+HH:MM" as the command takes it; empty: the zone the process started with
+    std::string rules = "display";  // "display" (what spreadsheets show) or "library"
 };
 
 // A format code the notation compiler refused: its message and position.
@@ -85,6 +86,7 @@ class CompiledCode {
     cli::Session session_;
     CHHANDLE store_ = nullptr;
     UTCACHE cache_ = nullptr;
+    notation::NotationOptions rules_;
     notation::CompiledFormat compiled_;
 
     std::mutex textMutex_;

@@ -107,9 +107,10 @@ class NumberArray {
 
 }  // namespace
 
-Format::Format(std::string code, std::string locale, py::object dateSystem, bool iso,
-               py::object tz) {
+Format::Format(std::string code, std::string locale, py::object dateSystem, bool iso, py::object tz,
+               std::string rules) {
     CodeOptions options;
+    options.rules = std::move(rules);
     options.locale = std::move(locale);
     options.dateSystem = dateSystemOf(dateSystem);
     options.iso = iso;
@@ -195,19 +196,23 @@ std::string Format::repr() const {
         text += ", date_system=" + std::string(py::repr(py::str(o.dateSystem)));
     if (o.iso) text += ", iso=True";
     if (!o.zone.empty()) text += ", tz=" + std::string(py::repr(py::str(o.zone)));
+    if (o.rules != "display") text += ", rules=" + std::string(py::repr(py::str(o.rules)));
     return text + ")";
 }
 
 py::tuple Format::state() const {
     const CodeOptions &o = options();
-    return py::make_tuple(code(), o.locale, o.dateSystem, o.iso, tz());
+    return py::make_tuple(code(), o.locale, o.dateSystem, o.iso, tz(), o.rules);
 }
 
 Format Format::fromState(const py::tuple &state) {
-    if (state.size() != 5) throw std::runtime_error("a pickled Format holds five fields");
+    // Five fields from before the rules were a setting: the library's rules were all there was.
+    if (state.size() != 5 && state.size() != 6)
+        throw std::runtime_error("a pickled Format holds six fields");
     return Format(py::cast<std::string>(state[0]), py::cast<std::string>(state[1]),
                   py::reinterpret_borrow<py::object>(state[2]), py::cast<bool>(state[3]),
-                  py::reinterpret_borrow<py::object>(state[4]));
+                  py::reinterpret_borrow<py::object>(state[4]),
+                  state.size() == 6 ? py::cast<std::string>(state[5]) : std::string("library"));
 }
 
 }  // namespace qtx::python

@@ -17,9 +17,10 @@ namespace qtx::python {
 
 class Format {
   public:
-    // tz: None, "+HH:MM", a datetime.timedelta or a fixed datetime.tzinfo.
+    // tz: None, "+HH:MM", a datetime.timedelta or a fixed datetime.tzinfo;
+    // rules: "display" or "library".
     Format(std::string code, std::string locale, pybind11::object dateSystem, bool iso,
-           pybind11::object tz);
+           pybind11::object tz, std::string rules = "display");
 
     std::string format(pybind11::handle value) const;
     // threads: 0 for as many as suit the count and the machine.

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char *kFormatDoc = R"doc(A format code compiled once, with its options.
 
-Format(code, *, locale="en-US", date_system="1900", iso=False, tz=None)
+Format(code, *, locale="en-US", date_system="1900", iso=False, tz=None, rules="display")
 
 code is a spreadsheet format code such as "#,##0.00;(#,##0.00)" or
 "d mmm yyyy". locale is any BCP 47 tag with CLDR data, such as "de-CH",
@@ -28,7 +28,9 @@ code is a spreadsheet format code such as "#,##0.00;(#,##0.00)" or
 `qtxfmt locales` lists them); date_system is "1900", "1904" or "jdn"; iso=True writes
 dates and times as ISO 8601 text; tz (None, "+01:00", a timedelta or a fixed
 tzinfo) is the zone dates and times are shown in, None meaning the zone the
-process started with ($QTXUT_TIMEZONE, else UTC). A Format is immutable,
+process started with ($QTXUT_TIMEZONE, else UTC); rules is "display" (the
+text spreadsheets show) or "library" (the library's stored-format rules,
+README's Format codes section lists where they differ). A Format is immutable,
 may be shared by threads and is pickled as its code and options.
 
 Raises FormatError (a ValueError with .position and .message) for a bad
@@ -111,8 +113,11 @@ void bindWorkbooks(py::module_ &module) {
         .def("write_csv", &SheetRows::writeCsv, py::arg("file"));
     py::class_<OpenBook, std::shared_ptr<OpenBook>>(module, "_Workbook")
         .def(py::init([](const std::string &path, std::string locale, py::object dateSystem,
-                         bool iso, py::object tz, py::object notices) {
+                         bool iso, py::object tz, py::object notices, std::string rules,
+                         std::string general) {
                  BookOptions options;
+                 options.rules = std::move(rules);
+                 options.general = std::move(general);
                  options.locale = std::move(locale);
                  if (!dateSystem.is_none())
                      options.dateSystem = qtx::python::dateSystemOf(dateSystem);
@@ -121,7 +126,8 @@ void bindWorkbooks(py::module_ &module) {
                  return std::make_shared<OpenBook>(path, options, std::move(notices));
              }),
              py::arg("path"), py::arg("locale"), py::arg("date_system"), py::arg("iso"),
-             py::arg("tz"), py::arg("notices"))
+             py::arg("tz"), py::arg("notices"), py::arg("rules") = "display",
+             py::arg("general") = "full")
         .def_property_readonly("path", &OpenBook::path)
         .def_property_readonly("sheet_names", &OpenBook::sheetNames)
         .def_property_readonly("uses_1904", &OpenBook::uses1904)
@@ -155,9 +161,10 @@ PYBIND11_MODULE(_qtxfmt, module) {
     py::register_exception_translator(translateErrors);
 
     py::class_<Format>(module, "Format", kFormatDoc)
-        .def(py::init<std::string, std::string, py::object, bool, py::object>(), py::arg("code"),
-             py::kw_only(), py::arg("locale") = "en-US", py::arg("date_system") = "1900",
-             py::arg("iso") = false, py::arg("tz") = py::none())
+        .def(py::init<std::string, std::string, py::object, bool, py::object, std::string>(),
+             py::arg("code"), py::kw_only(), py::arg("locale") = "en-US",
+             py::arg("date_system") = "1900", py::arg("iso") = false, py::arg("tz") = py::none(),
+             py::arg("rules") = "display")
         .def("format", &Format::format, py::arg("value"), kFormatValueDoc)
         .def(
             "format_many",
@@ -176,6 +183,9 @@ PYBIND11_MODULE(_qtxfmt, module) {
         .def_property_readonly(
             "iso", [](const Format &f) { return f.options().iso; }, "Dates and times as ISO 8601.")
         .def_property_readonly("tz", &Format::tz, "The zone as '+HH:MM', or None.")
+        .def_property_readonly(
+            "rules", [](const Format &f) { return f.options().rules; },
+            "'display' (the text spreadsheets show) or 'library' (the stored-format rules).")
         .def("__repr__", &Format::repr)
         .def("__eq__",
              [](const Format &a, py::object b) {

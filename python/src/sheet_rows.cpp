@@ -28,6 +28,12 @@ sheet::WorkbookOptions workbookOptions(const BookOptions &options, int32_t zoneQ
                               "' (1900, 1904, or None for the workbook's own)");
     out.iso = options.iso;
     out.timezoneQuarters = zoneQuarters;
+    if (options.rules != "display" && options.rules != "library")
+        throw py::value_error("unknown rules '" + options.rules + "' (display, library)");
+    out.libraryRules = options.rules == "library";
+    if (options.general != "full" && options.general != "short")
+        throw py::value_error("unknown general '" + options.general + "' (full, short)");
+    out.shortGeneral = options.general == "short";
     return out;
 }
 

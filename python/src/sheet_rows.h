@@ -36,7 +36,9 @@ struct BookOptions {
     std::string locale = "en-US";
     std::string dateSystem;  // "", "1900" or "1904"; "" for the workbook's own
     bool iso = false;
-    std::string zone;  // "+HH:MM"; "" for the zone the process started with
+    std::string zone;               // "+HH:MM"; "" for the zone the process started with
+    std::string rules = "display";  // "display" or "library"
+    std::string general = "full";  // General numbers: "full" (15 digits) or "short" (11 characters)
 };
 
 class SheetRows;

@@ -22,9 +22,13 @@ ROWS = [
     ('#,##0.00;[Red](#,##0.00);"zero"', 0, {}, "0", "zero"),
     ("0.00", -0.25, {}, "-.25", "-0.25"),
     ("0.0%", 0.25, {}, "0.25", "25.0%"),
-    ("# ??/??", 3.14159, {}, "3.14159", "3 1/7"),
+    ("# ??/??", 3.14159, {}, "3.14159", "3 14/99"),
+    ("# ??/??", 3.14159, {"rules": "library"}, "3.14159", "3 1/7"),
+    ("General", 1 / 3, {}, "0.333333333333333", "0.333333333"),
+    ("General", 1 / 3, {"rules": "library"}, "0.333333333333333", "0.33333"),
     ("[h]:mm", 1.5, {}, "1.5", "36:00"),
-    ("General", 5e-324, {}, "5e-324", "4.94E-324"),
+    ("General", 5e-324, {}, "5e-324", "4.9407E-324"),
+    ("General", 5e-324, {"rules": "library"}, "5e-324", "4.94E-324"),
     ("0", 2**53 + 1, {}, "9007199254740993", "9007199254740990"),
     ("0", np.int64(-7), {}, "-7", "-7"),
     ("0.000", np.float32(0.5), {}, "0.5", "0.500"),
@@ -78,6 +82,8 @@ def command_args(row):
             args += ["--iso"]
         elif name == "tz":
             args += ["--tz", qtxfmt.Format("0", tz=given).tz]
+        elif name == "rules":
+            args += ["--rules", given]
     return args + ["--", code, value]
 
 
@@ -98,6 +104,17 @@ def test_items_are_the_commands(command):
         assert qtxfmt.Format(code).items() == command("items", "--", code)[0]
 
 
+def test_rules_are_an_option_kept_by_pickling():
+    display = qtxfmt.Format("0.##")
+    library = qtxfmt.Format("0.##", rules="library")
+    assert (display.rules, display.format(1)) == ("display", "1.")
+    assert (library.rules, library.format(1)) == ("library", "1.00")
+    assert repr(library) == "Format('0.##', rules='library')"
+    assert pickle.loads(pickle.dumps(library)) == library != display
+    with pytest.raises(ValueError):
+        qtxfmt.Format("0", rules="excel")
+
+
 def test_colour_is_the_sections_colour_word():
     f = qtxfmt.Format("[Blue]0;[Red]-0;[Color17]0;@")
     assert [f.colour(v) for v in (1, -1, 0, "text")] == ["Blue", "Red", "Color17", None]
@@ -107,7 +124,7 @@ def test_colour_is_the_sections_colour_word():
 def test_a_bad_code_raises_format_error_with_position(capfd):
     for code, position, message in [
         ('0.00"kg', 5, "unclosed quote"),
-        ("hh:mm:ss.0", 9, "unsupported: fractional seconds"),
+        ("B1dd", 1, "unsupported: calendar 'B1'"),
     ]:
         with pytest.raises(qtxfmt.FormatError) as caught:
             qtxfmt.Format(code)

@@ -64,6 +64,8 @@ def test_write_csv_keeps_the_rows_before_a_fault_and_reports_bad_files(tmp_path)
     ({"iso": True, "tz": "+01:00"}, ["--iso", "--tz", "+01:00"]),
     ({"date_system": 1904}, ["--date-system", "1904"]),
     ({"range": "B2:D9"}, ["--range", "B2:D9"]),
+    ({"rules": "library"}, ["--rules", "library"]),
+    ({"general": "short"}, ["--general", "short"]),
 ])
 def test_options_mean_what_the_commands_do(command, options, args):
     for name in ("formats", "types", "readme"):

@@ -1,6 +1,64 @@
+// Binary workbooks (.xls, BIFF5 and BIFF8) as a BookReader: the compound
+// document opened through libgsf, the workbook globals read once, a sheet's
+// substream read record by record for its rows.
 #include "sheet/book_reader.h"
+#include "sheet/cell_text.h"
+#include "sheet/grid_rows.h"
+#include "sheet/xls/compound_file.h"
+#include "sheet/xls/sheet_cells.h"
+#include "sheet/xls/workbook_globals.h"
+
 namespace qtx::sheet {
-std::unique_ptr<BookReader> openBinaryWorkbook(BookFile, const WorkbookOptions &) {
-    throw WorkbookError("", "binary workbooks are not read yet");
+
+namespace {
+
+class BinaryBook : public BookReader {
+  public:
+    BinaryBook(const BookFile &file, const WorkbookOptions &options)
+        : file_(file, options.limits), options_(options) {
+        auto stream = file_.openStream();
+        xls::RecordStream records(*stream);
+        xls::readGlobals(records, options_.limits, file_.isBook(), globals_);
+        for (const auto &sheet : globals_.sheets) names_.push_back(sheet.name);
+        uses1904_ = globals_.uses1904;
+        if (options_.dateSystem == DateSystem::System1900) uses1904_ = false;
+        if (options_.dateSystem == DateSystem::System1904) uses1904_ = true;
+        cells_ = std::make_unique<CellText>(globals_.styles, options_,
+                                            uses1904_ ? kDates1904 : kDates1900);
+    }
+
+    const std::vector<std::string> &sheetNames() const override { return names_; }
+    bool uses1904() const override { return uses1904_; }
+    void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
+        cells_->onNotice(std::move(handler));
+    }
+    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
+        cells_->onValueNotice(std::move(handler));
+    }
+
+    std::unique_ptr<RowSource> rows(std::size_t index,
+                                    const std::optional<CellRange> &range) override {
+        auto stream = file_.openStream();
+        auto grid =
+            std::make_unique<CellGrid>(stream->name(), options_.limits, range, xls::kRowWindow);
+        auto reader = std::make_unique<xls::SheetCells>(std::move(stream), globals_, *cells_,
+                                                        options_.limits, globals_.sheets[index]);
+        return std::make_unique<GridRows>(std::move(reader), std::move(grid));
+    }
+
+  private:
+    xls::CompoundFile file_;
+    WorkbookOptions options_;
+    xls::Globals globals_;
+    std::vector<std::string> names_;
+    bool uses1904_ = false;
+    std::unique_ptr<CellText> cells_;
+};
+
+}  // namespace
+
+std::unique_ptr<BookReader> openBinaryWorkbook(BookFile file, const WorkbookOptions &options) {
+    return std::make_unique<BinaryBook>(file, options);
 }
+
 }  // namespace qtx::sheet

@@ -4,12 +4,15 @@
 // save the lines listed with their reason. The kind is told by the bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "known_differences.h"
 #include "sheet/delimited.h"
 #include "sheet/workbook.h"
 
@@ -62,6 +65,10 @@ const KindCase kCases[] = {
     {"formulas.ods", "resaved-formulas.xlsx", {}},
     {"formulas.ods", "formulas.xlsx", {{"Formulas", {{1, kFormulaValues}}}}},
     {"dates1904.ods", "dates1904.xlsx", {}},
+    {"formats.xls", "formats.xlsx", {}},
+    {"types.xls", "types.xlsx", {}},
+    {"formulas.xls", "resaved-formulas.xlsx", {}},
+    {"dates1904.xls", "dates1904.xlsx", {}},
 };
 
 TEST(Kinds, EveryKindShowsWhatItsXlsxShows) {
@@ -88,7 +95,7 @@ TEST(Kinds, EveryKindShowsWhatItsXlsxShows) {
 }
 
 TEST(Kinds, TheBytesTellTheKindNotTheName) {
-    // An .ods under an .xlsx name, and read from memory, reads as an .ods.
+    // Read from memory, each kind reads as from its file.
     const std::string bytes = readFile(dataPath("kinds/types.ods"));
     Workbook fromBytes = Workbook::fromBytes(bytes);
     Workbook fromFile(dataPath("kinds/types.ods"));
@@ -97,10 +104,12 @@ TEST(Kinds, TheBytesTellTheKindNotTheName) {
     const std::string flat = readFile(dataPath("kinds/types.fods"));
     Workbook flatBytes = Workbook::fromBytes(flat);
     EXPECT_EQ(sheetLines(flatBytes, 0), sheetLines(fromFile, 0));
+    Workbook binaryBytes = Workbook::fromBytes(readFile(dataPath("kinds/types.xls")));
+    EXPECT_EQ(sheetLines(binaryBytes, 0), sheetLines(fromFile, 0));
 }
 
 TEST(Kinds, ARangeAndTheLimitsHoldForEveryKind) {
-    for (const char *file : {"kinds/types.ods", "kinds/types.fods"}) {
+    for (const char *file : {"kinds/types.ods", "kinds/types.fods", "kinds/types.xls"}) {
         Workbook book(dataPath(file));
         auto rows = book.rows(0, qtx::sheet::parseRange("B2:C3"));
         qtx::sheet::Row row;
@@ -124,6 +133,117 @@ TEST(Kinds, ARangeAndTheLimitsHoldForEveryKind) {
                 << error.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The fields of CSV text (RFC 4180: quoted fields, doubled quotes, line
+// feeds inside quotes), one vector a line.
+std::vector<std::vector<std::string>> parseCsv(const std::string &text) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ',') {
+            rows.back().push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(std::move(field));
+            field.clear();
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+            any = true;
+        }
+    }
+    if (!field.empty() || !rows.back().empty()) rows.back().push_back(std::move(field));
+    if (rows.back().empty()) rows.pop_back();
+    (void)any;
+    return rows;
+}
+
+std::string cellAt(const std::vector<std::vector<std::string>> &rows, std::size_t row,
+                   std::size_t column) {
+    return row < rows.size() && column < rows[row].size() ? rows[row][column] : "";
+}
+
+// Cells (FILE SHEET!CELL) where the two peers agree and qtxfmt shows
+// another text, with the reason (README names each).
+struct PeerDifference {
+    const char *cell;
+    const char *reason;
+};
+
+const PeerDifference kPeerDifferences[] = {
+    {"types.ods Types!D2", kGeneral},
+    {"types.fods Types!D2", kGeneral},
+};
+
+TEST(Kinds, WhereLibreOfficeAndSheetJsAgreeTheReaderShowsTheSame) {
+    const char *files[] = {"formats.ods",     "formats.xls",   "formats.biff5.xls",
+                           "types.ods",       "types.fods",    "types.xls",
+                           "types.biff5.xls", "formulas.ods",  "formulas.xls",
+                           "dates1904.ods",   "dates1904.xls", "dates1904.biff5.xls"};
+    // The lines where the .xlsx of the same book differs from LibreOffice
+    // for a named reason differ here for the same one.
+    const std::map<std::string, const std::map<int, const char *> *> knownLines = {
+        {"formats Formats", &kFormatDifferences}, {"formats Builtins", &kBuiltinDifferences}};
+    std::size_t agreed = 0;
+    for (const char *file : files) {
+        Workbook book(dataPath(std::string("kinds/") + file));
+        for (std::size_t sheet = 0; sheet < book.sheetNames().size(); ++sheet) {
+            const std::string name = book.sheetNames()[sheet];
+            const std::string base = dataPath("kinds/references/") + file + "-" + name;
+            const auto office = parseCsv(readFile(base + ".lo.csv"));
+            const auto sheetjs = parseCsv(readFile(base + ".sheetjs.csv"));
+            std::string csv;
+            auto rows = book.rows(sheet);
+            qtx::sheet::Row row;
+            while (rows.next(row))
+                qtx::sheet::appendRow(csv, row.cells, qtx::sheet::RowFormat::Csv);
+            const auto ours = parseCsv(csv);
+            const std::string bookName = std::string(file).substr(0, std::string(file).find('.'));
+            const auto known = knownLines.find(bookName + " " + name);
+            for (std::size_t r = 0; r < std::max(office.size(), sheetjs.size()); ++r) {
+                const std::size_t width = std::max(r < office.size() ? office[r].size() : 0,
+                                                   r < sheetjs.size() ? sheetjs[r].size() : 0);
+                for (std::size_t c = 0; c < width; ++c) {
+                    const std::string theirs = cellAt(office, r, c);
+                    if (theirs.empty() || theirs != cellAt(sheetjs, r, c)) continue;
+                    ++agreed;
+                    if (known != knownLines.end() && known->second->count(static_cast<int>(r + 1)))
+                        continue;
+                    const std::string where =
+                        std::string(file) + " " + name + "!" +
+                        qtx::sheet::cellName(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+                    bool listed = false;
+                    for (const auto &difference : kPeerDifferences)
+                        listed |= where == difference.cell;
+                    if (listed) continue;
+                    EXPECT_EQ(cellAt(ours, r, c), theirs) << where;
+                    if (std::getenv("QTXFMT_SHOW_PEERS") && cellAt(ours, r, c) != theirs)
+                        std::printf("PEER %s | ours '%s' | peers '%s'\n", where.c_str(),
+                                    cellAt(ours, r, c).c_str(), theirs.c_str());
+                }
+            }
+        }
+    }
+    if (std::getenv("QTXFMT_SHOW_PEERS")) std::printf("PEERS agree on %zu cells\n", agreed);
+    EXPECT_GT(agreed, 1000u);
 }
 
 }  // namespace

@@ -356,11 +356,6 @@ def reviewed_books():
                              sheet_xml('<row r="1"><c r="A1"><v>9</v></c></row>'))
 
 
-# The workbooks converted to each other kind, and LibreOffice's filter for it.
-KIND_BOOKS = ["formats", "types", "formulas", "dates1904"]
-KINDS = [("ods", "ods"), ("fods", "fods"), ("xls", "xls")]
-
-
 def run_soffice(args, profile):
     env = dict(os.environ, LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
     subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless"] + args,
@@ -396,18 +391,6 @@ def main():
                          os.path.join(OUT, name + ".xlsx")], profile)
             shutil.move(os.path.join(scratch, name + ".xlsx"),
                         os.path.join(OUT, "resaved-" + name + ".xlsx"))
-        # The same workbooks in the other kinds the reader takes.
-        for old in glob.glob(os.path.join(OUT, "kinds", "*")):
-            os.remove(old)
-        os.makedirs(os.path.join(OUT, "kinds"), exist_ok=True)
-        for name in KIND_BOOKS:
-            for kind, target in KINDS:
-                if kind == "fods" and name != "types":
-                    continue  # one flat document is enough (they are large)
-                run_soffice(["--convert-to", target, "--outdir", scratch,
-                             os.path.join(OUT, name + ".xlsx")], profile)
-                shutil.move(os.path.join(scratch, name + "." + kind),
-                            os.path.join(OUT, "kinds", name + "." + kind))
         books = list(made) + ["resaved-formats", "resaved-types", "resaved-formulas"]
         for name in books:
             run_soffice(["--convert-to", CSV_FILTER, "--outdir", REFERENCES,
