@@ -51,9 +51,10 @@ struct NumberCommand {
         CHStoreDestroy(store);
     }
 
+    std::string error;  // of the last value that was no number, kept for its room
+
     bool formatValue(std::string_view text) {
         double value = 0.0;
-        std::string error;
         if (!parseValue(session, text, value, error)) {
             reportError("number", error);
             return false;
@@ -65,8 +66,9 @@ struct NumberCommand {
     }
 
     void writeResult(const FMTWCHAR *result, uint32_t length, uint32_t attribute) {
-        const uint32_t rgb = notation::paletteRgb(attribute);
-        if (colour && rgb != 0 && attribute != 0) {
+        // The colour is looked up only when it is shown.
+        const uint32_t rgb = colour && attribute != 0 ? notation::paletteRgb(attribute) : 0;
+        if (rgb != 0) {
             std::string text;
             appendUtf16AsUtf8(result, wholeUtf16Units(result, length), text);
             out.writeColoured(text, rgb);
