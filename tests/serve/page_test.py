@@ -8,6 +8,7 @@ its driver from PATH (chromedriver) or QTXFMT_CHROMEDRIVER; Debian's
 packages: chromium, chromium-driver, python3-selenium.
 """
 
+import base64
 import os
 import pathlib
 import shutil
@@ -148,6 +149,23 @@ def test_an_uploaded_workbook_shows_its_cells_sheet_by_sheet(page):
     assert not second.is_displayed()
     tabs[1].click()
     wait_for(page, second.is_displayed, "the second sheet")
+
+
+def test_a_workbook_dropped_on_the_page_is_read(page):
+    # What a drag from the file manager hands the page: a drop event whose
+    # DataTransfer holds the file.
+    data = base64.b64encode((WORKBOOKS / "minimal.xlsx").read_bytes()).decode("ascii")
+    page.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], "minimal.xlsx"));
+        document.getElementById("drop").dispatchEvent(
+            new DragEvent("drop", {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    """, data)
+    cell = (By.CSS_SELECTOR, '#sheets section[data-sheet="Sheet1"] td[data-cell="B1"]')
+    wait_for(page, lambda: page.find_elements(*cell), "the dropped workbook's cells")
+    assert page.find_element(*cell).text == "1.5"
+    assert "minimal.xlsx: 1 sheet" in page.find_element(By.ID, "sheet-status").text
 
 
 def test_a_damaged_workbook_shows_the_reader_s_message(page):
