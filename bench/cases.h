@@ -53,6 +53,13 @@ struct World {
 
     // Compiles format-code text into the store; aborts on a bad code.
     uint32_t compile(const char *code) const;
+    // The same under the display rules: the run and the numberFlags that
+    // carry the rules to FMTFormatNumber.
+    struct Compiled {
+        uint32_t formatId;
+        uint32_t numberFlags;
+    };
+    Compiled compileForDisplay(const char *code) const;
 
     // Stores a run built item by item through the C interface, as an engine
     // that writes its own items does: `spelling` holds one item per

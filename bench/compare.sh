@@ -167,7 +167,7 @@ write_results() {
         echo "\`qtxfmt / peer\` below 1 means we are faster. Every figure includes what the harness"
         echo "itself costs per call (the case \`harness: an empty call\`, about 40 instructions)."
         echo
-        echo "## Goals (instructions per call, full-precision inputs, cached format)"
+        echo "## Goals (instructions per call, full-precision inputs, cached format built item by item)"
         echo
         python3 "$ROOT/bench/table.py" goals "$WORK/counts"
         echo
@@ -202,8 +202,8 @@ write_results() {
         echo
         echo "callgrind's top functions (exclusive instructions per call) of the goal cases."
         local goal
-        for goal in '#,##0.00 [full precision]' '0.00 [full precision]' 'General [full precision]' \
-            'yyyy-mm-dd hh:mm:ss' '# ??/?? [full precision]'; do
+        for goal in '#,##0.00 items [full precision]' '0.00 items [full precision]' \
+            'General [full precision]' 'yyyy-mm-dd hh:mm:ss items' '# ??/?? items [full precision]'; do
             local file
             file="$WORK/cg.$(echo "$goal | qtxfmt" | md5sum | cut -c1-12)"
             [ -f "$file" ] || continue

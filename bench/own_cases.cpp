@@ -26,11 +26,12 @@ struct NumberBuffers {
 // One FMTFormatNumber call as an engine makes it: the shared store, cache
 // and options, the caller's own text and work text.
 std::size_t formatNumber(const World &w, NumberBuffers &b, uint32_t formatId, double value,
-                         UTCACHE cache) {
+                         UTCACHE cache, uint32_t numberFlags = 0) {
     uint32_t attribute = 0;
     uint32_t userValue = 0;
     return FMTFormatNumber(nullptr, w.store, b.text, kTextRoom, formatId, value, kBase1900,
-                           kDateFlags1900, 0, &attribute, &userValue, cache, b.work, 0, w.options);
+                           kDateFlags1900, numberFlags, &attribute, &userValue, cache, b.work, 0,
+                           w.options);
 }
 
 Case numberCase(std::string group, uint32_t formatId, const std::vector<double> &inputs,
@@ -40,6 +41,19 @@ Case numberCase(std::string group, uint32_t formatId, const std::vector<double> 
     UTCACHE cache = cached ? w->cache : nullptr;
     return Case{std::move(group), "qtxfmt", [w, buffers, formatId, &inputs, cache](std::size_t i) {
                     return formatNumber(*w, *buffers, formatId, cycled(inputs, i), cache);
+                }};
+}
+
+// The same format code under the display rules, as the front ends call it:
+// a member of the code's comparison, so the rounds give the library's rules
+// over the display rules' time.
+Case displayCase(std::string group, const char *code, const std::vector<double> &inputs) {
+    auto buffers = std::make_shared<NumberBuffers>();
+    const World *w = &world();
+    const World::Compiled f = w->compileForDisplay(code);
+    return Case{std::move(group), "qtxfmt display rules", [w, buffers, f, &inputs](std::size_t i) {
+                    return formatNumber(*w, *buffers, f.formatId, cycled(inputs, i), w->cache,
+                                        f.numberFlags);
                 }};
 }
 
@@ -124,11 +138,15 @@ void addOwnCases(std::vector<Case> &cases) {
         cases.push_back(withInputs(numberCase("General", FMT_NO_ITEM, numbers), set));
         cases.push_back(withInputs(numberCase("# ?\?/?\?", fraction, numbers), set));
         cases.push_back(withInputs(numberCase("#,##0.00;(#,##0.00)", twoSections, numbers), set));
+        for (const char *code :
+             {"0.00", "#,##0.00", "0.00E+00", "General", "# ?\?/?\?", "#,##0.00;(#,##0.00)"})
+            cases.push_back(withInputs(displayCase(code, code, numbers), set));
         cases.push_back(withInputs(number35Case(numbers), set));
         cases.push_back(withInputs(ecvtCase(numbers), set));
     }
     cases.push_back(
         numberCase("yyyy-mm-dd hh:mm:ss", w.compile("yyyy-mm-dd hh:mm:ss"), dateInputs()));
+    cases.push_back(displayCase("yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd hh:mm:ss", dateInputs()));
     // The goal cases with their formats built item by item through the C
     // interface (no section or condition items), as an engine that writes
     // its own items stores them: the goals are judged on these.

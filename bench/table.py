@@ -20,15 +20,17 @@ import sys
 OURS = "qtxfmt"
 
 # The goals, in instructions per call on the full-precision inputs with the
-# format cached: case name, the figure when they were set, the goal.
+# format cached, judged on the formats built item by item through the C
+# interface: case name, the figure when they were set (the third pass's
+# issue, measured by an independent driver), the goal.
 GOALS = [
-    ("#,##0.00 [full precision] | qtxfmt", "`#,##0.00`", 1568, 950),
-    ("0.00 [full precision] | qtxfmt", "`0.00`", 1524, 900),
-    ("General [full precision] | qtxfmt", "General", 1276, 1000),
-    ("yyyy-mm-dd hh:mm:ss | qtxfmt", "`yyyy-mm-dd hh:mm:ss`", 1381, 700),
-    ("# ??/?? [full precision] | qtxfmt", "`# ??/??`", 1063, 850),
+    ("#,##0.00 items [full precision] | qtxfmt", "`#,##0.00`", 1159, 950),
+    ("0.00 items [full precision] | qtxfmt", "`0.00`", 1128, 900),
+    ("General [full precision] | qtxfmt", "General", 855, 1000),
+    ("yyyy-mm-dd hh:mm:ss items | qtxfmt", "`yyyy-mm-dd hh:mm:ss`", 1116, 700),
+    ("# ??/?? items [full precision] | qtxfmt", "`# ??/??`", 817, 850),
     ("qtxfmt number '#,##0.00', per value [full precision] | qtxfmt",
-     "`qtxfmt number '#,##0.00'`, per value of 10^6", 2642, 1700),
+     "`qtxfmt number '#,##0.00'`, per value of 10^6", 1818, 1700),
 ]
 
 

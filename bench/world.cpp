@@ -1,6 +1,7 @@
 // The shared world of the benchmark cases.
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "cases.h"
@@ -29,6 +30,19 @@ uint32_t World::compile(const char *code) const {
         std::abort();
     }
     return result.format.formatId;
+}
+
+World::Compiled World::compileForDisplay(const char *code) const {
+    const notation::NotationOptions display{notation::Rules::Display, notation::GeneralWidth::Cell};
+    if (std::string_view(code) == "General")
+        return Compiled{FMT_NO_ITEM, notation::generalNumberFlags(display)};
+    const notation::NotationResult result = notation::compileNotation(store, code, display);
+    if (!result.ok) {
+        std::fprintf(stderr, "qtxfmt_bench: bad format code '%s': %s\n", code,
+                     result.error.describe().c_str());
+        std::abort();
+    }
+    return Compiled{result.format.formatId, result.format.numberFlags};
 }
 
 namespace {

@@ -24,5 +24,6 @@ int runCalendar(const Args &args);
 int runItems(const Args &args);
 int runSheet(const Args &args);
 int runLocales(const Args &args);
+int runServe(const Args &args);
 
 }  // namespace qtx::cli

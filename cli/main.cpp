@@ -25,6 +25,9 @@ constexpr const char *kHelp =
 #ifdef QTXFMT_WITH_SHEET
     "  sheet FILE                 the cells of a workbook (.xlsx) as shown, as CSV, TSV or JSON\n"
 #endif
+#ifdef QTXFMT_WITH_SERVE
+    "  serve [--port N]           a page to try format codes and workbooks in a browser\n"
+#endif
     "\n"
     "Values come from the command line or, when there are none, one per line of\n"
     "standard input. Every command takes --help. Exit status: 0; 2 when any\n"
@@ -45,6 +48,9 @@ constexpr Command kCommands[] = {
     {"locales", qtx::cli::runLocales},
 #ifdef QTXFMT_WITH_SHEET
     {"sheet", qtx::cli::runSheet},
+#endif
+#ifdef QTXFMT_WITH_SERVE
+    {"serve", qtx::cli::runServe},
 #endif
 };
 

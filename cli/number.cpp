@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/formatting.h"
 #include "cli/output.h"
 #include "cli/session.h"
 #include "notation/notation.h"
@@ -33,9 +34,6 @@ constexpr const char *kHelp =
     "code) is reported on standard error and the exit status is 2; the other\n"
     "values are still formatted.\n";
 
-// FMTFormatNumber writes at most 255 characters and a terminator.
-constexpr uint32_t kTextRoom = 256;
-
 enum class Colour { Auto, Always, Never };
 
 struct NumberCommand {
@@ -53,29 +51,24 @@ struct NumberCommand {
         CHStoreDestroy(store);
     }
 
+    std::string error;  // of the last value that was no number, kept for its room
+
     bool formatValue(std::string_view text) {
         double value = 0.0;
-        std::string error;
         if (!parseValue(session, text, value, error)) {
             reportError("number", error);
             return false;
         }
-        FMTWCHAR result[kTextRoom];
-        FMTWCHAR work[kTextRoom];
-        uint32_t attribute = 0;
-        uint32_t userValue = 0;
-        const DateSystem &dates = session.dates();
-        const notation::FormatInput in = notation::formatInputFor(format, value);
-        const uint32_t length = FMTFormatNumber(
-            nullptr, store, result, kTextRoom, in.formatId, in.value, dates.base, dates.flags,
-            format.numberFlags, &attribute, &userValue, cache, work, 0, session.options());
-        writeResult(result, length < kTextRoom ? length : kTextRoom - 1, attribute);
+        FormattedNumber result;
+        formatNumber(session, store, cache, format, value, result);
+        writeResult(result.text, result.length, result.attribute);
         return true;
     }
 
     void writeResult(const FMTWCHAR *result, uint32_t length, uint32_t attribute) {
-        const uint32_t rgb = notation::paletteRgb(attribute);
-        if (colour && rgb != 0 && attribute != 0) {
+        // The colour is looked up only when it is shown.
+        const uint32_t rgb = colour && attribute != 0 ? notation::paletteRgb(attribute) : 0;
+        if (rgb != 0) {
             std::string text;
             appendUtf16AsUtf8(result, wholeUtf16Units(result, length), text);
             out.writeColoured(text, rgb);
@@ -111,7 +104,8 @@ void printHelp() { std::printf(kHelp, kSessionHelp, kRulesHelp); }
 int runNumber(const Args &argv) {
     Arguments args;
     if (const auto status = startCommand(
-            "number", argv, {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
+            "number", argv,
+            {QTX_CLI_SESSION_OPTIONS, QTX_CLI_RULES_OPTION, {"attribute", false}, {"color", true}},
             printHelp, args))
         return *status;
     std::string error;

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli/commands.h"
 #include "notation/notation.h"
@@ -172,6 +175,17 @@ std::size_t writeUtf16AsUtf8(const uint16_t *text, std::size_t count, char *out)
     char *at = out;
     std::size_t i = 0;
     while (i < count) {
+#if defined(__SSE2__)
+        // An ASCII run, eight units at a time where they are all ASCII: one
+        // test of the eight and one narrowing store.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(at), _mm_packus_epi16(eight, eight));
+            at += 8;
+        }
+#endif
         // An ASCII run, four units at a time where they are all ASCII.
         for (; i + 4 <= count; i += 4) {
             uint64_t four = 0;

@@ -84,11 +84,12 @@ double Session::serialOf(const CivilDateTime &when) const {
     return serialOfCivil(when, dates_.base, dates_.flags);
 }
 
-bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
-    // A number first: no text that reads as a number is a date or time (those
-    // hold a ':' or two '-' between digits, which a number never does), so
-    // the order only saves the date parse of every plain number.
-    if (parseNumber(text, value)) return true;
+namespace {
+
+// parseValue past the number: a date or time, or the error. Out of line, so
+// that a plain number saves no registers for the date parse.
+__attribute__((noinline)) bool parseCivilValue(const Session &session, std::string_view text,
+                                               double &value, std::string &error) {
     CivilDateTime when;
     switch (parseCivil(text, session.calendar(), when)) {
         case CivilRead::Ok:
@@ -102,6 +103,16 @@ bool parseValue(const Session &session, std::string_view text, double &value, st
     }
     error = "not a number: " + inQuotes(text);
     return false;
+}
+
+}  // namespace
+
+bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
+    // A number first: no text that reads as a number is a date or time (those
+    // hold a ':' or two '-' between digits, which a number never does), so
+    // the order only saves the date parse of every plain number.
+    if (parseNumber(text, value)) return true;
+    return parseCivilValue(session, text, value, error);
 }
 
 bool forEachValue(std::string_view command, const std::vector<std::string> &values,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/formatting.h"
 #include "cli/output.h"
 #include "cli/session.h"
 #include "notation/notation.h"
@@ -48,33 +49,15 @@ class TextCommand {
     }
 
     bool formatValue(std::string_view utf8) {
-        std::u32string chars;
-        std::size_t bad = 0;
-        if (!notation::decodeUtf8(utf8, chars, bad)) {
-            reportError("text",
-                        "value is not UTF-8 text (at character " + std::to_string(bad + 1) + ")");
-            return false;
-        }
         std::string error;
         if (used_ == kValuesPerStore && !prepare(error)) return false;
         ++used_;
-        std::u16string units;
-        for (char32_t c : chars) notation::appendUtf16(units, c);
-        // Cut at the room, and before a pair the room would split.
-        if (units.size() > FMTTEXT_ROOM)
-            units.resize(
-                wholeUtf16Units(reinterpret_cast<const uint16_t *>(units.data()), FMTTEXT_ROOM));
-        const auto count = static_cast<uint32_t>(units.size());
-        const uint32_t first =
-            CHStoreAddText(store_, reinterpret_cast<const FMTWCHAR *>(units.data()), count);
-        const FMTItem item{FMTITEM_TEXT, first, count, 0};
-        const uint32_t valueId = CHStoreAddItem(store_, &item, FMT_NO_ITEM);
-        static FMTWCHAR result[FMTTEXT_ROOM];
-        const bool apply = textTag_ != FMT_NO_ITEM;
-        uint32_t length = FMTFormatText(nullptr, store_, result, 0, apply ? textTag_ : 0, valueId,
-                                        apply ? FMTTEXT_FORMAT : 0);
-        if (length > FMTTEXT_ROOM) length = FMTTEXT_ROOM;
-        out_.writeUtf16(result, length);
+        std::u16string shown;
+        if (!formatText(store_, textTag_, utf8, shown, error)) {
+            reportError("text", error);
+            return false;
+        }
+        out_.writeUtf16(reinterpret_cast<const uint16_t *>(shown.data()), shown.size());
         out_.endLine();
         return true;
     }

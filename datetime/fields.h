@@ -47,7 +47,7 @@ enum class FieldsOutcome {
     kReady,         // the fields are set
     kOutOfRange,    // the value lies beyond +-4026531840: the invalid-date word (255 room)
     kInvalidDate,   // the day number is no date: the invalid-date word (79 room)
-    kPastCalendar,  // EarlyDays::Spreadsheet: a date after 9999, shown as ######
+    kPastCalendar,  // EarlyDays::Spreadsheet: a date after 9999 (or none), shown as ######
 };
 
 // Room (terminator included) the invalid-date word is fetched with for an outcome.

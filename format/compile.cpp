@@ -22,6 +22,9 @@ struct Compiler {
     bool tableFull() const { return record.slotCount >= kSlotCapacity; }
 
     void start() {
+        // The whole header, padding included, so that a block handed to the
+        // cache holds no byte left from before (the call does not clear it).
+        std::memset(&record, 0, kCompiledHeaderSize);
         record.slotCount = 0;
         record.decimalSlot = kNoDecimalSlot;
         record.fractionDigits = 0;

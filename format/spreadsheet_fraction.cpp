@@ -2,7 +2,8 @@
 #include "format/spreadsheet_fraction.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/digits.h"
 
 namespace qtx::format {
 
@@ -46,6 +47,39 @@ struct Fraction {
     uint64_t denominator;
 };
 
+// The best approximation of x (0 <= x < 1) with a denominator up to `most`:
+// the last convergent of its continued fraction within the bound, or the
+// semiconvergent after it with the largest denominator within the bound,
+// whichever is nearer (the convergent when they are as near). Either is
+// in lowest terms.
+Fraction nearestFraction(double x, uint64_t most) {
+    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;  // the convergents before the next
+    double y = x;
+    for (int step = 0; step < 64; ++step) {
+        if (!(y <= static_cast<double>(most))) break;  // y >= 0: a term beyond any denominator
+        const auto whole = static_cast<uint64_t>(y);
+        const double a = static_cast<double>(whole);
+        const uint64_t q2 = whole * q1 + q0;
+        if (q2 > most) break;
+        const uint64_t p2 = whole * p1 + p0;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        const double rest = y - a;
+        if (rest < 1e-12) break;
+        y = 1.0 / rest;
+    }
+    if (q1 == 0) return {0.0, 0, 1};
+    const uint64_t t = (most - q0) / q1;
+    const uint64_t ps = p0 + t * p1;
+    const uint64_t qs = q0 + t * q1;
+    const double convergentError = std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1));
+    const double semiError = std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs));
+    if (t > 0 && semiError < convergentError) return {0.0, ps, qs};
+    return {0.0, p1, q1};
+}
+
 // The fraction nearest to `part` (0 <= part < 1) with a denominator up to
 // the shape's, the smallest denominator among equals (so it is reduced);
 // a fixed denominator takes the numerator nearest, half up.
@@ -56,67 +90,74 @@ Fraction nearest(double whole, double part, const FractionShape &shape) {
         if (n >= shape.maxDenominator) return {whole + 1.0, 0, shape.maxDenominator};
         return {whole, n, shape.maxDenominator};
     }
-    Fraction best{whole, 0, 1};
-    double bestError = part;
-    for (uint64_t d = 1; d <= shape.maxDenominator; ++d) {
-        const double dd = static_cast<double>(d);
-        const auto n = static_cast<uint64_t>(std::floor(part * dd + 0.5));
-        const double error = std::fabs(part - static_cast<double>(n) / dd);
-        if (error < bestError) {
-            bestError = error;
-            best = {whole, n, d};
-        }
-    }
+    const Fraction best = nearestFraction(part, shape.maxDenominator);
     if (best.numerator == best.denominator) return {whole + 1.0, 0, 1};
-    return best;
+    return {whole, best.numerator, best.denominator};
 }
 
-void putSpaces(TextWriter &out, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) out.put(' ');
-}
+// The text is built aside, then written with one copy: at most a sign, a
+// whole part of 20 digits and a fraction of 2 x 20 digits with its blanks.
+class FractionText {
+  public:
+    void put(char c) { text_[n_++] = c; }
+    void spaces(uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) text_[n_++] = ' ';
+    }
+    // n's digits, padded with spaces on the left (or right) to `width`.
+    void number(uint64_t n, uint32_t width, bool padLeft) {
+        char digits[20];
+        char *const end = digits + sizeof digits;
+        const char *first = platform::writeDecimalBefore(end, n);
+        const auto count = static_cast<uint32_t>(end - first);
+        if (padLeft && count < width) spaces(width - count);
+        for (const char *p = first; p < end; ++p) text_[n_++] = *p;
+        if (!padLeft && count < width) spaces(width - count);
+    }
+    // A whole number of 2^63 or more: its 15 significant digits and zeros.
+    void bigNumber(double whole) {
+        char digits[17];
+        int point = 0;
+        int sign = 0;
+        if (platform::convertDigits(digits, sizeof digits, whole, 15, &point, &sign) != 0) return;
+        for (int i = 0; i < point && n_ < kRoom - 48; ++i) text_[n_++] = i < 15 ? digits[i] : '0';
+    }
+    void writeTo(TextWriter &out) const {
+        FMTWCHAR wide[sizeof text_];
+        for (uint32_t i = 0; i < n_; ++i) wide[i] = static_cast<uint8_t>(text_[i]);
+        out.putRun(wide, n_);
+    }
 
-// Decimal digits of n; at most 20.
-uint32_t digitsOf(uint64_t n, char *text) {
-    char reversed[20];
-    uint32_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + n % 10);
+  private:
+    // The text a call may write (255 characters) and a fraction's room.
+    static constexpr uint32_t kRoom = 320;
+    char text_[kRoom];
+    uint32_t n_ = 0;
+};
+
+uint32_t countDigits(uint64_t n) {
+    uint32_t count = 1;
+    while (n >= 10) {
         n /= 10;
-    } while (n != 0);
-    for (uint32_t i = 0; i < count; ++i) text[i] = reversed[count - 1 - i];
+        ++count;
+    }
     return count;
 }
 
-uint32_t countDigits(uint64_t n) {
-    char text[20];
-    return digitsOf(n, text);
+// Whole numbers from 2^63 on are written from their decimal digits.
+constexpr double kBigWhole = 9223372036854775808.0;
+
+void putWhole(FractionText &text, double whole, uint32_t width) {
+    if (whole < kBigWhole)
+        text.number(static_cast<uint64_t>(whole), width, true);
+    else
+        text.bigNumber(whole);
 }
 
-void putNumber(TextWriter &out, uint64_t n, uint32_t width, bool padLeft) {
-    char text[20];
-    const uint32_t count = digitsOf(n, text);
-    if (padLeft && count < width) putSpaces(out, width - count);
-    for (uint32_t i = 0; i < count; ++i) out.put(static_cast<FMTWCHAR>(text[i]));
-    if (!padLeft && count < width) putSpaces(out, width - count);
-}
-
-// The whole part's digits; beyond 2^64 they are those of its double.
-void putWhole(TextWriter &out, double whole) {
-    if (whole < 18446744073709551616.0) {
-        putNumber(out, static_cast<uint64_t>(whole), 0, true);
-        return;
-    }
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%.0f", whole);
-    for (int i = 0; i < n && i < static_cast<int>(sizeof text); ++i)
-        out.put(static_cast<FMTWCHAR>(text[i]));
-}
-
-void putFraction(TextWriter &out, uint64_t numerator, const Fraction &f,
+void putFraction(FractionText &text, double numerator, const Fraction &f,
                  const FractionShape &shape) {
-    putNumber(out, numerator, shape.numeratorWidth, true);
-    out.put('/');
-    putNumber(out, f.denominator, shape.fixed ? 0 : shape.denominatorWidth, false);
+    putWhole(text, numerator, shape.numeratorWidth);
+    text.put('/');
+    text.number(f.denominator, shape.fixed ? 0 : shape.denominatorWidth, false);
 }
 
 }  // namespace
@@ -127,30 +168,26 @@ void writeSpreadsheetFraction(double value, uint32_t fractionCode, bool mixed, T
     const double whole = std::floor(magnitude);
     const Fraction f = nearest(whole, magnitude - whole, shape);
     const bool zero = f.whole == 0.0 && f.numerator == 0;
-    if (value < 0.0 && !zero) out.put('-');
+    FractionText text;
+    if (value < 0.0 && !zero) text.put('-');
     if (!mixed) {
         // The whole number goes into the numerator: 12.3 is 123/10.
         const double total =
             f.whole * static_cast<double>(f.denominator) + static_cast<double>(f.numerator);
-        if (total < 18446744073709551616.0) {
-            putFraction(out, static_cast<uint64_t>(total), f, shape);
-            return;
+        putFraction(text, total, f, shape);
+    } else {
+        // The integer placeholder '#' shows nothing for a zero whole part beside a fraction.
+        if (f.whole != 0.0 || zero) putWhole(text, f.whole, 0);
+        text.put(' ');
+        if (f.numerator == 0) {
+            // No fraction: its characters are spaces.
+            text.spaces(shape.numeratorWidth + 1 +
+                        (shape.fixed ? countDigits(f.denominator) : shape.denominatorWidth));
+        } else {
+            putFraction(text, static_cast<double>(f.numerator), f, shape);
         }
-        putWhole(out, total);
-        out.put('/');
-        putNumber(out, f.denominator, 0, false);
-        return;
     }
-    // The integer placeholder '#' shows nothing for a zero whole part beside a fraction.
-    if (f.whole != 0.0 || zero) putWhole(out, f.whole);
-    out.put(' ');
-    if (f.numerator == 0) {
-        // No fraction: its characters are spaces.
-        putSpaces(out, shape.numeratorWidth + 1 +
-                           (shape.fixed ? countDigits(f.denominator) : shape.denominatorWidth));
-        return;
-    }
-    putFraction(out, f.numerator, f, shape);
+    text.writeTo(out);
 }
 
 }  // namespace qtx::format

@@ -5,8 +5,8 @@
 // value to at least the place the scientific one would, or all of its
 // digits; else the scientific form with as many mantissa digits as fit
 // (1.23457E-05, 1.2E-09). The full form keeps 15 significant digits and
-// turns scientific only where the fixed form would need more than 15 integer
-// digits or more than 9 leading zeros after the point.
+// turns scientific only where the fixed form would need more than 16 integer
+// digits or more than 8 leading zeros after the point.
 #include "format/spreadsheet_general.h"
 
 #include "platform/digits.h"
@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kSignificant = 15;
 constexpr int kCellWidth = 11;
+// The full form writes integers below 10^16 whole (1000000000000000), as
+// spreadsheets' CSV does; the digits past the fifteenth are zeros.
+constexpr int kFullIntegerDigits = 16;
 
 // 15 significant digits of |value|: digit i stands for 10^(point - 1 - i).
 struct Decimal {
@@ -123,7 +126,7 @@ void writeCell(Decimal d, FMTWCHAR separator, TextWriter &out) {
 }
 
 void writeFull(const Decimal &d, FMTWCHAR separator, TextWriter &out) {
-    const bool fixed = d.point <= kSignificant && d.point > -9;
+    const bool fixed = d.point <= kFullIntegerDigits && d.point > -9;
     if (fixed)
         writeFixed(d, separator, out);
     else

@@ -113,6 +113,14 @@ datetime::FieldRules fieldRulesOf(const format::CallInputs &call,
     return rules;
 }
 
+// Under the display rules a value no date stands for shows ######, as a
+// negative date does; the library's rules show the invalid-date word.
+datetime::FieldsOutcome shownOutcome(const format::CallInputs &call,
+                                     datetime::FieldsOutcome outcome) {
+    if (!call.displayRules || outcome == datetime::FieldsOutcome::kReady) return outcome;
+    return datetime::FieldsOutcome::kPastCalendar;
+}
+
 }  // namespace
 
 const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
@@ -123,9 +131,10 @@ const format::HandlerTable kDateTimeFormatHandlers{format::kCodeTableFirst, form
 
 PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlags,
                           bool secondsOnce) {
-    const datetime::FieldsOutcome outcome = datetime::deriveFields(
-        pass.call.value, dateBase, dateFlags, pass.flags(), pass.codes.dateTime, secondsOnce,
-        fieldRulesOf(pass.call, pass.format));
+    const datetime::FieldsOutcome outcome = shownOutcome(
+        pass.call, datetime::deriveFields(pass.call.value, dateBase, dateFlags, pass.flags(),
+                                          pass.codes.dateTime, secondsOnce,
+                                          fieldRulesOf(pass.call, pass.format)));
     if (outcome == datetime::FieldsOutcome::kReady) return PhaseEnd::GoOn;
     datetime::writeInvalidDate(outcome, pass.out);
     return PhaseEnd::CallEnds;
@@ -135,8 +144,9 @@ PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleIn
                       const format::CallInputs &call, uint32_t dateBase, uint32_t dateFlags,
                       const format::OptionReader &options, format::TextWriter &out) {
     datetime::DateTimeFields fields;
-    const datetime::FieldsOutcome outcome = datetime::deriveFields(
-        call.value, dateBase, dateFlags, record.flags, fields, true, fieldRulesOf(call, record));
+    const datetime::FieldsOutcome outcome =
+        shownOutcome(call, datetime::deriveFields(call.value, dateBase, dateFlags, record.flags,
+                                                  fields, true, fieldRulesOf(call, record)));
     if (outcome != datetime::FieldsOutcome::kReady) {
         datetime::writeInvalidDate(outcome, out);
         return PhaseEnd::CallEnds;

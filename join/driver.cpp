@@ -56,11 +56,11 @@ struct NumberCall {
 // runs (only a record handed to the cache comes from the heap, see compile).
 class CallBlocks {
   public:
-    CallBlocks() : locale_{} {
-        // The record is cleared as far as it is ever read: the header. Slots
-        // beyond slotCount are never read, so the table is left as it is.
-        std::memset(&working_, 0, kCompiledHeaderSize);
-    }
+    // Neither block is cleared here: the locale record is cleared by the
+    // option read that fills it, and the working record's header is written
+    // whole by whoever fills it (compilation, the copy of a cached record,
+    // the General record). Slots beyond slotCount are never read.
+    CallBlocks() {}
     CallBlocks(const CallBlocks &) = delete;
     CallBlocks &operator=(const CallBlocks &) = delete;
 
@@ -98,6 +98,7 @@ FMTWCHAR *effectiveWorkText(const NumberCall &call) {
 
 // The format of the id FMT_NO_ITEM: one zero placeholder, General.
 void buildGeneralRecord(FMTCompiledFormat &record) {
+    std::memset(&record, 0, kCompiledHeaderSize);
     record.slotCount = 1;
     record.slots[0] = codeSlot(FC_DIGIT_ZERO);
     record.flags = CF_GENERAL;
@@ -145,10 +146,10 @@ bool isSpecialValue(double value) {
     return false;
 }
 
-// Tail: drops the minus sign of a text that shows only zeros (-0.3 under
-// one placeholder is 0, -0.001 under two decimals 0.00), then terminates.
-uint32_t finishText(TextWriter &out, double value) {
-    if (value > -0.5 && value < 0.0 && out.length() > 1 && out.at(0) == '-') {
+// The tail's rare part: a value between -0.5 and 0 whose text shows only
+// zeros loses its sign (out of line: it runs for few values).
+__attribute__((noinline)) void dropZeroSign(TextWriter &out) {
+    if (out.length() > 1 && out.at(0) == '-') {
         uint32_t firstDigit = 1;
         while (firstDigit < out.length() &&
                !(out.at(firstDigit) >= '0' && out.at(firstDigit) <= '9'))
@@ -159,6 +160,12 @@ uint32_t finishText(TextWriter &out, double value) {
             if (out.at(i) >= '1' && out.at(i) <= '9') nonZero = true;
         if (digitSeen && !nonZero) out.erase(0);
     }
+}
+
+// Tail: drops the minus sign of a text that shows only zeros (-0.3 under
+// one placeholder is 0, -0.001 under two decimals 0.00), then terminates.
+inline uint32_t finishText(TextWriter &out, double value) {
+    if (value > -0.5 && value < 0.0) dropZeroSign(out);
     out.terminate();
     return out.length();
 }

@@ -77,6 +77,15 @@ bool leavesMagnitude(const SectionCondition &condition) {
     }
 }
 
+// Under the display rules a General section its condition chooses shows the
+// value with its sign, whatever the condition ([<=-25]General of -25 is -25).
+bool generalKeepsSign(const SectionPlan &section) {
+    if (section.rules != Rules::Display) return false;
+    return std::any_of(section.items.begin(), section.items.end(), [](const PlannedItem &item) {
+        return item.kind == PlannedKind::Code && item.value == FC_GENERAL;
+    });
+}
+
 // With conditions: each one leads to its section; the first section without
 // one (else General or the overflow text) takes the rest.
 void explicitConditions(FormatPlan &plan) {
@@ -91,7 +100,8 @@ void explicitConditions(FormatPlan &plan) {
         }
         if (!first) first = &*condition;
         if (!rest) ++conditionsBeforeRest;
-        route(plan, condition->comparison, condition->operand, i, !onlyNegatives(*condition));
+        route(plan, condition->comparison, condition->operand, i,
+              !onlyNegatives(*condition) || generalKeepsSign(plan.sections[i]));
     }
     plan.fallback = rest ? *rest : plan.numberSections == 1 ? kGeneralBody : kOverflowBody;
     const bool afterOneCondition = conditionsBeforeRest == 1 && (!rest || *rest == 1);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "sheet/references.h"
 
@@ -27,6 +28,21 @@ std::size_t findBytes(const std::string &text, std::string_view needle, std::siz
     const void *at = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
     return at ? static_cast<std::size_t>(static_cast<const char *>(at) - text.data())
               : std::string::npos;
+}
+
+// Whether `mark` follows a '<' anywhere in the text ("<!" or "<?"): the
+// mark is looked for, which rows of cells seldom hold, rather than the '<'
+// that starts every tag (one pass of memchr over every chunk).
+bool hasMarkupAfterOpen(const std::string &text, char mark) {
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    for (const char *at = begin; at < end;) {
+        const auto *found = static_cast<const char *>(std::memchr(at, mark, end - at));
+        if (found == nullptr) return false;
+        if (found > begin && found[-1] == '<') return true;
+        at = found + 1;
+    }
+    return false;
 }
 
 // True when the start tag at `at` carries an r attribute.
@@ -215,7 +231,7 @@ void SheetParser::cutChunks() {
 void SheetParser::submit(std::string xml) {
     // Comments, CDATA and processing instructions may hide what looks like a
     // tag: from such a chunk on, everything is read in order.
-    if (findBytes(xml, "<!") != std::string::npos || findBytes(xml, "<?") != std::string::npos) {
+    if (hasMarkupAfterOpen(xml, '!') || hasMarkupAfterOpen(xml, '?')) {
         raw_ = std::move(xml) + raw_ + tail_;
         tail_.clear();
         restInOrder_ = true;

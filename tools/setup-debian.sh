@@ -16,8 +16,9 @@ set -euo pipefail
 declare -A GROUP_PACKAGES=(
     # Build the library, the stand-ins (their locale data comes from ICU),
     # the command with its workbook reader (ZIP and XML; OLE2 compound
-    # documents for .xls) and the example.
-    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev libgsf-1-dev"
+    # documents for .xls), its page server (cpp-httplib, nlohmann-json) and
+    # the example.
+    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev nlohmann-json3-dev"
     # The test suites (GoogleTest).
     [tests]="+main libgtest-dev"
     # The benchmarks and their peers ({fmt}, ICU, valgrind's callgrind, the
@@ -31,6 +32,9 @@ declare -A GROUP_PACKAGES=(
     [format]="clang-format"
     # The 32-bit build, its GoogleTest (built from source) and ICU.
     [m32]="+main g++-multilib googletest libicu-dev:i386"
+    # The page of qtxfmt serve in a real browser: headless Chromium driven by
+    # Selenium under pytest.
+    [web]="+main chromium chromium-driver python3-selenium python3-pytest"
     # The workbook reader (ZIP and XML; OLE2 compound documents and the code
     # pages of .xls through libgsf and ICU).
     [sheet]="+main libzip-dev libexpat1-dev libgsf-1-dev libicu-dev"

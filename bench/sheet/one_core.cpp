@@ -1,7 +1,7 @@
 // qtxfmt_sheet_bench: the workbook reader on one core against its floor, in
 // one process, interleaved in rounds.
 //
-//   qtxfmt_sheet_bench BOOK.xlsx [ROUNDS]
+//   qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods [ROUNDS]
 //
 // Each round times, in turn and on the calling thread:
 //   inflate   the first sheet's ZIP member read through libzip into a
@@ -12,9 +12,8 @@
 //             to one CSV buffer that is cleared each MiB (no I/O);
 //   all cores the same with as many threads as the reader takes.
 // It prints the median of each over the rounds and the medians of the
-// per-round ratios against inflate. For .ods (content.xml) and .xls (the
-// Workbook stream of its compound file) the inflate/stream member differs;
-// see bench/sheet/README.md.
+// per-round ratios against inflate. An .ods book is timed on its content.xml
+// the same way.
 #include <expat.h>
 #include <zip.h>
 
@@ -38,8 +37,10 @@ double seconds(Clock::time_point start) {
 }
 
 // The member of the first sheet: xl/worksheets/sheet1.xml, or the first
-// member under xl/worksheets/.
+// member under xl/worksheets/; an OpenDocument spreadsheet's content.xml
+// (which holds every sheet: the bench's books have one).
 std::string sheetMember(zip_t *zip) {
+    if (zip_name_locate(zip, "content.xml", 0) >= 0) return "content.xml";
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
@@ -133,7 +134,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qtxfmt_sheet_bench BOOK.xlsx [ROUNDS]\n");
+        std::fprintf(stderr, "usage: qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods [ROUNDS]\n");
         return 2;
     }
     const char *path = argv[1];

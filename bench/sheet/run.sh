@@ -6,8 +6,10 @@
 #
 #   bash bench/sheet/run.sh [ROWS,ROWS...]     (default 100000,1000000)
 #
-# Needs LibreOffice (libreoffice-calc-nogui), node and npm. SheetJS goes into
-# bench/sheet/node_modules (git-ignored), checked against its pinned integrity.
+# Needs LibreOffice (libreoffice-calc-nogui), node and npm. SheetJS is
+# installed from the npm registry into a scratch folder outside the
+# repository (SHEETJS_DIR, default ${TMPDIR:-/tmp}/qtxfmt-bench-sheetjs) and
+# checked against its pinned integrity before it runs.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -15,20 +17,28 @@ ROOT=$(cd "$HERE/../.." && pwd)
 COUNTS=${1:-100000,1000000}
 BUILD_DIR=${BUILD_DIR:-$ROOT/build-bench-sheet}
 WORK=${WORK:-$HERE/data}
+SHEETJS_DIR=${SHEETJS_DIR:-${TMPDIR:-/tmp}/qtxfmt-bench-sheetjs}
+case "$SHEETJS_DIR" in
+    "$ROOT" | "$ROOT"/*) echo "SHEETJS_DIR must lie outside the repository"; exit 1 ;;
+esac
 SHEETJS_INTEGRITY="sha512-dmg3LCjBPHZnQp5/F/+nnTa+miPJxUXB6vtk42YjBBKayDNagxGEeIdWApkYPOf3Z3pm3k62Knjzp7lMeTEtFQ=="
 
 command -v soffice >/dev/null || { echo "soffice missing: apt-get install libreoffice-calc-nogui"; exit 1; }
 command -v npm >/dev/null || { echo "npm missing"; exit 1; }
 
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQTXFMT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" --target qtxfmt_cli -j"$(nproc)" >/dev/null
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DQTXFMT_BUILD_TESTS=OFF \
+    -DQTXFMT_BUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD_DIR" --target qtxfmt_cli qtxfmt_sheet_bench -j"$(nproc)" >/dev/null
 
-if [[ ! -f "$HERE/node_modules/xlsx/package.json" ]]; then
-    npm install --no-save --no-audit --no-fund --prefix "$HERE" xlsx@0.18.5 >/dev/null
+if [[ ! -f "$SHEETJS_DIR/node_modules/xlsx/package.json" ]]; then
+    mkdir -p "$SHEETJS_DIR"
+    npm install --no-save --no-audit --no-fund --ignore-scripts --prefix "$SHEETJS_DIR" \
+        xlsx@0.18.5 >/dev/null
 fi
 # The installed package must be the one whose integrity is pinned here.
-grep -A2 '"node_modules/xlsx"' "$HERE/node_modules/.package-lock.json" | grep -qF "$SHEETJS_INTEGRITY" || {
-    echo "SheetJS in $HERE/node_modules is not xlsx 0.18.5 with the pinned integrity"
+grep -A2 '"node_modules/xlsx"' "$SHEETJS_DIR/node_modules/.package-lock.json" |
+    grep -qF "$SHEETJS_INTEGRITY" || {
+    echo "SheetJS in $SHEETJS_DIR/node_modules is not xlsx 0.18.5 with the pinned integrity"
     exit 1
 }
 
@@ -42,7 +52,18 @@ python3 "$HERE/make_workbook.py" 10 "$WORK/warm-up.xlsx"
 LANG=en_US.UTF-8 soffice -env:UserInstallation="file://$WORK/soffice-profile" --headless \
     --convert-to csv --outdir "$WORK/office" "$WORK/warm-up.xlsx" >/dev/null 2>&1 || true
 
-table=$(python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/cli/qtxfmt" "$COUNTS")
+table=$(SHEETJS_DIR="$SHEETJS_DIR" python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/cli/qtxfmt" "$COUNTS")
+
+# One core against the floor: the first book, and the same saved as .ods by
+# LibreOffice, through qtxfmt_sheet_bench (inflate, parse, reader; rounds).
+first=${counts[0]}
+[[ -f "$WORK/book-$first.ods" ]] || LANG=en_US.UTF-8 soffice \
+    -env:UserInstallation="file://$WORK/soffice-profile" --headless --convert-to ods \
+    --outdir "$WORK" "$WORK/book-$first.xlsx" >/dev/null 2>&1 || true
+floor=$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.xlsx" 5)
+if [[ -f "$WORK/book-$first.ods" ]]; then
+    floor+=$'\n'$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.ods" 3 | tail -n 1)
+fi
 {
     echo "## Workbooks: qtxfmt sheet beside LibreOffice and SheetJS"
     echo
@@ -56,6 +77,14 @@ table=$(python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/cli/qtxfmt" "$COUNTS")
     echo "peers run once; \"one thread\" is \`--threads 1\`."
     echo
     echo "$table"
+    echo
+    echo "### One core against inflating and parsing the sheet alone ($first rows)"
+    echo
+    echo "\`qtxfmt_sheet_bench\` (bench/sheet/one_core.cpp), one process, interleaved rounds, medians:"
+    echo "the sheet's member inflated alone, inflated and parsed by expat with empty handlers,"
+    echo "the reader on one thread and on all, each row appended to one CSV buffer."
+    echo
+    echo "$floor"
     if [[ -f "$HERE/notes.md" ]]; then
         echo
         cat "$HERE/notes.md"

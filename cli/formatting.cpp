@@ -1,0 +1,50 @@
+// Values formatted with a compiled code; see formatting.h.
+#include "cli/formatting.h"
+
+#include "cli/output.h"
+#include "qtxch_store.h"
+
+namespace qtx::cli {
+
+void formatNumber(const Session &session, CHHANDLE store, UTCACHE cache,
+                  const notation::CompiledFormat &format, double value, FormattedNumber &out) {
+    FMTWCHAR work[kNumberTextRoom];
+    uint32_t userValue = 0;
+    out.attribute = 0;
+    const DateSystem &dates = session.dates();
+    const notation::FormatInput in = notation::formatInputFor(format, value);
+    const uint32_t length = FMTFormatNumber(
+        nullptr, store, out.text, kNumberTextRoom, in.formatId, in.value, dates.base, dates.flags,
+        format.numberFlags, &out.attribute, &userValue, cache, work, 0, session.options());
+    out.length = length < kNumberTextRoom ? length : kNumberTextRoom - 1;
+}
+
+bool formatText(CHHANDLE store, uint32_t textTag, std::string_view value, std::u16string &out,
+                std::string &error) {
+    std::u32string chars;
+    std::size_t bad = 0;
+    if (!notation::decodeUtf8(value, chars, bad)) {
+        error = "value is not UTF-8 text (at character " + std::to_string(bad + 1) + ")";
+        return false;
+    }
+    std::u16string units;
+    for (char32_t c : chars) notation::appendUtf16(units, c);
+    // Cut at the room, and before a pair the room would split.
+    if (units.size() > FMTTEXT_ROOM)
+        units.resize(
+            wholeUtf16Units(reinterpret_cast<const uint16_t *>(units.data()), FMTTEXT_ROOM));
+    const auto count = static_cast<uint32_t>(units.size());
+    const uint32_t first =
+        CHStoreAddText(store, reinterpret_cast<const FMTWCHAR *>(units.data()), count);
+    const FMTItem item{FMTITEM_TEXT, first, count, 0};
+    const uint32_t valueId = CHStoreAddItem(store, &item, FMT_NO_ITEM);
+    FMTWCHAR result[FMTTEXT_ROOM];
+    const bool apply = textTag != FMT_NO_ITEM;
+    uint32_t length = FMTFormatText(nullptr, store, result, 0, apply ? textTag : 0, valueId,
+                                    apply ? FMTTEXT_FORMAT : 0);
+    if (length > FMTTEXT_ROOM) length = FMTTEXT_ROOM;
+    out.append(reinterpret_cast<const char16_t *>(result), length);
+    return true;
+}
+
+}  // namespace qtx::cli
