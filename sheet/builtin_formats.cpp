@@ -52,9 +52,19 @@ constexpr BuiltinFormat kBuiltinFormats[] = {
     {49, "@"},
 };
 
+bool isEastAsianDate(uint32_t numFmtId) {
+    return (numFmtId >= 27 && numFmtId <= 31) || numFmtId == 36 ||
+           (numFmtId >= 50 && numFmtId <= 58);
+}
+
+bool isEastAsianTime(uint32_t numFmtId) { return numFmtId >= 32 && numFmtId <= 35; }
+
 }  // namespace
 
-std::string localBuiltinFormatCode(uint32_t numFmtId, std::string_view shortDateCode) {
+std::string localBuiltinFormatCode(uint32_t numFmtId, std::string_view shortDateCode,
+                                   bool eastAsianDates) {
+    if (eastAsianDates && isEastAsianDate(numFmtId)) return std::string(shortDateCode);
+    if (eastAsianDates && isEastAsianTime(numFmtId)) return "h:mm:ss";
     if (numFmtId == 14) return std::string(shortDateCode);
     if (numFmtId == 22) return std::string(shortDateCode) + " h:mm";
     return std::string(builtinFormatCode(numFmtId));

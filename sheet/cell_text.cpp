@@ -159,8 +159,10 @@ const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
     if (format) return *format;
     format = std::make_unique<CellFormat>();
     const auto custom = styles.codes.find(numFmtId);
-    format->code = custom != styles.codes.end() ? custom->second
-                                                : localBuiltinFormatCode(numFmtId, shortDate_);
+    format->code = custom != styles.codes.end()
+                       ? custom->second
+                       : localBuiltinFormatCode(numFmtId, shortDate_,
+                                                notation_.rules == notation::Rules::Display);
     // General, and a refused code shown as General, carry the rules too.
     format->compiled.numberFlags = notation::generalNumberFlags(notation_);
     if (format->code != "General") {

@@ -88,7 +88,7 @@ TEST(DisplayCorpus, SettledCellsShowWhatBothPeersShow) {
     const auto known = knownDifferences();
     std::size_t cells = 0, settled = 0, agreeing = 0, withOffice = 0, withSheetjs = 0;
     std::map<std::string, bool> seen;
-    for (const std::string sheet : {"Codes", "General"}) {
+    for (const std::string sheet : {"Codes", "General", "Builtins"}) {
         auto rows = book.rows(*book.sheetIndex(sheet));
         qtx::sheet::Row row;
         Table ours;

@@ -10,7 +10,7 @@ repository (npm install xlsx in a scratch folder):
     SHEETJS=/path/to/scratch/node_modules/xlsx /usr/bin/python3 tests/sheet/display/make_corpus.py
 
 Writes tests/sheet/display/corpus.xlsx and, for each of its sheets (Codes,
-General), corpus-SHEET-libreoffice.csv and corpus-SHEET-sheetjs.csv; all are
+General, Builtins), corpus-SHEET-libreoffice.csv and corpus-SHEET-sheetjs.csv; all are
 committed, so the test needs none of the
 tools. Each row of the sheet is one format code (column A, as text) applied
 to the values of the header row.
@@ -20,10 +20,12 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import openpyxl
 
@@ -65,6 +67,30 @@ GENERAL = [1 / 3, 2 / 3, 0.1 + 0.2, 1e-5, 1.5e-6, 1e-9, 1.2345e-10, 1e-12, 12345
            99999999999.999, 1e100, 5e-324]
 
 
+# Built-in ids a workbook may name without a numFmt record (East Asian dates
+# and times), shown with a few dates and times.
+BUILTIN_IDS = list(range(27, 37)) + list(range(50, 59))
+BUILTIN_VALUES = [45352.5625, 45352.375, 0.75, 60]
+SHEETS = ("Codes", "General", "Builtins")
+
+
+def builtin_ids():
+    """Renumbers the Builtins sheet's placeholder codes (0.0000N) to the ids
+    and drops their numFmt records, as a workbook naming built-in ids does."""
+    with zipfile.ZipFile(BOOK) as z:
+        parts = {name: z.read(name) for name in z.namelist()}
+    styles = parts["xl/styles.xml"].decode()
+    for number, index in re.findall(r'<numFmt numFmtId="(\d+)" formatCode="0\.0000(\d+)"/>',
+                                    styles):
+        styles = styles.replace('<numFmt numFmtId="%s" formatCode="0.0000%s"/>' % (number, index),
+                                "")
+        styles = styles.replace('numFmtId="%s"' % number, 'numFmtId="%d"' % BUILTIN_IDS[int(index)])
+    parts["xl/styles.xml"] = styles.encode()
+    with zipfile.ZipFile(BOOK, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts.items():
+            z.writestr(name, data)
+
+
 def make_book():
     book = openpyxl.Workbook()
     sheet = book.active
@@ -78,7 +104,14 @@ def make_book():
     general.append(["value", "General"])
     for value in GENERAL:
         general.append([repr(value), value])
+    builtins = book.create_sheet("Builtins")
+    builtins.append(["id"] + [str(v) for v in BUILTIN_VALUES])
+    for index, number in enumerate(BUILTIN_IDS):
+        builtins.append([str(number)] + BUILTIN_VALUES)
+        for cell in builtins[builtins.max_row][1:]:
+            cell.number_format = "0.0000%d" % index
     book.save(BOOK)
+    builtin_ids()
 
 
 def libreoffice_csv(out):
@@ -89,7 +122,7 @@ def libreoffice_csv(out):
         subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
                         "--convert-to", CSV_FILTER, "--outdir", work, BOOK],
                        check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for sheet in ("Codes", "General"):
+        for sheet in SHEETS:
             shutil.copyfile(os.path.join(work, "corpus-%s.csv" % sheet), out % sheet)
     finally:
         shutil.rmtree(work)
@@ -116,7 +149,7 @@ process.stdout.write(JSON.stringify(rows));
 def sheetjs_csv(out):
     if not os.environ.get("SHEETJS"):
         sys.exit("make_corpus.py: set SHEETJS to the xlsx package installed outside the repository")
-    for index, sheet in enumerate(("Codes", "General")):
+    for index, sheet in enumerate(SHEETS):
         done = subprocess.run(["node", "-e", SHEETJS_SCRIPT, BOOK, str(index)], check=True,
                               capture_output=True, text=True)
         rows = json.loads(done.stdout)
