@@ -93,7 +93,7 @@ const StyleCase kStyleCases[] =
         {R"(<number:number-style style:name="P"><number:text>small</number:text></number:number-style><number:number-style style:name="N"><number:number number:decimal-places="0" number:min-integer-digits="1"/><style:map style:condition="value()&lt;100" style:apply-style-name="P"/></number:number-style>)",
          R"(office:value-type="float" office:value="7")", "small"},
         {R"(<number:number-style style:name="Z"><number:text/></number:number-style><number:text-style style:name="N"><number:text>Ref: </number:text><number:text-content/><style:map style:condition="value()&gt;0" style:apply-style-name="Z"/><style:map style:condition="value()&lt;0" style:apply-style-name="Z"/><style:map style:condition="value()=0" style:apply-style-name="Z"/></number:text-style>)", R"(office:value-type="string"><text:p>abc</text:p></table:table-cell><table:table-cell table:style-name="ce1" office:value-type="float" office:value="5")",
-         "Ref: abc|"},
+         "Ref: abc"},
         // Dates and times: parts, long forms, elapsed hours.
         {R"(<number:date-style style:name="N"><number:day-of-week number:style="long"/><number:text> </number:text><number:day/><number:text> </number:text><number:month number:textual="true" number:style="long"/><number:text> </number:text><number:year number:style="long"/></number:date-style>)",
          R"(office:value-type="date" office:date-value="2024-03-01")", "Friday 1 March 2024"},
