@@ -5,6 +5,10 @@
 // handlers without having to forge deflate streams. Every fault must be a
 // WorkbookError with a message; rows must come in order, within the column
 // limit, and reading in chunks on threads must give what one thread reads.
+// What a workbook shows is bounded by its size: the CSV of all its sheets is
+// at most kOutputFloor + kOutputPerByte times the input's bytes, and the
+// process's memory stays under kMemoryCap.
+#include <sys/resource.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -45,6 +49,18 @@ constexpr std::string_view kWorkbook =
     "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
     "</workbook>";
 
+// The shown bounds of fuzzOptions, and what they allow the CSV of a workbook
+// to hold: a field is its text (doubled at most, by quoting) and at most
+// four bytes more (quotes, separator or line end).
+constexpr uint64_t kCellFloor = 1u << 16;
+constexpr uint32_t kCellsPerByte = 64;
+constexpr uint64_t kTextFloor = 1u << 20;
+constexpr uint32_t kTextPerByte = 256;
+constexpr uint64_t kOutputFloor = 2 * kTextFloor + 4 * kCellFloor;
+constexpr uint64_t kOutputPerByte = 2 * kTextPerByte + 4 * kCellsPerByte;  // 768
+// Peak resident memory of the whole run, sanitizers' shadow included.
+constexpr long kMemoryCapKiB = 1536L << 10;
+
 // The limits of a small machine, so one input stays quick.
 qtx::sheet::WorkbookOptions fuzzOptions(unsigned threads, std::size_t chunkBytes) {
     qtx::sheet::WorkbookOptions options;
@@ -59,6 +75,10 @@ qtx::sheet::WorkbookOptions fuzzOptions(unsigned threads, std::size_t chunkBytes
     options.limits.maxNumberFormats = 256;
     options.limits.maxColumns = 1024;
     options.limits.maxRows = 65536;
+    options.limits.cellFloor = kCellFloor;
+    options.limits.maxCellsPerByte = kCellsPerByte;
+    options.limits.textFloor = kTextFloor;
+    options.limits.maxTextPerByte = kTextPerByte;
     return options;
 }
 
@@ -126,6 +146,7 @@ std::vector<std::string_view> splitParts(std::string_view text) {
 std::string readAll(const std::string &bytes, const std::optional<qtx::sheet::CellRange> &range,
                     unsigned threads, std::size_t chunkBytes) {
     std::string out;
+    const uint64_t bound = kOutputFloor + kOutputPerByte * uint64_t{bytes.size()};
     try {
         qtx::sheet::Workbook book =
             qtx::sheet::Workbook::fromBytes(bytes, fuzzOptions(threads, chunkBytes));
@@ -138,6 +159,8 @@ std::string readAll(const std::string &bytes, const std::optional<qtx::sheet::Ce
                 QTX_FUZZ_EXPECT(row.cells.size() <= 1024, "rows stay within the column limit");
                 previous = row.number;
                 qtx::sheet::appendRow(out, row.cells, qtx::sheet::RowFormat::Csv);
+                QTX_FUZZ_EXPECT(out.size() <= bound,
+                                "what a workbook shows is bounded by the size of its file");
             }
         }
     } catch (const qtx::sheet::WorkbookError &error) {
@@ -165,6 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     if (std::getenv("QTXFMT_FUZZ_SHOW"))
         std::fprintf(stderr, "in order:\n%s\nin chunks:\n%s\n", first.c_str(), second.c_str());
     QTX_FUZZ_EXPECT(first == second, "chunks on threads read what one thread reads");
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        QTX_FUZZ_EXPECT(usage.ru_maxrss < kMemoryCapKiB, "memory stays under its cap");
 
     return 0;
 }

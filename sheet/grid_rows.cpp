@@ -18,17 +18,10 @@ CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<C
         bounds_.firstColumn = range->firstColumn;
         bounds_.lastRow = std::min(bounds_.lastRow, range->lastRow);
         bounds_.lastColumn = std::min(bounds_.lastColumn, range->lastColumn);
-        if (bounds_.firstColumn <= bounds_.lastColumn)
-            width_ = bounds_.lastColumn - bounds_.firstColumn + 1;
         if (bounds_.firstRow > bounds_.lastRow) finished_ = true;
     }
     nextRow_ = bounds_.firstRow;
     complete_ = bounds_.firstRow;
-}
-
-void CellGrid::setWidth(std::size_t width) {
-    if (hasRange_) return;  // a range's width is its own
-    width_ = std::max(width_, std::min<std::size_t>(width, bounds_.lastColumn + 1));
 }
 
 void CellGrid::place(uint32_t row, uint32_t column, std::string text) {
@@ -70,13 +63,12 @@ bool CellGrid::take(Row &row) {
     auto first = open_.begin();
     if (nextRow_ < first->first) {
         row.number = nextRow_++ + 1;
-        row.cells.resize(width_);
-        for (auto &cell : row.cells) cell.clear();
+        row.cells.clear();
         return true;
     }
     RowRecord &record = first->second;
     row.number = record.index + 1;
-    row.cells.resize(std::max(width_, record.width));
+    row.cells.resize(record.width);
     for (auto &cell : row.cells) cell.clear();
     for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
     nextRow_ = record.index + 1;

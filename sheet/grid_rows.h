@@ -3,8 +3,9 @@
  * readers that find cells one at a time rather than as row elements (.xls
  * records, .ods table cells). Cells outside the bounds are dropped; a row is
  * handed out once the reader has gone `window` rows past it (the rows of an
- * .xls come in blocks, each in order), or at the end. Memory is bounded by
- * the rows still open, never by the rows of the sheet.
+ * .xls come in blocks, each in order), or at the end, as wide as its cells
+ * (RowStream keeps the widths of a table). Memory is bounded by the rows
+ * still open, never by the rows of the sheet.
  */
 #pragma once
 
@@ -49,8 +50,6 @@ class CellGrid {
     bool ready() const;
     // The next row, or the empty row before it; false when none is ready.
     bool take(Row &row);
-    // The width every row is given at least (a recorded extent).
-    void setWidth(std::size_t width);
 
   private:
     bool hasReadyRow() const;
@@ -60,7 +59,6 @@ class CellGrid {
     SheetBounds bounds_;
     bool hasRange_ = false;
     uint32_t window_;
-    std::size_t width_ = 0;
     std::map<uint32_t, RowRecord> open_;  // rows read but not handed out
     std::map<uint32_t, uint64_t> openBytes_;
     uint64_t totalOpenBytes_ = 0;

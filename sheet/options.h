@@ -33,9 +33,9 @@ struct Limits {
     // one), whatever its kind: cells (every row counts at least one) and
     // bytes of shown text, each up to its floor plus so many per byte of the
     // file.
-    uint64_t cellFloor = uint64_t{1} << 24;
+    uint64_t cellFloor = uint64_t{1} << 22;
     uint32_t maxCellsPerByte = 64;
-    uint64_t textFloor = uint64_t{64} << 20;
+    uint64_t textFloor = uint64_t{16} << 20;
     uint32_t maxTextPerByte = 256;
 };
 

@@ -140,3 +140,25 @@ def test_a_folder_that_is_not_there_fails(tmp_path):
                          timeout=120)
     assert run.returncode == 2
     assert run.stdout == "" and run.stderr.count("\n") == 1 and "nowhere" in run.stderr
+
+
+def test_every_kind_of_workbook_is_converted(tmp_path, command):
+    # The same workbook as .xlsx, .xls, .ods and .fods, and a damaged .xls:
+    # each good one gives the command's CSV of each sheet.
+    books = tmp_path / "kinds"
+    books.mkdir()
+    kinds = REPOSITORY / "tests/sheet/workbooks"
+    shutil.copy(kinds / "types.xlsx", books / "types.xlsx")
+    for name in ["types.xls", "types.ods", "types.fods"]:
+        shutil.copy(kinds / "kinds" / name, books / name)
+    whole = (kinds / "kinds" / "types.xls").read_bytes()
+    (books / "broken.xls").write_bytes(whole[:600])
+    summary = qd.convert_folder(books, tmp_path / "csv", None, progress=False)
+    failed = [os.path.basename(r.path) for r in summary.failed]
+    assert failed == ["broken.xls"]
+    assert len(summary.converted) == 4
+    for report in summary.converted:
+        assert len(report.files) == 3
+        for index, path in enumerate(report.files):
+            expected = command("sheet", "--sheet", str(index + 1), report.path, raw=True)
+            assert open(path, "rb").read() == expected, path

@@ -91,7 +91,6 @@ class OpenDocumentBook : public BookReader {
         else
             bytes = std::make_unique<FileSource>(file_, partName(), options_.limits.maxMemberSize);
         auto grid = std::make_unique<CellGrid>(bytes->part(), options_.limits, range, 0);
-        grid->setWidth(sheet.width);
         auto reader = std::make_unique<TableCells>(std::move(bytes), options_.limits, resolved_,
                                                    *cells_, sheet.name, sheet.table, *grid);
         return std::make_unique<GridRows>(std::move(reader), std::move(grid));

@@ -119,7 +119,7 @@ void TableContent::start(std::string_view name, const char **attributes) {
         uses1904_ = date && std::strncmp(date, "1904-01-01", 10) == 0;
         return;
     }
-    if (!inTable_) return;
+    if (!inTable_ || survey_) return;  // the survey wants the tables alone
     if (name == "table-column")
         startColumn(attributes);
     else if (name == "table-row")
@@ -170,7 +170,6 @@ void TableContent::startTable(const char **attributes) {
     if (!survey_ && index != target_) return;
     inTable_ = true;
     row_ = 0;
-    tableWidth_ = 0;
     repeatedCells_ = 0;
     columnStyles_.clear();
     columnsDefined_ = 0;
@@ -181,16 +180,13 @@ void TableContent::startTable(const char **attributes) {
             return fail("more than " + std::to_string(limits_.maxSheets) +
                         " sheets (the sheet limit)");
         const char *tableName = attribute(attributes, "name", true);
-        sheets_->push_back({tableName ? tableName : "Sheet" + std::to_string(index + 1), index, 0});
+        sheets_->push_back({tableName ? tableName : "Sheet" + std::to_string(index + 1), index});
     }
 }
 
 void TableContent::endTable() {
     inTable_ = false;
-    if (survey_) {
-        if (!tableHidden_) sheets_->back().width = tableWidth_;
-        return;
-    }
+    if (survey_) return;
     done_ = true;
     suspend();
 }
@@ -386,10 +382,6 @@ void TableContent::endCell() {
             return fail("repeated cells stand for more than " +
                         std::to_string(limits_.maxRepeatedCells) +
                         " cells (the repeated cell limit)");
-    }
-    if (survey_) {
-        tableWidth_ = std::max<std::size_t>(tableWidth_, static_cast<std::size_t>(column_));
-        return;
     }
     const SheetBounds &bounds = grid_->bounds();
     const uint64_t from = std::max<uint64_t>(first, bounds.firstColumn);

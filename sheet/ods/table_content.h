@@ -1,7 +1,7 @@
 /*
  * The tables of an OpenDocument spreadsheet's body, as expat events. Read
- * once when the workbook opens (Survey: the sheets' names, which are hidden,
- * and how wide each one's cells reach, with the styles of the same part) and
+ * once when the workbook opens (Survey: the sheets' names and which are
+ * hidden, with the styles of the same part; rows are passed over) and
  * again for each sheet's rows (Rows: the cells of one table placed in a
  * grid, the parse paused after each row that completes one).
  *
@@ -85,7 +85,6 @@ class TableContent : public XmlHandler {
     bool inTable_ = false;  // the table being read is one of ours
     int skipDepth_ = 0;     // inside a nested table or shapes: ignored
     bool tableHidden_ = false;
-    std::size_t tableWidth_ = 0;
     uint64_t repeatedCells_ = 0;
 
     // Default cell styles of the columns: (first column, style) runs.

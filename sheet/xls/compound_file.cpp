@@ -67,11 +67,11 @@ bool StreamReader::read(void *buffer, std::size_t size) {
     return true;
 }
 
-CompoundFile::CompoundFile(const BookFile &file, const Limits &limits) {
+CompoundFile::CompoundFile(BookFile file, const Limits &limits) {
     quietLibgsf();
     GError *error = nullptr;
     if (file.inMemory) {
-        bytes_ = file.bytes;
+        bytes_ = std::move(file.bytes);
         input_ = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes_.data()),
                                       static_cast<gsf_off_t>(bytes_.size()), FALSE);
     } else {

@@ -46,7 +46,7 @@ class CompoundFile {
   public:
     // Throws WorkbookError when the file is not a compound document or has
     // no workbook stream.
-    CompoundFile(const BookFile &file, const Limits &limits);
+    CompoundFile(BookFile file, const Limits &limits);
     ~CompoundFile();
     CompoundFile(const CompoundFile &) = delete;
     CompoundFile &operator=(const CompoundFile &) = delete;

@@ -94,16 +94,6 @@ void SheetCells::readRecord(const Record &record, CellGrid &grid) {
         scratch_.text(cells_.format(pendingStyle_), text, shown);
         return put(grid, pendingRow_, pendingColumn_, std::move(shown));
     }
-    if (record.type == record::kDimension) {
-        if (globals_.biff8)
-            cursor.skip(8);  // 32-bit rows
-        else
-            cursor.skip(4);
-        cursor.u16();
-        const uint16_t end = cursor.u16();  // one past the last column
-        grid.setWidth(std::min<uint32_t>(end, limits_.maxColumns));
-        return;
-    }
     switch (record.type) {
         case record::kNumber:
         case record::kRk:

@@ -2,8 +2,9 @@
  * The cells of one worksheet substream (its BOF to its EOF), record by
  * record: NUMBER, RK, MULRK, LABELSST, LABEL and RSTRING, BOOLERR, FORMULA
  * with its cached result (a string result in the STRING record after it),
- * BLANK and MULBLANK (nothing to show), DIMENSION as the sheet's width. An
- * embedded substream (a chart's BOF to EOF) is passed over.
+ * BLANK and MULBLANK (nothing to show). DIMENSION, the extent the sheet
+ * declares, widens nothing (as in .xlsx). An embedded substream (a chart's
+ * BOF to EOF) is passed over.
  */
 #pragma once
 

@@ -14,8 +14,8 @@ namespace {
 
 class BinaryBook : public BookReader {
   public:
-    BinaryBook(const BookFile &file, const WorkbookOptions &options)
-        : file_(file, options.limits), options_(options) {
+    BinaryBook(BookFile file, const WorkbookOptions &options)
+        : file_(std::move(file), options.limits), options_(options) {
         auto stream = file_.openStream();
         xls::RecordStream records(*stream);
         xls::readGlobals(records, options_.limits, file_.isBook(), globals_);
@@ -58,7 +58,7 @@ class BinaryBook : public BookReader {
 }  // namespace
 
 std::unique_ptr<BookReader> openBinaryWorkbook(BookFile file, const WorkbookOptions &options) {
-    return std::make_unique<BinaryBook>(file, options);
+    return std::make_unique<BinaryBook>(std::move(file), options);
 }
 
 }  // namespace qtx::sheet

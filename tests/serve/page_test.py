@@ -8,6 +8,7 @@ its driver from PATH (chromedriver) or QTXFMT_CHROMEDRIVER; Debian's
 packages: chromium, chromium-driver, python3-selenium.
 """
 
+import base64
 import os
 import pathlib
 import shutil
@@ -25,7 +26,7 @@ from selenium import webdriver  # noqa: E402
 from selenium.common.exceptions import StaleElementReferenceException  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
@@ -148,6 +149,31 @@ def test_an_uploaded_workbook_shows_its_cells_sheet_by_sheet(page):
     assert not second.is_displayed()
     tabs[1].click()
     wait_for(page, second.is_displayed, "the second sheet")
+
+    # The workbook is read again under the rules chosen: day 0 of the 1900
+    # calendar as spreadsheets show it, and as the library's rules do.
+    day0 = (By.CSS_SELECTOR, '#sheets section[data-sheet="Formats"] td[data-cell="D23"]')
+    assert page.find_element(*day0).get_attribute("textContent") == "1/0/1900"
+    Select(page.find_element(By.ID, "rules")).select_by_value("library")
+    wait_for(page, lambda: page.find_element(*day0).get_attribute("textContent") == "12/31/1899",
+             "the library's text")
+
+
+def test_a_workbook_dropped_on_the_page_is_read(page):
+    # What a drag from the file manager hands the page: a drop event whose
+    # DataTransfer holds the file.
+    data = base64.b64encode((WORKBOOKS / "minimal.xlsx").read_bytes()).decode("ascii")
+    page.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], "minimal.xlsx"));
+        document.getElementById("drop").dispatchEvent(
+            new DragEvent("drop", {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    """, data)
+    cell = (By.CSS_SELECTOR, '#sheets section[data-sheet="Sheet1"] td[data-cell="B1"]')
+    wait_for(page, lambda: page.find_elements(*cell), "the dropped workbook's cells")
+    assert page.find_element(*cell).text == "1.5"
+    assert "minimal.xlsx: 1 sheet" in page.find_element(By.ID, "sheet-status").text
 
 
 def test_a_damaged_workbook_shows_the_reader_s_message(page):

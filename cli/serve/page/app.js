@@ -202,8 +202,11 @@
     sheets.replaceChildren();
   }
 
+  let shownFile = null; // read again when the locale or the rules change
+
   async function readWorkbook(file) {
     if (!file) return;
+    shownFile = file;
     if (file.size > limits.maxUploadBytes) {
       sheetProblem(file.name + " is larger than " + (limits.maxUploadBytes >> 20) + " MiB");
       return;
@@ -231,6 +234,8 @@
 
   for (const input of [code, values, locale]) input.addEventListener("input", refreshSoon);
   for (const input of [rules, dateSystem]) input.addEventListener("change", refresh);
+  for (const input of [locale, rules])
+    input.addEventListener("change", () => { if (shownFile) readWorkbook(shownFile); });
 
   const workbook = byId("workbook");
   workbook.addEventListener("change", () => readWorkbook(workbook.files[0]));
