@@ -16,8 +16,8 @@
 #include "cli/args.h"
 #include "cli/output.h"
 #include "cli/parse.h"
-#include "qtxda_options.h"
 #include "notation/notation.h"
+#include "qtxda_options.h"
 
 namespace qtx::cli {
 

@@ -195,6 +195,8 @@ NotationResult writePlan(CHHANDLE store, const FormatPlan &plan) {
         CHStoreAddTag(store, writer.sectionId(*plan.text), FMT_CHANGE_FORMAT,
                       result.format.formatId);
         result.format.textTag = result.format.formatId;
+        for (const PlannedItem &item : plan.sections[*plan.text].items)
+            if (item.kind == PlannedKind::Attribute) result.format.textAttribute = item.value;
     }
     return result;
 }

@@ -1,7 +1,7 @@
 // qtxfmt_sheet_bench: the workbook reader on one core against its floor, in
 // one process, interleaved in rounds.
 //
-//   qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods [ROUNDS]
+//   qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods|BOOK.xls [ROUNDS]
 //
 // Each round times, in turn and on the calling thread:
 //   inflate   the first sheet's ZIP member read through libzip into a
@@ -13,9 +13,15 @@
 //   all cores the same with as many threads as the reader takes.
 // It prints the median of each over the rounds and the medians of the
 // per-round ratios against inflate. An .ods book is timed on its content.xml
-// the same way.
+// the same way; a binary .xls book on its workbook stream read alone through
+// libgsf (in the inflate column: there is no XML to parse).
 #include <expat.h>
 #include <zip.h>
+#if defined(QTXBENCH_HAVE_GSF)
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -130,15 +136,107 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+void printHeader() {
+    std::printf(
+        "| member | rounds | inflate s | parse s | one core s | all cores s | "
+        "parse / inflate | one core / inflate | all cores / inflate | CSV bytes |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+}
+
+// Whether the file is an OLE2 compound document (a binary .xls workbook).
+bool isCompoundFile(const char *path) {
+    static const unsigned char kMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    unsigned char head[8] = {};
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file) return false;
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    return read && std::memcmp(head, kMagic, sizeof kMagic) == 0;
+}
+
+#if defined(QTXBENCH_HAVE_GSF)
+// The workbook stream ("Workbook", or BIFF5's "Book") read through libgsf in
+// 64 KiB pieces, nothing kept: the binary reader's floor.
+double timeStream(const char *path, std::string &name) {
+    const auto start = Clock::now();
+    GError *error = nullptr;
+    GsfInput *input = gsf_input_stdio_new(path, &error);
+    GsfInfile *infile = input ? gsf_infile_msole_new(input, &error) : nullptr;
+    GsfInput *stream = nullptr;
+    for (const char *candidate : {"Workbook", "Book"}) {
+        if (infile && !stream) {
+            stream = gsf_infile_child_by_name(infile, candidate);
+            if (stream) name = candidate;
+        }
+    }
+    if (!stream) {
+        std::fprintf(stderr, "qtxfmt_sheet_bench: no workbook stream in %s\n", path);
+        std::exit(2);
+    }
+    std::vector<guint8> buffer(1 << 16);
+    std::size_t sink = 0;
+    gsf_off_t left = gsf_input_size(stream);
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(
+            left < static_cast<gsf_off_t>(buffer.size()) ? left : buffer.size());
+        if (!gsf_input_read(stream, n, buffer.data())) break;
+        sink += buffer[n - 1];
+        left -= static_cast<gsf_off_t>(n);
+    }
+    if (left != 0) {
+        std::fprintf(stderr, "qtxfmt_sheet_bench: the workbook stream of %s ends early\n", path);
+        std::exit(2);
+    }
+    g_object_unref(stream);
+    g_object_unref(infile);
+    g_object_unref(input);
+    const double s = seconds(start);
+    if (sink == 1) std::fputc(' ', stderr);  // keeps the reads
+    return s;
+}
+#endif
+
+// A binary workbook: its stream read alone (in the inflate column) against
+// the reader, in rounds.
+int benchCompoundFile(const char *path, int rounds) {
+#if defined(QTXBENCH_HAVE_GSF)
+    std::string name;
+    std::vector<double> stream, one, all, oneRatio, allRatio;
+    std::size_t csvBytes = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const double s = timeStream(path, name);
+        const double o = timeReader(path, 1, csvBytes);
+        const double a = timeReader(path, 0, csvBytes);
+        stream.push_back(s);
+        one.push_back(o);
+        all.push_back(a);
+        oneRatio.push_back(o / s);
+        allRatio.push_back(a / s);
+    }
+    std::printf("| %s stream (read alone) | %d | %.3f | | %.3f | %.3f | | %.2f | %.2f | %zu |\n",
+                name.c_str(), rounds, median(stream), median(one), median(all), median(oneRatio),
+                median(allRatio), csvBytes);
+    return 0;
+#else
+    (void)rounds;
+    std::fprintf(stderr, "qtxfmt_sheet_bench: built without libgsf, %s not timed\n", path);
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods [ROUNDS]\n");
+        std::fprintf(stderr, "usage: qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods|BOOK.xls [ROUNDS]\n");
         return 2;
     }
     const char *path = argv[1];
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (isCompoundFile(path)) {
+        printHeader();
+        return benchCompoundFile(path, rounds);
+    }
     int error = 0;
     zip_t *zip = zip_open(path, ZIP_RDONLY, &error);
     if (!zip) {
@@ -166,10 +264,7 @@ int main(int argc, char **argv) {
         oneRatio.push_back(o / i);
         allRatio.push_back(a / i);
     }
-    std::printf(
-        "| member | rounds | inflate s | parse s | one core s | all cores s | "
-        "parse / inflate | one core / inflate | all cores / inflate | CSV bytes |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    printHeader();
     std::printf("| %s | %d | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %zu |\n",
                 member.c_str(), rounds, median(inflate), median(parse), median(one), median(all),
                 median(parseRatio), median(oneRatio), median(allRatio), csvBytes);

@@ -54,16 +54,21 @@ LANG=en_US.UTF-8 soffice -env:UserInstallation="file://$WORK/soffice-profile" --
 
 table=$(SHEETJS_DIR="$SHEETJS_DIR" python3 "$HERE/measure.py" "$WORK" "$BUILD_DIR/cli/qtxfmt" "$COUNTS")
 
-# One core against the floor: the first book, and the same saved as .ods by
-# LibreOffice, through qtxfmt_sheet_bench (inflate, parse, reader; rounds).
+# One core against the floor: the first book, and the same saved as .ods and
+# as .xls (Excel 97: its first 65,536 rows) by LibreOffice, through
+# qtxfmt_sheet_bench (inflate or the stream read alone, parse, reader; rounds).
 first=${counts[0]}
 [[ -f "$WORK/book-$first.ods" ]] || LANG=en_US.UTF-8 soffice \
     -env:UserInstallation="file://$WORK/soffice-profile" --headless --convert-to ods \
     --outdir "$WORK" "$WORK/book-$first.xlsx" >/dev/null 2>&1 || true
+[[ -f "$WORK/book-$first.xls" ]] || LANG=en_US.UTF-8 soffice \
+    -env:UserInstallation="file://$WORK/soffice-profile" --headless \
+    --convert-to 'xls:MS Excel 97' --outdir "$WORK" "$WORK/book-$first.xlsx" >/dev/null 2>&1 || true
 floor=$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.xlsx" 5)
-if [[ -f "$WORK/book-$first.ods" ]]; then
-    floor+=$'\n'$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.ods" 3 | tail -n 1)
-fi
+for kind in ods xls; do
+    [[ -f "$WORK/book-$first.$kind" ]] || continue
+    floor+=$'\n'$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.$kind" 3 | tail -n 1)
+done
 {
     echo "## Workbooks: qtxfmt sheet beside LibreOffice and SheetJS"
     echo
