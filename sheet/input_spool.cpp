@@ -16,8 +16,6 @@ namespace qtx::sheet {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{1} << 16;
-// Enough of a stream's start to tell its kind (an OLE2 header is 8 bytes).
-constexpr std::size_t kSignatureBytes = 64;
 
 std::string sizeText(uint64_t bytes) {
     if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0)
@@ -51,8 +49,13 @@ bool writeAll(int fd, const char *data, std::size_t size) {
 }  // namespace
 
 bool hasWorkbookSignature(std::string_view head) {
-    // The kinds the reader takes, told as openBook tells them.
-    return bookKindOf(head) != BookKind::Unknown;
+    // "PK\3\4" begins a ZIP file with members, "PK\5\6" an empty one; an
+    // OLE2 compound document (.xls) and XML (a flat .fods) are told as the
+    // reader tells them.
+    const bool zip = head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
+                     ((head[2] == '\3' && head[3] == '\4') || (head[2] == '\5' && head[3] == '\6'));
+    const BookKind kind = bookKindOf(head);
+    return zip || kind == BookKind::Binary || kind == BookKind::FlatOpenDocument;
 }
 
 SpooledInput::SpooledInput(std::FILE *stream, uint64_t limit, std::size_t inMemory) {
@@ -60,7 +63,7 @@ SpooledInput::SpooledInput(std::FILE *stream, uint64_t limit, std::size_t inMemo
     std::size_t size = 0;
     // The signature first: a stream that is no workbook is refused at once,
     // however long it is.
-    while (size < kSignatureBytes) {
+    while (size < 8) {
         const std::size_t got = readPiece(stream, bytes_.data() + size, kPiece - size);
         if (got == 0) break;
         size += got;
