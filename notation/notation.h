@@ -49,6 +49,9 @@ struct CompiledFormat {
     // FMTFormatText(..., textTag, valueId, FMTTEXT_FORMAT) applies it.
     // textTag equals formatId; FMT_NO_ITEM when the format has no text section.
     uint32_t textTag = FMT_NO_ITEM;
+    // The colour of the text section (a palette index, as FMTFormatNumber
+    // hands back a number section's), 0 for none: FMTFormatText gives none.
+    uint32_t textAttribute = 0;
     // What the stored format cannot hold, for the caller to apply to every
     // value: the numberFlags argument of FMTFormatNumber (the short-exponent
     // bit for "E+0"), and through formatIdForValue and valueForFormat the
@@ -64,6 +67,11 @@ struct CompiledFormat {
     SectionRoute routes[kMaxRoutes];
     uint8_t routeCount = 0;
     uint8_t fallbackSection = kNoSection;
+    // Under the display rules, the locale a [$-407] of the code names (its
+    // first): the front end formats with that locale's separators, currency
+    // and words. Empty without one, for an id the compiler does not know,
+    // and under the library's rules (which drop the id).
+    std::string_view localeTag;
 };
 
 struct NotationResult {

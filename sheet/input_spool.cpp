@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sheet/book_reader.h"
 #include "sheet/workbook.h"
 
 namespace qtx::sheet {
@@ -48,9 +49,13 @@ bool writeAll(int fd, const char *data, std::size_t size) {
 }  // namespace
 
 bool hasWorkbookSignature(std::string_view head) {
-    // "PK\3\4" begins a ZIP file with members, "PK\5\6" an empty one.
-    return head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
-           ((head[2] == '\3' && head[3] == '\4') || (head[2] == '\5' && head[3] == '\6'));
+    // "PK\3\4" begins a ZIP file with members, "PK\5\6" an empty one; an
+    // OLE2 compound document (.xls) and XML (a flat .fods) are told as the
+    // reader tells them.
+    const bool zip = head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
+                     ((head[2] == '\3' && head[3] == '\4') || (head[2] == '\5' && head[3] == '\6'));
+    const BookKind kind = bookKindOf(head);
+    return zip || kind == BookKind::Binary || kind == BookKind::FlatOpenDocument;
 }
 
 SpooledInput::SpooledInput(std::FILE *stream, uint64_t limit, std::size_t inMemory) {
@@ -58,7 +63,7 @@ SpooledInput::SpooledInput(std::FILE *stream, uint64_t limit, std::size_t inMemo
     std::size_t size = 0;
     // The signature first: a stream that is no workbook is refused at once,
     // however long it is.
-    while (size < 4) {
+    while (size < 8) {
         const std::size_t got = readPiece(stream, bytes_.data() + size, kPiece - size);
         if (got == 0) break;
         size += got;

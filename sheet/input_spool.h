@@ -19,9 +19,9 @@
 
 namespace qtx::sheet {
 
-// True when `head` (a file's first bytes, at least 4 of them when the file
+// True when `head` (a file's first bytes, at least 8 of them when the file
 // has so many) begins as a workbook the reader takes: a ZIP file's local
-// header or end of directory.
+// header or end of directory, an OLE2 compound document's signature, or XML.
 bool hasWorkbookSignature(std::string_view head);
 
 class SpooledInput {

@@ -101,6 +101,8 @@ Json resultFor(const Session &session, const Workspace &space,
         return row;
     }
     row["text"] = utf8Of(reinterpret_cast<const uint16_t *>(shown.data()), shown.size());
+    row["colour"] = colourOf(format.textAttribute);
+    row["rgb"] = rgbOf(format.textAttribute);
     return row;
 }
 

@@ -303,6 +303,21 @@ TEST(NotationItems, TheTextSectionIsRegisteredUnderTheFormatId) {
     EXPECT_EQ(describeRun(store.handle, record.itemId), "s4: '<' @ '>' end");
 }
 
+TEST(NotationItems, TheTextSectionsColourIsKeptForTheCaller) {
+    Store store;
+    struct Case {
+        const char *code;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"0;-0;0;[Red]@", 3}, {"[Blue]0;-0;0;@", 0}, {"[Color17]@", 17}, {"0;-0", 0}};
+    for (const auto &c : cases) {
+        const auto compiled = compileNotation(store.handle, c.code);
+        ASSERT_TRUE(compiled.ok) << c.code;
+        EXPECT_EQ(compiled.format.textAttribute, c.colour) << c.code;
+    }
+}
+
 TEST(NotationItems, ASectionOfMoreThan256SlotsIsRefused) {
     EXPECT_EQ(itemsOf("\"" + std::string(255, 'x') + "\"0"),
               "'" + std::string(255, 'x') + "' 0 end");

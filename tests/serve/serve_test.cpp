@@ -105,6 +105,9 @@ TEST_F(Serve, FormatsValuesAsTheNumberCommandDoes) {
         {{{"code", "#,##0.00"}, {"value", "1234.5"}, {"locale", "de-DE"}}, {"1.234,50"}, {nullptr}},
         // Text goes through the code's text section.
         {{{"code", "0;-0;0;\"<\"@\">\""}, {"value", "abc"}}, {"<abc>"}, {nullptr}},
+        {{{"code", "0;-0;0;[Magenta]@"}, {"value", "abc"}, {"value", "1"}},
+         {"abc", "1"},
+         {"Magenta", nullptr}},
         {{{"code", "[Blue]0;[Color10]-0"}, {"value", "1"}, {"value", "-1"}},
          {"1", "-1"},
          {"Blue", "Color10"}},

@@ -165,4 +165,52 @@ TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {
     }
 }
 
+// The bounds every kind shares: a value of no finite number shows #NUM! and
+// is noticed once, nesting past 64 levels is refused, and what the rows
+// hold is bounded by the document's size.
+TEST(OpenDocument, SharedBoundsHoldForFlatDocuments) {
+    const std::string numbers =
+        flat("", R"(<table:table table:name="S"><table:table-row>)"
+                 R"(<table:table-cell office:value-type="float" office:value="1.5"/>)"
+                 R"(<table:table-cell office:value-type="float" office:value="NaN"/>)"
+                 R"(<table:table-cell office:value-type="float" office:value="1e400"/>)"
+                 R"(</table:table-row></table:table>)");
+    Workbook book = Workbook::fromBytes(numbers);
+    std::vector<qtx::sheet::ValueNotice> notices;
+    book.onValueNotice([&](const qtx::sheet::ValueNotice &notice) { notices.push_back(notice); });
+    auto rows = book.rows(0);
+    qtx::sheet::Row row;
+    ASSERT_TRUE(rows.next(row));
+    EXPECT_EQ(row.cells, (std::vector<std::string>{"1.5", "#NUM!", "#NUM!"}));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].cell, "B1");
+    EXPECT_EQ(notices[0].value, "NaN");
+
+    std::string deep;
+    for (int k = 0; k < 100; ++k) deep += "<text:span>";
+    try {
+        rowsOf(
+            flat("", R"(<table:table table:name="S"><table:table-row><table:table-cell><text:p>)" +
+                         deep + "</text:p></table:table-cell></table:table-row></table:table>"));
+        ADD_FAILURE() << "nesting read";
+    } catch (const WorkbookError &error) {
+        EXPECT_NE(error.message().find("nested deeper than 64"), std::string::npos) << error.what();
+    }
+
+    WorkbookOptions tight;
+    tight.limits.cellFloor = 10;
+    tight.limits.maxCellsPerByte = 0;
+    const std::string tall = flat(
+        "", R"(<table:table table:name="S"><table:table-row table:number-rows-repeated="100">)"
+            R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"
+            R"(</table:table>)");
+    try {
+        rowsOf(tall, 0, tight);
+        ADD_FAILURE() << "the shown bound was not kept";
+    } catch (const WorkbookError &error) {
+        EXPECT_NE(error.message().find("row 11: the rows shown pass 10 cells"), std::string::npos)
+            << error.what();
+    }
+}
+
 }  // namespace
