@@ -415,6 +415,12 @@ bool TableContent::showCell(std::string &out) {
     uint32_t style = cellStyle_ < cells_->styleCount() ? cellStyle_ : 0;
     const bool general = resolved_->general.count(style) > 0;
     double number = 0;
+    // A typed cell without its value attribute shows its paragraph, as the
+    // spreadsheet that wrote it did.
+    if (value_.empty() && type_ != ValueType::String && type_ != ValueType::None) {
+        scratch_->text(cells_->format(style), text_, out);
+        return true;
+    }
     switch (type_) {
         case ValueType::Number:
             if (!parseNumber(value_, number)) break;
