@@ -130,6 +130,13 @@ TEST(OpenDocument, ValueTypesRepeatsAndStylesPlaceEveryCell) {
     EXPECT_EQ(rowsOf(document),
               (std::vector<std::string>{"1:1.00|1.00|TRUE", "2:||", "3:||",
                                         "4:a  b\nc||#N/A|12 apples", "5:a  b\nc||#N/A|12 apples"}));
+    // A range that starts inside a repeated block gets the block's copies.
+    Workbook book = Workbook::fromBytes(document);
+    auto ranged = book.rows(0, qtx::sheet::parseRange("A5:C9"));
+    qtx::sheet::Row row;
+    std::vector<std::string> got;
+    while (ranged.next(row)) got.push_back(std::to_string(row.number) + ":" + row.cells.at(0));
+    EXPECT_EQ(got, std::vector<std::string>{"5:a  b\nc"});
 }
 
 TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {
