@@ -49,6 +49,7 @@ bool Session::configure(const Arguments &args, std::string &error) {
                 ": not a BCP 47 tag of a language and region with CLDR data (see qtxfmt locales)";
         return false;
     }
+    locale_ = locale;
     if (const auto system = args.value("date-system")) {
         if (*system == "1900")
             dates_ = DateSystem{2415020, 1};
@@ -74,6 +75,20 @@ bool Session::configure(const Arguments &args, std::string &error) {
     }
     if (args.has("iso")) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
     return true;
+}
+
+void Session::useDisplayRules(notation::NotationOptions &notation) {
+    if (notation.rules != notation::Rules::Display) return;
+    useDayPeriods();
+    char code[128];
+    if (DALocaleLongDateCode(locale_.c_str(), code, sizeof code) == 0) notation.longDateCode = code;
+    if (DALocaleLongTimeCode(locale_.c_str(), code, sizeof code) == 0) notation.longTimeCode = code;
+}
+
+void Session::useDayPeriods() { DAOptionsSetLocaleWithDayPeriods(options_, locale_.c_str()); }
+
+bool Session::useFormatLocale(std::string_view tag) {
+    return UTSetLanguage(std::string(tag).c_str()) == 0;
 }
 
 Calendar Session::calendar() const {

@@ -51,6 +51,18 @@ class Session {
     bool configure(const Arguments &args, std::string &error);
 
     DAHANDLE options() const { return options_; }
+    const std::string &locale() const { return locale_; }
+
+    // Under the display rules: the locale's AM and PM texts whatever its
+    // clock, and its long date and time for [$-F800] and [$-F400] in
+    // `notation`. Nothing under the library's rules.
+    void useDisplayRules(notation::NotationOptions &notation);
+    // The first half of that alone: AM and PM texts whatever the clock.
+    void useDayPeriods();
+    // The locale a format names ([$-407], CompiledFormat::localeTag): the
+    // language of its month and day names (its separators stay the
+    // session's, as spreadsheets keep them). False for a tag the host refuses.
+    bool useFormatLocale(std::string_view tag);
     const DateSystem &dates() const { return dates_; }
     // The calendar of this date system's dates (1900 has a 29 February 1900).
     Calendar calendar() const;
@@ -60,6 +72,7 @@ class Session {
   private:
     DAHANDLE options_;
     DateSystem dates_;
+    std::string locale_ = "en-US";
 };
 
 // A number, or an ISO date or time taken as its serial value; false with the

@@ -138,6 +138,13 @@ TEST(SheetCommand, AWorkbookComesFromStandardInputAsFileDash) {
 // Standard input is checked by its first bytes: a long stream that is no
 // workbook is refused at once, not read whole.
 TEST(SheetCommand, StandardInputThatIsNoWorkbookIsRefusedByItsFirstBytes) {
+    // Every kind the reader takes comes through standard input.
+    for (const char *book : {"kinds/types.xls", "kinds/types.ods", "kinds/types.fods"}) {
+        const CommandRun run =
+            sheet({"--sheets", "-"}, std::string(QTXFMT_SHEET_DATA) + "/" + book);
+        EXPECT_EQ(run.status, 0) << book << run.err;
+        EXPECT_EQ(run.out, "Types\nEmpty\nLedger\n") << book;
+    }
     const ScratchFolder scratch;
     const std::string command = "head -c 200000000 /dev/zero | " + shellQuoted(QTXFMT_CLI_PATH) +
                                 " sheet - 2>" + scratch.path + "/err; echo $? >" + scratch.path +

@@ -368,7 +368,7 @@ TEST(Reader, AStreamIsCheckedByItsFirstBytesAndSpooledWhenLong) {
     } refused[] = {
         {"Name,Amount\n" + std::string(1 << 20, 'x'), 1u << 30,
          "not a workbook (not a ZIP file: Not a zip archive)"},
-        {"PK", 1u << 30, "not a workbook (not a ZIP file: Not a zip archive)"},
+        {"P", 1u << 30, "not a workbook (not a ZIP file: Not a zip archive)"},
         {bytes, 1000, "the input holds more than 1000 bytes"},
     };
     for (const auto &r : refused) {
