@@ -45,6 +45,21 @@ bool hasMarkupAfterOpen(const std::string &text, char mark) {
     return false;
 }
 
+// The line breaks in text as XML counts them: "\r\n", a lone "\r" and "\n"
+// are one each (a chunk never ends between the two of a "\r\n": it is cut
+// before a tag).
+uint64_t lineBreaks(const std::string &text) {
+    uint64_t lines = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    // Carriage returns are rare: each is looked for only where there is one.
+    for (const char *at = static_cast<const char *>(std::memchr(text.data(), '\r', text.size()));
+         at; at = static_cast<const char *>(
+                 std::memchr(at + 1, '\r', text.size() - (at + 1 - text.data())))) {
+        const std::size_t next = static_cast<std::size_t>(at - text.data()) + 1;
+        if (next == text.size() || text[next] != '\n') ++lines;
+    }
+    return lines;
+}
+
 // True when the start tag at `at` carries an r attribute.
 bool tagHasNumber(const std::string &xml, std::size_t at) {
     const std::size_t end = xml.find('>', at);
@@ -238,7 +253,7 @@ void SheetParser::submit(std::string xml) {
         cutDone_ = true;
         return;
     }
-    const uint64_t lines = static_cast<uint64_t>(std::count(xml.begin(), xml.end(), '\n'));
+    const uint64_t lines = lineBreaks(xml);
     if (cutDone_ && chunks_.empty() && !workers_) {
         // The whole sheet in one chunk: no threads for it.
         std::promise<ChunkResult> result;
