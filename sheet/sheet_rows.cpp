@@ -12,11 +12,18 @@ namespace qtx::sheet {
 
 namespace {
 
-// Reads what follows a sheet's rows only to check that it is well formed.
-class IgnoreAll : public XmlHandler {
+// Reads what follows a sheet's rows only to check that it is well formed
+// and holds no second sheetData (the first is the one its text is read in).
+class AfterRows : public XmlHandler {
   public:
-    void start(std::string_view, const char **) override {}
+    void start(std::string_view name, const char **) override {
+        if (name == "sheetData" && seenFirst_) return fail(kSecondSheetData);
+        if (name == "sheetData") seenFirst_ = true;
+    }
     void end(std::string_view) override {}
+
+  private:
+    bool seenFirst_ = false;
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -340,7 +347,7 @@ bool SheetParser::readAgainInOrder(ChunkResult failed) {
 }
 
 void SheetParser::readTail() {
-    IgnoreAll ignore;
+    AfterRows ignore;
     MemberFeed feed(*bytes_, ignore,
                     "<" + rootName_ + "><" + context_->sheetDataName + ">" + tail_);
     feed.parser().setLineOffset(linesBefore_);
