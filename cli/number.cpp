@@ -129,6 +129,7 @@ int runNumber(const Args &argv) {
         reportError("number", error);
         return kExitBadInput;
     }
+    command.session.useDisplayRules(rules);
     const std::string &format = args.positionals().front();
     const auto compiled = notation::compileNotation(command.store, format, rules);
     if (!compiled.ok) {
@@ -137,6 +138,8 @@ int runNumber(const Args &argv) {
         return kExitBadInput;
     }
     command.format = compiled.format;
+    if (!compiled.format.localeTag.empty())
+        command.session.useFormatLocale(compiled.format.localeTag);
     command.showAttribute = args.has("attribute");
     command.colour = colour == Colour::Always || (colour == Colour::Auto && outputIsTerminal());
 

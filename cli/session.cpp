@@ -49,6 +49,7 @@ bool Session::configure(const Arguments &args, std::string &error) {
                 ": not a BCP 47 tag of a language and region with CLDR data (see qtxfmt locales)";
         return false;
     }
+    locale_ = locale;
     if (const auto system = args.value("date-system")) {
         if (*system == "1900")
             dates_ = DateSystem{2415020, 1};
@@ -76,6 +77,20 @@ bool Session::configure(const Arguments &args, std::string &error) {
     return true;
 }
 
+void Session::useDisplayRules(notation::NotationOptions &notation) {
+    if (notation.rules != notation::Rules::Display) return;
+    useDayPeriods();
+    char code[128];
+    if (DALocaleLongDateCode(locale_.c_str(), code, sizeof code) == 0) notation.longDateCode = code;
+    if (DALocaleLongTimeCode(locale_.c_str(), code, sizeof code) == 0) notation.longTimeCode = code;
+}
+
+void Session::useDayPeriods() { DAOptionsSetLocaleWithDayPeriods(options_, locale_.c_str()); }
+
+bool Session::useFormatLocale(std::string_view tag) {
+    return UTSetLanguage(std::string(tag).c_str()) == 0;
+}
+
 Calendar Session::calendar() const {
     return dates_.flags & 1 ? Calendar::Spreadsheet1900 : Calendar::Gregorian;
 }
@@ -84,12 +99,8 @@ double Session::serialOf(const CivilDateTime &when) const {
     return serialOfCivil(when, dates_.base, dates_.flags);
 }
 
-namespace {
-
-// parseValue past the number: a date or time, or the error. Out of line, so
-// that a plain number saves no registers for the date parse.
-__attribute__((noinline)) bool parseCivilValue(const Session &session, std::string_view text,
-                                               double &value, std::string &error) {
+bool parseCivilValue(const Session &session, std::string_view text, double &value,
+                     std::string &error) {
     CivilDateTime when;
     switch (parseCivil(text, session.calendar(), when)) {
         case CivilRead::Ok:
@@ -105,48 +116,16 @@ __attribute__((noinline)) bool parseCivilValue(const Session &session, std::stri
     return false;
 }
 
-}  // namespace
-
-bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
-    // A number first: no text that reads as a number is a date or time (those
-    // hold a ':' or two '-' between digits, which a number never does), so
-    // the order only saves the date parse of every plain number.
-    if (parseNumber(text, value)) return true;
-    return parseCivilValue(session, text, value, error);
-}
-
-bool forEachValue(std::string_view command, const std::vector<std::string> &values,
-                  const Output &out, const std::function<bool(std::string_view)> &handle) {
-    bool allGood = true;
-    if (!values.empty()) {
-        for (const auto &value : values) {
-            if (out.failed()) break;
-            allGood = handle(value) && allGood;
-        }
-        return allGood;
+bool reportBadLine(std::string_view command, const LineReader &lines, LineReader::Next next) {
+    if (next == LineReader::Next::TooLong) {
+        reportError(command, "line " + std::to_string(lines.lineNumber()) +
+                                 " of standard input is longer than " +
+                                 std::to_string(kLongestLine) + " bytes");
+        return true;
     }
-    LineReader lines(readStandardInput);
-    std::string_view line;
-    while (!out.failed()) {
-        switch (lines.next(line)) {
-            case LineReader::Next::Line:
-                allGood = handle(line) && allGood;
-                break;
-            case LineReader::Next::TooLong:
-                reportError(command, "line " + std::to_string(lines.lineNumber()) +
-                                         " of standard input is longer than " +
-                                         std::to_string(kLongestLine) + " bytes");
-                allGood = false;
-                break;
-            case LineReader::Next::End:
-                return allGood;
-            case LineReader::Next::Failed:
-                reportError(command, std::string("cannot read standard input: ") +
-                                         std::strerror(lines.error()));
-                return false;
-        }
-    }
-    return allGood;
+    reportError(command,
+                std::string("cannot read standard input: ") + std::strerror(lines.error()));
+    return false;
 }
 
 }  // namespace qtx::cli

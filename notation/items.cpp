@@ -40,8 +40,8 @@ bool isDateCode(uint32_t code) { return code == FC_SHORT_DATE || code == FC_LONG
 bool isDateTimeToken(const Token &t) {
     return t.kind == TokenKind::DateLetter || t.kind == TokenKind::AmPm ||
            t.kind == TokenKind::ElapsedHours || t.kind == TokenKind::ElapsedMinutes ||
-           t.kind == TokenKind::ElapsedSeconds ||
-           (t.kind == TokenKind::Code && isDateCode(t.value));
+           t.kind == TokenKind::ElapsedSeconds || t.kind == TokenKind::SystemDate ||
+           t.kind == TokenKind::SystemTime || (t.kind == TokenKind::Code && isDateCode(t.value));
 }
 
 std::string utf8Of(const std::u16string &text) {
@@ -542,6 +542,45 @@ Error textItems(const Tokens &body, ItemList &out) {
 
 // ---- the section as a whole ------------------------------------------------
 
+// [$-F800] and [$-F400]. The library's rules write the engine's long date
+// code in the place of [$-F800] and know no long time; the display rules
+// show the locale's long date (or time) once, in place of the section's own
+// date and time codes ("[$-F800]dddd, mmmm dd, yyyy" is the long date alone).
+Error systemDateAndTime(const NotationOptions &options, Tokens &body) {
+    const auto system = std::find_if(body.begin(), body.end(), [](const Token &t) {
+        return t.kind == TokenKind::SystemDate || t.kind == TokenKind::SystemTime;
+    });
+    if (system == body.end()) return std::nullopt;
+    if (options.rules == Rules::Library) {
+        for (Token &t : body) {
+            if (t.kind == TokenKind::SystemTime)
+                return errorAt(t.position, "unsupported: system long time " + utf8Of(t.text));
+            if (t.kind == TokenKind::SystemDate) {
+                t.kind = TokenKind::Code;
+                t.value = FC_LONG_DATE;
+            }
+        }
+        return std::nullopt;
+    }
+    const bool date = system->kind == TokenKind::SystemDate;
+    std::u32string code;
+    std::size_t bad = 0;
+    if (!decodeUtf8(date ? options.longDateCode : options.longTimeCode, code, bad))
+        return errorAt(system->position, "the locale's long date or time is not UTF-8");
+    LexResult lexed = tokenize(code);
+    if (lexed.error)
+        return errorAt(system->position,
+                       "the locale's long date or time: " + lexed.error->describe());
+    const std::size_t position = system->position;
+    body.clear();
+    for (Token &t : lexed.tokens) {
+        if (t.kind == TokenKind::SectionBreak) break;
+        t.position = position;
+        body.push_back(std::move(t));
+    }
+    return std::nullopt;
+}
+
 // A one-character literal '/' as a text item would turn the whole format
 // into General when it comes before any date or time code; a literal
 // character code followed by a code holding '/' shows the same character
@@ -622,7 +661,9 @@ bool SectionPlan::hasBody() const {
 }
 
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
-                                          SectionRole role, Rules rules, SectionPlan &plan) {
+                                          SectionRole role, const NotationOptions &options,
+                                          SectionPlan &plan) {
+    const Rules rules = options.rules;
     plan = SectionPlan{};
     plan.position = position;
     plan.rules = rules;
@@ -637,11 +678,14 @@ std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std:
                 return errorAt(t.position, "the text section cannot hold a condition");
             if (plan.condition) return errorAt(t.position, "a section holds one condition");
             plan.condition = SectionCondition{t.comparison, t.operand};
+        } else if (t.kind == TokenKind::LocaleId) {
+            if (plan.localeId == 0) plan.localeId = t.value;
         } else {
             if (t.kind == TokenKind::ValueText) plan.hasValueText = true;
             body.push_back(t);
         }
     }
+    if (Error system = systemDateAndTime(options, body)) return system;
 
     ItemList list;
     Error error;

@@ -56,13 +56,15 @@ struct SectionPlan {
     // The section holds the compiler's own codes (FCX_*: fractional or
     // elapsed seconds), which FMTNUM_NOTATION_CODES lets the library write.
     bool notationCodes = false;
-    bool elapsed = false;  // holds [h], [m] or [s]
+    bool elapsed = false;   // holds [h], [m] or [s]
+    uint32_t localeId = 0;  // the first [$-407] of the section, 0 for none
     bool hasBody() const;
 };
 
 // Builds the plan of one section from its tokens (no section breaks among them).
 std::optional<NotationError> buildSection(const std::vector<Token> &tokens, std::size_t position,
-                                          SectionRole role, Rules rules, SectionPlan &plan);
+                                          SectionRole role, const NotationOptions &options,
+                                          SectionPlan &plan);
 
 // A section only zero reaches (the third of a format without conditions)
 // with integer placeholders alone: its placeholders become the text they

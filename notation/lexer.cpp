@@ -90,6 +90,7 @@ class Lexer {
     std::size_t sectionBreaks_ = 0;
     bool sectionColour_ = false;
     bool sectionCondition_ = false;
+    bool sectionLocale_ = false;  // a LocaleId token was emitted in this section
 
     bool charge(std::size_t slots) {
         sectionSlots_ += slots;
@@ -107,6 +108,7 @@ class Lexer {
             case TokenKind::Attribute:
             case TokenKind::Condition:
             case TokenKind::SectionBreak:
+            case TokenKind::LocaleId:
                 return 0;
             case TokenKind::ElapsedHours:
                 return 2;
@@ -137,7 +139,7 @@ class Lexer {
         ++i_;
         sectionStart_ = pos + 1;
         sectionSlots_ = 0;
-        sectionColour_ = sectionCondition_ = false;
+        sectionColour_ = sectionCondition_ = sectionLocale_ = false;
     }
 
     void colour(std::size_t pos, uint32_t index) {
@@ -405,11 +407,11 @@ class Lexer {
         const std::u32string_view locale =
             dash == std::u32string_view::npos ? U"" : rest.substr(dash + 1);
         const std::string lowerLocale = lowerUtf8(locale);
-        bool longDate = false;
+        if (!symbol.empty()) emitLiteral(pos, symbol);
         if (lowerLocale == "x-sysdate") {
-            longDate = true;
+            emit(TokenKind::SystemDate, pos);
         } else if (lowerLocale == "x-systime") {
-            return fail(pos, "unsupported: system long time [$-x-systime]");
+            emit(TokenKind::SystemTime, pos).text = u"[$-x-systime]";
         } else if (!locale.empty()) {
             unsigned long id = 0;
             const auto [end, ec] = std::from_chars(lowerLocale.data(),
@@ -417,14 +419,18 @@ class Lexer {
             if (ec != std::errc() || end != lowerLocale.data() + lowerLocale.size() ||
                 lowerLocale.size() > 8)
                 return fail(pos, "bad locale id in [$...]: " + lowerLocale);
-            if (id == 0xF400) return fail(pos, "unsupported: system long time [$-F400]");
             if (id > 0xFFFF)
                 return fail(pos,
                             "unsupported: calendar or digit system in [$-" + lowerLocale + "]");
-            longDate = id == 0xF800;
+            if (id == 0xF800)
+                emit(TokenKind::SystemDate, pos);
+            else if (id == 0xF400)
+                emit(TokenKind::SystemTime, pos).text = u"[$-F400]";
+            else if (id != 0 && !sectionLocale_) {  // a section's first id is the one that counts
+                sectionLocale_ = true;
+                emit(TokenKind::LocaleId, pos).value = static_cast<uint32_t>(id);
+            }
         }
-        if (!symbol.empty()) emitLiteral(pos, symbol);
-        if (longDate) emit(TokenKind::Code, pos).value = FC_LONG_DATE;
     }
 
     void condition(std::size_t pos, std::u32string_view content) {

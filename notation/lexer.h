@@ -45,6 +45,9 @@ enum class TokenKind {
     ElapsedHours,    // [h] [hh]: count
     ElapsedMinutes,  // [m] [mm]
     ElapsedSeconds,  // [s] [ss]
+    LocaleId,        // the id of [$-407], [$€-407]: value
+    SystemDate,      // [$-F800], [$-x-sysdate]: the locale's long date
+    SystemTime,      // [$-F400], [$-x-systime]: the locale's long time
 };
 
 // The compiled format keeps at most this many slots a section; a section

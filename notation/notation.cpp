@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "notation/lexer.h"
+#include "notation/locale_ids.h"
 #include "notation/sections.h"
 #include "qtxch_store.h"
 
@@ -168,6 +169,11 @@ void describeFormat(const FormatPlan &plan, const RunWriter &writer, CompiledFor
         route.keepSign = condition.keepSign;
     }
     format.fallbackSection = routeSection(plan.fallback);
+    for (const SectionPlan &section : plan.sections) {
+        if (section.rules != Rules::Display || section.localeId == 0) continue;
+        format.localeTag = tagOfLocaleId(section.localeId);
+        break;
+    }
 }
 
 NotationResult writePlan(CHHANDLE store, const FormatPlan &plan) {
@@ -303,7 +309,7 @@ NotationResult compileNotation(CHHANDLE store, std::string_view utf8,
     LexResult lexed = tokenize(text);
     if (lexed.error) return failure(lexed.error->position, lexed.error->message);
     FormatPlan plan;
-    if (auto error = planFormat(lexed.tokens, options.rules, plan))
+    if (auto error = planFormat(lexed.tokens, options, plan))
         return failure(error->position, error->message);
     NotationResult result = writePlan(store, plan);
     if (result.ok) result.format.numberFlags |= generalNumberFlags(options);

@@ -67,6 +67,11 @@ struct CompiledFormat {
     SectionRoute routes[kMaxRoutes];
     uint8_t routeCount = 0;
     uint8_t fallbackSection = kNoSection;
+    // Under the display rules, the locale a [$-407] of the code names (its
+    // first): the front end formats with that locale's separators, currency
+    // and words. Empty without one, for an id the compiler does not know,
+    // and under the library's rules (which drop the id).
+    std::string_view localeTag;
 };
 
 struct NotationResult {

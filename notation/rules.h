@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "qtxfmt.h"
@@ -31,6 +32,12 @@ enum class GeneralWidth : uint8_t { Cell, Full };
 struct NotationOptions {
     Rules rules = Rules::Library;
     GeneralWidth general = GeneralWidth::Cell;
+    // The locale's long date and long time as format codes, which the
+    // display rules show for [$-F800] and [$-F400] in place of the rest of
+    // their section (DALocaleLongDateCode, DALocaleLongTimeCode); en-US's
+    // unless a front end gives its locale's.
+    std::string longDateCode = "dddd\", \"mmmm\" \"d\", \"yyyy";
+    std::string longTimeCode = "h\":\"mm\":\"ss\" \"AM/PM";
 };
 
 // The numberFlags of FMTFormatNumber for a value shown as General (the

@@ -119,6 +119,7 @@ bool isTextToken(const Token &t) {
         case TokenKind::Comma:
         case TokenKind::Point:
         case TokenKind::Attribute:
+        case TokenKind::LocaleId:
         case TokenKind::Numeral:
         case TokenKind::Era:
             return true;
@@ -184,8 +185,8 @@ std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t bo
     return std::nullopt;
 }
 
-std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Rules rules,
-                                        FormatPlan &plan) {
+std::optional<NotationError> planFormat(const std::vector<Token> &tokens,
+                                        const NotationOptions &options, FormatPlan &plan) {
     plan = FormatPlan{};
     std::vector<RawSection> raw;
     if (auto error = splitSections(tokens, raw)) return error;
@@ -196,7 +197,7 @@ std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Rules 
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const SectionRole role = i < plan.numberSections ? SectionRole::Number : SectionRole::Text;
         if (auto error =
-                buildSection(raw[i].tokens, raw[i].position, role, rules, plan.sections[i]))
+                buildSection(raw[i].tokens, raw[i].position, role, options, plan.sections[i]))
             return error;
     }
 

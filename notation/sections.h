@@ -68,7 +68,7 @@ constexpr uint32_t sectionKey(std::size_t index) { return static_cast<uint32_t>(
 // a minus sign before its text.
 std::optional<ConditionPlan> sectionGuard(const FormatPlan &plan, std::size_t body);
 
-std::optional<NotationError> planFormat(const std::vector<Token> &tokens, Rules rules,
-                                        FormatPlan &plan);
+std::optional<NotationError> planFormat(const std::vector<Token> &tokens,
+                                        const NotationOptions &options, FormatPlan &plan);
 
 }  // namespace qtx::notation

@@ -137,6 +137,15 @@ CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates
     char shortDate[32];
     if (DALocaleShortDateCode(options.locale.c_str(), shortDate, sizeof shortDate) == 0)
         shortDate_ = shortDate;
+    if (notation_.rules == notation::Rules::Display) {
+        // AM/PM in the locale's day periods, and its long date and time for [$-F800], [$-F400].
+        DAOptionsSetLocaleWithDayPeriods(options_, options.locale.c_str());
+        char code[128];
+        if (DALocaleLongDateCode(options.locale.c_str(), code, sizeof code) == 0)
+            notation_.longDateCode = code;
+        if (DALocaleLongTimeCode(options.locale.c_str(), code, sizeof code) == 0)
+            notation_.longTimeCode = code;
+    }
     if (options.iso) DAOptionsSetU32(options_, FMTOPT_ISO8601, 1);
     if (options.timezoneQuarters) UTSetTimezone(*options.timezoneQuarters);
     if (styles.cellFormats.empty()) styles.cellFormats.push_back(0);
@@ -170,6 +179,7 @@ const CellFormat &CellText::compile(uint32_t numFmtId, const Styles &styles) {
         if (result.ok) {
             format->compiled = result.format;
             format->hasTextSection = result.format.textTag != FMT_NO_ITEM;
+
         } else {
             format->refusal = reasonOf(result.error);
         }

@@ -110,7 +110,8 @@ class CellText {
     UTCACHE cache_;
     DAHANDLE options_;
     std::map<uint32_t, std::unique_ptr<CellFormat>> formats_;  // by numFmtId
-    std::vector<const CellFormat *> styleFormats_;             // by style index
+
+    std::vector<const CellFormat *> styleFormats_;  // by style index
     std::vector<const CellFormat *> reported_;
     std::vector<std::string> sheetsWithValueNotice_;
     std::function<void(const FormatNotice &)> notice_;

@@ -376,4 +376,108 @@ std::string shortDateCode(const FMTLocaleInfo &record) {
     }
 }
 
+bool localeRecordWithDayPeriods(const char *tag, FMTLocaleInfo &record) {
+    const std::optional<icu::Locale> locale = knownLocale(tag);
+    if (!locale) return false;
+    const std::string key = std::string(locale->getName()) + "|day periods";
+    if (rememberedRecords().find(key, record)) return true;
+    if (!localeRecordOf(tag, record)) return false;
+    if (record.pmSize == 0) {
+        icu::Locale gregorian = withRegion(*locale);
+        UErrorCode status = U_ZERO_ERROR;
+        gregorian.setKeywordValue("calendar", "gregorian", status);
+        fillDayPeriods(gregorian, record);
+    }
+    rememberedRecords().keep(key, record);
+    return true;
+}
+
+namespace {
+
+void appendUtf8(std::string &out, char16_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The format code of one field run of a date or time pattern; empty for a
+// field format codes have no form of (eras, zones).
+std::string codeOfField(const PatternRun &run) {
+    const int n = run.count;
+    switch (run.field) {
+        case u'y':
+        case u'Y':
+        case u'u':
+            return n == 2 ? "yy" : "yyyy";
+        case u'M':
+        case u'L':
+            return std::string(static_cast<size_t>(n < 5 ? n : 5), 'm');
+        case u'd':
+            return n >= 2 ? "dd" : "d";
+        case u'E':
+        case u'c':
+        case u'e':
+            return n >= 4 ? "dddd" : "ddd";
+        case u'h':
+        case u'H':
+        case u'K':
+        case u'k':
+            return n >= 2 ? "hh" : "h";
+        case u'm':
+            return n >= 2 ? "mm" : "m";
+        case u's':
+            return n >= 2 ? "ss" : "s";
+        case u'a':
+        case u'b':
+        case u'B':
+            return "AM/PM";
+        default:
+            return {};
+    }
+}
+
+// A pattern as a format code: fields as codes, literal text quoted (the
+// literal around a dropped field goes with it only when it is all spaces).
+std::string codeOfPattern(std::u16string_view pattern) {
+    std::string code;
+    for (const PatternRun &run : splitPattern(pattern)) {
+        if (run.field != 0) {
+            code += codeOfField(run);
+            continue;
+        }
+        std::string text;
+        for (char16_t c : run.literal) {
+            if (c == u'"') continue;
+            appendUtf8(text, isDirectionMark(c) ? u' ' : c == 0x202F ? u' ' : c);
+        }
+        if (!text.empty()) code += "\"" + text + "\"";
+    }
+    return code;
+}
+
+std::string codeOf(const char *tag, bool date) {
+    const std::optional<icu::Locale> locale = knownLocale(tag);
+    if (!locale) return {};
+    icu::Locale gregorian = withRegion(*locale);
+    UErrorCode status = U_ZERO_ERROR;
+    gregorian.setKeywordValue("calendar", "gregorian", status);
+    std::unique_ptr<icu::DateFormat> format(
+        date ? icu::DateFormat::createDateInstance(icu::DateFormat::kFull, gregorian)
+             : icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, gregorian));
+    return codeOfPattern(patternOf(std::move(format)));
+}
+
+}  // namespace
+
+std::string longDateCode(const char *tag) { return codeOf(tag, true); }
+
+std::string longTimeCode(const char *tag) { return codeOf(tag, false); }
+
 }  // namespace qtx::host

@@ -20,4 +20,14 @@ const FMTLocaleInfo &defaultLocaleRecord();
 // separator ("m/d/yyyy", "dd/mm/yyyy", "yyyy/mm/dd").
 std::string shortDateCode(const FMTLocaleInfo &record);
 
+// The record of a tag with its day periods as AM and PM texts whatever its
+// clock; false for a refused tag.
+bool localeRecordWithDayPeriods(const char *tag, FMTLocaleInfo &record);
+
+// The spreadsheet format codes of a tag's long date (CLDR's full date
+// pattern) and long time (its medium time pattern), literals quoted; empty
+// for a refused tag.
+std::string longDateCode(const char *tag);
+std::string longTimeCode(const char *tag);
+
 }  // namespace qtx::host

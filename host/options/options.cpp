@@ -120,6 +120,34 @@ int32_t DALocaleShortDateCode(const char *tag, char *buffer, uint32_t capacity) 
     }
 }
 
+int32_t DAOptionsSetLocaleWithDayPeriods(DAHANDLE options, const char *tag) {
+    FMTLocaleInfo record{};
+    try {
+        if (!options || !qtx::host::localeRecordWithDayPeriods(tag, record)) return 1;
+    } catch (...) {
+        return 1;
+    }
+    return DAOptionsSet(options, FMTOPT_LOCALE, &record, sizeof record);
+}
+
+int32_t DALocaleLongDateCode(const char *tag, char *buffer, uint32_t capacity) {
+    try {
+        const std::string code = qtx::host::longDateCode(tag);
+        return code.empty() ? 1 : copyText(code, buffer, capacity);
+    } catch (...) {
+        return 1;
+    }
+}
+
+int32_t DALocaleLongTimeCode(const char *tag, char *buffer, uint32_t capacity) {
+    try {
+        const std::string code = qtx::host::longTimeCode(tag);
+        return code.empty() ? 1 : copyText(code, buffer, capacity);
+    } catch (...) {
+        return 1;
+    }
+}
+
 int32_t DALocaleDisplayName(const char *tag, char *buffer, uint32_t capacity) {
     try {
         const std::optional<icu::Locale> locale = qtx::host::knownLocale(tag);

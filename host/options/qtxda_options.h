@@ -51,6 +51,19 @@ int32_t DAOptionsSetLocale(DAHANDLE options, const char *tag);
  * de-DE's '.'). Zero-terminated ASCII; non-zero when the tag is refused or
  * the capacity (in bytes, 11 always suffice) is too small. */
 int32_t DALocaleShortDateCode(const char *tag, char *buffer, uint32_t capacity);
+/* The locale record with the locale's own AM and PM texts (CLDR's day
+ * periods) also where its clock has 24 hours (de-DE: "AM", "PM"; ja-JP:
+ * "午前", "午後"), as option FMTOPT_LOCALE: what spreadsheets show for AM/PM.
+ * Formats whose hours have no AM/PM stay on the 24-hour clock through their
+ * FC_HOUR24 code. Non-zero, the set unchanged, when the tag is refused. */
+int32_t DAOptionsSetLocaleWithDayPeriods(DAHANDLE options, const char *tag);
+/* The spreadsheet format code of the locale's long date (CLDR's full date:
+ * "dddd\", \"mmmm\" \"d\", \"yyyy" for en-US) and long time (its medium
+ * time: "h\":\"mm\":\"ss\" \"AM/PM"), literals quoted; what [$-F800] and
+ * [$-F400] show. Zero-terminated UTF-8; non-zero when the tag is refused or
+ * the code does not fit the capacity in bytes (100 always suffice). */
+int32_t DALocaleLongDateCode(const char *tag, char *buffer, uint32_t capacity);
+int32_t DALocaleLongTimeCode(const char *tag, char *buffer, uint32_t capacity);
 /* The locale's name in English as UTF-8 ("German (Switzerland)" for de-CH);
  * non-zero when the tag is refused or the name does not fit the capacity in
  * bytes (nothing written then). */

@@ -65,6 +65,7 @@ CompiledCode::CompiledCode(std::string code, CodeOptions options)
     const auto rules = notation::rulesNamed(options_.rules);
     if (!rules) throw OptionError("unknown rules '" + options_.rules + "' (display, library)");
     rules_.rules = *rules;
+    session_.useDisplayRules(rules_);
     store_ = CHStoreCreate();
     cache_ = UTCacheCreate();
     const auto compiled = notation::compileNotation(store_, code_, rules_);
@@ -74,6 +75,15 @@ CompiledCode::CompiledCode(std::string code, CodeOptions options)
         throw CodeError(compiled.error);
     }
     compiled_ = compiled.format;
+    // A code that names its locale ([$-407]) shows that locale's month and
+    // day names: its words are this code's process settings from now on.
+    if (!compiled_.localeTag.empty() && compiled_.localeTag != options_.locale) {
+        formatLocale_ = std::string(compiled_.localeTag);
+        settingsKey_ = formatLocale_ + '\n' + zone;
+        ExclusiveSettings settings;
+        configure(session_);
+        settings.settled(settingsKey_);
+    }
 }
 
 CompiledCode::~CompiledCode() {
@@ -94,6 +104,8 @@ void CompiledCode::configure(cli::Session &session) const {
     std::string error;
     if (!args.parse(argv, {QTX_CLI_SESSION_OPTIONS}, error) || !session.configure(args, error))
         throw OptionError(error);
+    if (options_.rules != "library") session.useDayPeriods();
+    if (!formatLocale_.empty()) session.useFormatLocale(formatLocale_);
 }
 
 void CompiledCode::applyProcessSettings() { configure(session_); }

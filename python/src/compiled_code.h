@@ -87,6 +87,7 @@ class CompiledCode {
     CHHANDLE store_ = nullptr;
     UTCACHE cache_ = nullptr;
     notation::NotationOptions rules_;
+    std::string formatLocale_;  // the locale the code names ([$-407]), if it does
     notation::CompiledFormat compiled_;
 
     std::mutex textMutex_;

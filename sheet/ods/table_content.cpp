@@ -194,7 +194,7 @@ void TableContent::endTable() {
 void TableContent::startColumn(const char **attributes) {
     const uint64_t repeat = repeatOf(attribute(attributes, "number-columns-repeated", true));
     const char *style = attribute(attributes, "default-cell-style-name", true);
-    if (survey_ || columnsDefined_ >= limits_.maxColumns) return;
+    if (columnsDefined_ >= limits_.maxColumns) return;
     const uint32_t index = styleIndexOf(style);
     if (columnStyles_.empty() || columnStyles_.back().second != index) {
         if (columnStyles_.size() >= kMaxColumnRuns) return;
@@ -224,7 +224,7 @@ void TableContent::startRow(const char **attributes) {
     inRow_ = true;
     rowRepeat_ = repeatOf(attribute(attributes, "number-rows-repeated", true));
     const char *style = attribute(attributes, "default-cell-style-name", true);
-    rowHasStyle_ = style != nullptr && !survey_;
+    rowHasStyle_ = style != nullptr;
     rowStyle_ = styleIndexOf(style);
     column_ = 0;
     rowCells_.clear();
@@ -236,14 +236,12 @@ void TableContent::endRow() {
     const uint64_t first = row_;
     row_ += rowRepeat_;
     if (rowCells_.empty()) {
-        if (!survey_) {
-            grid_->completeBelow(static_cast<uint32_t>(std::min<uint64_t>(row_, kMaxRows)));
-            if (grid_->pastLastRow(static_cast<uint32_t>(std::min<uint64_t>(first, kMaxRows)))) {
-                done_ = true;
-                suspend();
-            } else if (grid_->ready()) {
-                suspend();
-            }
+        grid_->completeBelow(static_cast<uint32_t>(std::min<uint64_t>(row_, kMaxRows)));
+        if (grid_->pastLastRow(static_cast<uint32_t>(std::min<uint64_t>(first, kMaxRows)))) {
+            done_ = true;
+            suspend();
+        } else if (grid_->ready()) {
+            suspend();
         }
         return;
     }
@@ -257,13 +255,13 @@ void TableContent::endRow() {
                         std::to_string(limits_.maxRepeatedCells) +
                         " cells (the repeated cell limit)");
     }
-    if (survey_) return;
     if (grid_->pastLastRow(static_cast<uint32_t>(first))) {
         done_ = true;
         return suspend();
     }
+    // The copies within the grid's rows (a repeat may start above them).
     const uint64_t last = std::min<uint64_t>(row_, uint64_t{grid_->bounds().lastRow} + 1);
-    for (uint64_t row = first; row < last; ++row)
+    for (uint64_t row = std::max<uint64_t>(first, grid_->bounds().firstRow); row < last; ++row)
         for (auto &[column, text] : rowCells_)
             grid_->place(static_cast<uint32_t>(row), column,
                          row + 1 == last ? std::move(text) : std::string(text));
@@ -386,7 +384,7 @@ void TableContent::endCell() {
     const SheetBounds &bounds = grid_->bounds();
     const uint64_t from = std::max<uint64_t>(first, bounds.firstColumn);
     const uint64_t to = std::min<uint64_t>(column_, uint64_t{bounds.lastColumn} + 1);
-    if (from >= to || row_ < bounds.firstRow) return;
+    if (from >= to || row_ + rowRepeat_ <= bounds.firstRow) return;
     std::string shown;
     if (!showCell(shown) || shown.empty()) return;
     rowBytes_ += shown.size() * (to - from);
@@ -415,6 +413,12 @@ bool TableContent::showCell(std::string &out) {
     uint32_t style = cellStyle_ < cells_->styleCount() ? cellStyle_ : 0;
     const bool general = resolved_->general.count(style) > 0;
     double number = 0;
+    // A typed cell without its value attribute shows its paragraph, as the
+    // spreadsheet that wrote it did.
+    if (value_.empty() && type_ != ValueType::String && type_ != ValueType::None) {
+        scratch_->text(cells_->format(style), text_, out);
+        return true;
+    }
     switch (type_) {
         case ValueType::Number:
             if (!parseNumber(value_, number)) break;

@@ -96,8 +96,17 @@ CompoundFile::CompoundFile(BookFile file, const Limits &limits) {
         }
     }
     if (child_ < 0) {
+        // A password-protected .xlsx is a compound document too: its
+        // package is encrypted in a stream of its own.
+        bool encrypted = false;
+        for (int i = 0; i < children; ++i)
+            encrypted |= sameName(gsf_infile_name_by_index(infile_, i), "EncryptedPackage");
         g_object_unref(infile_);
         g_object_unref(input_);
+        if (encrypted)
+            throw WorkbookError("",
+                                "an encrypted workbook (saved with a password); open it in a "
+                                "spreadsheet and save it without one");
         throw WorkbookError("",
                             "not a workbook (an OLE2 compound document without a Workbook "
                             "or Book stream)");

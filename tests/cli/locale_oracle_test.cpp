@@ -13,6 +13,7 @@
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -250,18 +251,25 @@ TEST(LocaleOracle, DayPeriodsEqualIcusOnTheTwelveHourClock) {
         ASSERT_EQ(DALocaleRecord(tag, &record), 0) << tag;
         std::string expected =
             "13" + std::string(1, static_cast<char>(record.timeSeparator)) + "30 ";
-        if (twelveHours && designatorFits(periods[0]) && designatorFits(periods[1])) {
+        // The display rules show the day periods whatever the locale's clock.
+        std::string shown = "1:30 PM";
+        if (designatorFits(periods[0]) && designatorFits(periods[1])) {
             icu::SimpleDateFormat icuFormat(u"h:mm a", locale, status);
             icuFormat.adoptTimeZone(icu::TimeZone::createTimeZone(u"UTC"));
             icu::UnicodeString text;
             icuFormat.format(oneThirtyPm, text);
-            expected = withStandIns(text);
-        } else if (twelveHours) {
-            expected = "1:30 PM";
+            shown = withStandIns(text);
         }
+        if (twelveHours) expected = shown;
+        // ':' in a code is the locale's time separator (fr-CA's 'h', da-DK's '.').
+        std::replace(shown.begin(), shown.end(), ':', static_cast<char>(record.timeSeparator));
+        EXPECT_EQ(qtxfmtLines({"number", "--rules", "library", "--locale", tag, "--tz", "+00:00",
+                               "h:mm AM/PM", "2024-03-01T13:30"}),
+                  std::vector<std::string>{expected})
+            << tag;
         EXPECT_EQ(qtxfmtLines({"number", "--locale", tag, "--tz", "+00:00", "h:mm AM/PM",
                                "2024-03-01T13:30"}),
-                  std::vector<std::string>{expected})
+                  std::vector<std::string>{shown})
             << tag;
     }
 }

@@ -119,15 +119,24 @@ TEST(OpenDocument, ValueTypesRepeatsAndStylesPlaceEveryCell) {
         R"(<table:table-row><table:table-cell office:value-type="float" office:value="1" table:number-columns-repeated="2"/><table:table-cell office:value-type="boolean" office:boolean-value="true"/></table:table-row>)"
         R"(<table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="3"/></table:table-row>)"
         R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="string"><text:p>a<text:s text:c="2"/>b</text:p><text:p>c<office:annotation><text:p>note</text:p></office:annotation></text:p></table:table-cell>)"
-        R"(<table:covered-table-cell/><table:table-cell calcext:value-type="error" office:value-type="string" office:string-value=""><text:p>#N/A</text:p></table:table-cell></table:table-row>)"
+        R"(<table:covered-table-cell/><table:table-cell calcext:value-type="error" office:value-type="string" office:string-value=""><text:p>#N/A</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="float"><text:p>12 apples</text:p></table:table-cell></table:table-row>)"
         R"(<table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="16384"/></table:table-row>)"
         R"(</table:table>)";
     const std::string document = flat(styles, tables);
     EXPECT_EQ(Workbook::fromBytes(document).sheetNames(), (std::vector<std::string>{"Data"}));
     // Column defaults format the first two columns; the repeated empty tail
     // is no row at all.
-    EXPECT_EQ(rowsOf(document), (std::vector<std::string>{"1:1.00|1.00|TRUE", "2:||", "3:||",
-                                                          "4:a  b\nc||#N/A", "5:a  b\nc||#N/A"}));
+    EXPECT_EQ(rowsOf(document),
+              (std::vector<std::string>{"1:1.00|1.00|TRUE", "2:||", "3:||",
+                                        "4:a  b\nc||#N/A|12 apples", "5:a  b\nc||#N/A|12 apples"}));
+    // A range that starts inside a repeated block gets the block's copies.
+    Workbook book = Workbook::fromBytes(document);
+    auto ranged = book.rows(0, qtx::sheet::parseRange("A5:C9"));
+    qtx::sheet::Row row;
+    std::vector<std::string> got;
+    while (ranged.next(row)) got.push_back(std::to_string(row.number) + ":" + row.cells.at(0));
+    EXPECT_EQ(got, std::vector<std::string>{"5:a  b\nc"});
 }
 
 TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {

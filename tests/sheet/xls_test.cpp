@@ -191,6 +191,8 @@ TEST(BinaryWorkbook, HostileStreamsAndContainersAreErrorsNamingTheRecord) {
         {compoundDocument(record(0x0809, u16(0x0600) + u16(5) + u32(0)) + styleRecords()),
          "end without an EOF record"},
         {noWorkbook, "without a Workbook or Book stream"},
+        {compoundDocument("data", "EncryptedPackage"),
+         "an encrypted workbook (saved with a password)"},
         {damaged, "not a workbook (a damaged OLE2 compound document"},
         {Bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + Bytes(600, '\x55'), "not a workbook"},
     };
