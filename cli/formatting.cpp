@@ -6,19 +6,6 @@
 
 namespace qtx::cli {
 
-void formatNumber(const Session &session, CHHANDLE store, UTCACHE cache,
-                  const notation::CompiledFormat &format, double value, FormattedNumber &out) {
-    FMTWCHAR work[kNumberTextRoom];
-    uint32_t userValue = 0;
-    out.attribute = 0;
-    const DateSystem &dates = session.dates();
-    const notation::FormatInput in = notation::formatInputFor(format, value);
-    const uint32_t length = FMTFormatNumber(
-        nullptr, store, out.text, kNumberTextRoom, in.formatId, in.value, dates.base, dates.flags,
-        format.numberFlags, &out.attribute, &userValue, cache, work, 0, session.options());
-    out.length = length < kNumberTextRoom ? length : kNumberTextRoom - 1;
-}
-
 bool formatText(CHHANDLE store, uint32_t textTag, std::string_view value, std::u16string &out,
                 std::string &error) {
     std::u32string chars;

@@ -27,9 +27,20 @@ struct FormattedNumber {
 };
 
 // `value` through `format` (compiled into `store`) in the session's date
-// system and options.
-void formatNumber(const Session &session, CHHANDLE store, UTCACHE cache,
-                  const notation::CompiledFormat &format, double value, FormattedNumber &out);
+// system and options. Inline: the number command calls it for every value.
+inline void formatNumber(const Session &session, CHHANDLE store, UTCACHE cache,
+                         const notation::CompiledFormat &format, double value,
+                         FormattedNumber &out) {
+    FMTWCHAR work[kNumberTextRoom];
+    uint32_t userValue = 0;
+    out.attribute = 0;
+    const DateSystem &dates = session.dates();
+    const notation::FormatInput in = notation::formatInputFor(format, value);
+    const uint32_t length = FMTFormatNumber(
+        nullptr, store, out.text, kNumberTextRoom, in.formatId, in.value, dates.base, dates.flags,
+        format.numberFlags, &out.attribute, &userValue, cache, work, 0, session.options());
+    out.length = length < kNumberTextRoom ? length : kNumberTextRoom - 1;
+}
 
 // The UTF-8 `value` through the text section registered under `textTag`
 // (FMT_NO_ITEM: the value as it is), appended to `out` as UTF-16 (at most

@@ -42,7 +42,7 @@ bool LineReader::refill() {
     }
 }
 
-LineReader::Next LineReader::next(std::string_view &line) {
+LineReader::Next LineReader::nextSlowly(std::string_view &line) {
     if (error_ != 0) return Next::Failed;
     pending_.clear();
     bool started = false;  // some of the line was read

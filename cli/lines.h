@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,14 +34,33 @@ class LineReader {
     explicit LineReader(Source source, std::size_t longestLine = kLongestLine,
                         std::size_t blockSize = 64 * 1024);
 
-    // The next line; `line` stays valid until the next call.
-    Next next(std::string_view &line);
+    // The next line; `line` stays valid until the next call. A whole line
+    // in the block read (most of them) is taken inline; the rest, with a
+    // refill, a line across blocks or a long one, out of line.
+    Next next(std::string_view &line) {
+        if (error_ == 0 && begin_ < end_) {
+            const char *start = block_.data() + begin_;
+            const auto *newline =
+                static_cast<const char *>(std::memchr(start, '\n', end_ - begin_));
+            const std::size_t taken = newline ? static_cast<std::size_t>(newline - start) : 0;
+            if (newline && taken <= longestLine_) {
+                begin_ += taken + 1;
+                ++lineNumber_;
+                std::string_view whole(start, taken);
+                while (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+                line = whole;
+                return Next::Line;
+            }
+        }
+        return nextSlowly(line);
+    }
     // The number (from 1) of the line next() last gave.
     std::size_t lineNumber() const { return lineNumber_; }
     // errno of the failed read.
     int error() const { return error_; }
 
   private:
+    Next nextSlowly(std::string_view &line);
     bool refill();
 
     Source source_;

@@ -9,12 +9,7 @@ namespace qtx::cli {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
+std::string_view trimmed(std::string_view text) { return trimmedValue(text); }
 
 // Exactly `digits` decimal digits at text[at..].
 bool fixedDigits(std::string_view text, std::size_t at, std::size_t digits, int64_t &value) {
@@ -55,16 +50,6 @@ bool parseClock(std::string_view text, double &seconds) {
 }
 
 }  // namespace
-
-bool parseNumber(std::string_view text, double &value) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // NaN and the infinities are no numbers a format can show, as 1e400 is
-    // none (from_chars refuses it as out of range).
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
 
 bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &value) {
     text = trimmed(text);

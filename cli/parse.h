@@ -5,6 +5,8 @@
  */
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +33,26 @@ bool lookUpName(const NamedValue (&names)[N], std::string_view name, uint32_t &v
     return false;
 }
 
+// The text without the spaces and tabs around it (and a line's '\r').
+inline std::string_view trimmedValue(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
 // A finite decimal number ("1234.5", "-1.5e3", "+2"), nothing else around it:
 // "inf", "nan" and numbers past the double's range ("1e400") are refused.
-bool parseNumber(std::string_view text, double &value);
+// Inline: it runs for every value of the commands.
+inline bool parseNumber(std::string_view text, double &value) {
+    text = trimmedValue(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // NaN and the infinities are no numbers a format can show, as 1e400 is
+    // none (from_chars refuses it as out of range).
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
 
 // A decimal integer (or 0x hex) within [low, high].
 bool parseInteger(std::string_view text, int64_t low, int64_t high, int64_t &value);

@@ -99,12 +99,8 @@ double Session::serialOf(const CivilDateTime &when) const {
     return serialOfCivil(when, dates_.base, dates_.flags);
 }
 
-namespace {
-
-// parseValue past the number: a date or time, or the error. Out of line, so
-// that a plain number saves no registers for the date parse.
-__attribute__((noinline)) bool parseCivilValue(const Session &session, std::string_view text,
-                                               double &value, std::string &error) {
+bool parseCivilValue(const Session &session, std::string_view text, double &value,
+                     std::string &error) {
     CivilDateTime when;
     switch (parseCivil(text, session.calendar(), when)) {
         case CivilRead::Ok:
@@ -120,48 +116,16 @@ __attribute__((noinline)) bool parseCivilValue(const Session &session, std::stri
     return false;
 }
 
-}  // namespace
-
-bool parseValue(const Session &session, std::string_view text, double &value, std::string &error) {
-    // A number first: no text that reads as a number is a date or time (those
-    // hold a ':' or two '-' between digits, which a number never does), so
-    // the order only saves the date parse of every plain number.
-    if (parseNumber(text, value)) return true;
-    return parseCivilValue(session, text, value, error);
-}
-
-bool forEachValue(std::string_view command, const std::vector<std::string> &values,
-                  const Output &out, const std::function<bool(std::string_view)> &handle) {
-    bool allGood = true;
-    if (!values.empty()) {
-        for (const auto &value : values) {
-            if (out.failed()) break;
-            allGood = handle(value) && allGood;
-        }
-        return allGood;
+bool reportBadLine(std::string_view command, const LineReader &lines, LineReader::Next next) {
+    if (next == LineReader::Next::TooLong) {
+        reportError(command, "line " + std::to_string(lines.lineNumber()) +
+                                 " of standard input is longer than " +
+                                 std::to_string(kLongestLine) + " bytes");
+        return true;
     }
-    LineReader lines(readStandardInput);
-    std::string_view line;
-    while (!out.failed()) {
-        switch (lines.next(line)) {
-            case LineReader::Next::Line:
-                allGood = handle(line) && allGood;
-                break;
-            case LineReader::Next::TooLong:
-                reportError(command, "line " + std::to_string(lines.lineNumber()) +
-                                         " of standard input is longer than " +
-                                         std::to_string(kLongestLine) + " bytes");
-                allGood = false;
-                break;
-            case LineReader::Next::End:
-                return allGood;
-            case LineReader::Next::Failed:
-                reportError(command, std::string("cannot read standard input: ") +
-                                         std::strerror(lines.error()));
-                return false;
-        }
-    }
-    return allGood;
+    reportError(command,
+                std::string("cannot read standard input: ") + std::strerror(lines.error()));
+    return false;
 }
 
 }  // namespace qtx::cli

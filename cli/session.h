@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/parse.h"
 #include "notation/notation.h"
@@ -75,16 +76,56 @@ class Session {
     std::string locale_ = "en-US";
 };
 
+// parseValue past the number: a date or time, or the message.
+bool parseCivilValue(const Session &session, std::string_view text, double &value,
+                     std::string &error);
+
 // A number, or an ISO date or time taken as its serial value; false with the
 // one-line message of a bad value ("not a number: 'x'", "no such date: ...").
-bool parseValue(const Session &session, std::string_view text, double &value, std::string &error);
+// A number first: no text that reads as a number is a date or time (those
+// hold a ':' or two '-' between digits, which a number never does), so the
+// order only saves the date parse of every plain number. Inline: it runs for
+// every value of the commands.
+inline bool parseValue(const Session &session, std::string_view text, double &value,
+                       std::string &error) {
+    return parseNumber(text, value) || parseCivilValue(session, text, value, error);
+}
 
 // Calls handle(value) for each of values, or for each line of standard input
 // when values is empty, until out has failed. handle returns false for a bad
 // value; the result is false when any value was bad. A line longer than
 // kLongestLine and standard input that cannot be read are bad input,
 // reported under the command's name.
+// Reports a line of standard input that is no value (too long) or a read
+// that failed; false when reading must stop.
+bool reportBadLine(std::string_view command, const LineReader &lines, LineReader::Next next);
+
+// A template, so that each command's handler is called directly for every
+// value (no std::function between the lines and the values).
+template <typename Handle>
 bool forEachValue(std::string_view command, const std::vector<std::string> &values,
-                  const Output &out, const std::function<bool(std::string_view)> &handle);
+                  const Output &out, Handle &&handle) {
+    bool allGood = true;
+    if (!values.empty()) {
+        for (const auto &value : values) {
+            if (out.failed()) break;
+            allGood = handle(std::string_view(value)) && allGood;
+        }
+        return allGood;
+    }
+    LineReader lines(readStandardInput);
+    std::string_view line;
+    while (!out.failed()) {
+        const LineReader::Next next = lines.next(line);
+        if (next == LineReader::Next::Line) {
+            allGood = handle(line) && allGood;
+            continue;
+        }
+        if (next == LineReader::Next::End) return allGood;
+        if (!reportBadLine(command, lines, next)) return false;
+        allGood = false;
+    }
+    return allGood;
+}
 
 }  // namespace qtx::cli

@@ -62,8 +62,10 @@ int32_t clockHour(int32_t hour, const CodeInputs &in) {
 // Hours as codes 0x129 and 0x12a show them; an elapsed count is never put on
 // the 12-hour clock.
 int64_t shownHour(const DateTimeFields &f, const CodeInputs &in) {
-    return (in.formatFlags & CF_ELAPSED) != 0 ? f.hour
-                                              : clockHour(static_cast<int32_t>(f.hour), in);
+    if ((in.formatFlags & CF_ELAPSED) == 0) return clockHour(static_cast<int32_t>(f.hour), in);
+    if (in.displayRules && in.modifier != FC_ELAPSED)
+        return clockHour(static_cast<int32_t>(f.hour % 24), in);
+    return f.hour;
 }
 
 void putAmPm(const DateTimeFields &f, const CodeInputs &in, TextWriter &out) {
@@ -410,6 +412,9 @@ void putPairAt(FMTWCHAR *at, int32_t n) {
 // of the loop in writeDateParts (tests/datetime/fast_path_test.cpp).
 int32_t writePartsDirectly(const format::FMTCompiledFormat &record, uint32_t count,
                            DateTimeFields &f, const CodeInputs &in, FMTWCHAR *text) {
+    // Under the display rules an elapsed time's hour codes differ by the code
+    // before them (shownHour): the general writers read it.
+    if (in.displayRules && (in.formatFlags & CF_ELAPSED) != 0) return -1;
     const int64_t hour = shownHour(f, in);
     const bool twoDigitFields = f.day >= 0 && f.day < 100 && f.month >= 0 && f.month < 100 &&
                                 hour >= 0 && hour < 100 && f.minute >= 0 && f.minute < 100 &&

@@ -28,6 +28,9 @@ struct CodeInputs {
     // right before the code being written (0 for none), which they read.
     bool notationCodes = false;
     uint32_t modifier = 0;
+    // The display rules: in an elapsed time, an hour code that is not the
+    // elapsed one shows the hour of the day (HH[M] of 1.2345 is "051777").
+    bool displayRules = false;
 };
 
 // Writes code `code` (0x120..0x13d; a code without output in format/code_table.h

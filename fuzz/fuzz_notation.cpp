@@ -32,7 +32,7 @@ struct Compiled {
     std::vector<FMTWCHAR> texts;  // what the format made of the sample values
 };
 
-constexpr double kSamples[] = {0.0, -1234.5678, 0.5, 36526.75, 1e20, -0.001};
+constexpr double kSamples[] = {0.0, -1234.5678, 0.5, 36526.75, 1e20, -0.001, 60.0, 1e-300};
 
 void formatSamples(CHHANDLE store, const qtx::notation::CompiledFormat &format,
                    std::vector<FMTWCHAR> &texts) {
@@ -64,9 +64,10 @@ void formatSamples(CHHANDLE store, const qtx::notation::CompiledFormat &format,
     texts.insert(texts.end(), shown.begin(), shown.end());
 }
 
-Compiled compile(std::string_view text) {
+Compiled compile(std::string_view text, qtx::notation::Rules rules) {
     CHHANDLE store = CHStoreCreate();
-    const qtx::notation::NotationResult result = qtx::notation::compileNotation(store, text);
+    const qtx::notation::NotationResult result =
+        qtx::notation::compileNotation(store, text, {rules});
     Compiled out{result.ok, {}, {}};
     if (result.ok) {
         out.run = qtx::notation::describeRun(store, result.format.formatId);
@@ -86,10 +87,13 @@ Compiled compile(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    const Compiled first = compile(text);
-    const Compiled second = compile(text);
-    QTX_FUZZ_EXPECT(first.ok == second.ok && first.run == second.run,
-                    "the same text compiles the same way twice");
-    QTX_FUZZ_EXPECT(first.texts == second.texts, "the same format gives the same texts twice");
+    // Both rule sets: the library's and the display rules the front ends show.
+    for (const auto rules : {qtx::notation::Rules::Library, qtx::notation::Rules::Display}) {
+        const Compiled first = compile(text, rules);
+        const Compiled second = compile(text, rules);
+        QTX_FUZZ_EXPECT(first.ok == second.ok && first.run == second.run,
+                        "the same text compiles the same way twice");
+        QTX_FUZZ_EXPECT(first.texts == second.texts, "the same format gives the same texts twice");
+    }
     return 0;
 }

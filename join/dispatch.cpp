@@ -21,6 +21,7 @@ void writeDateTimeSlot(OutputPass &pass) {
     const uint32_t code = pass.currentCode();
     datetime::CodeInputs in{pass.locale, pass.flags(), pass.call.userValueOut};
     in.notationCodes = pass.call.notationCodes;
+    in.displayRules = pass.call.displayRules;
     if (in.notationCodes && pass.slotIndex > 0) {
         const uint32_t before = pass.format.slots[pass.slotIndex - 1];
         if (format::isCodeSlot(before)) in.modifier = format::codeOf(before);
@@ -155,6 +156,7 @@ PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleIn
     if (call.textSize != 0) {
         datetime::CodeInputs in{locale, record.flags, call.userValueOut};
         in.notationCodes = call.notationCodes;
+        in.displayRules = call.displayRules;
         datetime::writeDateParts(record, fields, in, out);
     }
     const uint32_t iso = options.word(format::OptionOrder::HandleFirst, FMTOPT_ISO8601);

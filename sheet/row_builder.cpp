@@ -83,7 +83,10 @@ void RowBuilder::end(std::string_view name) {
         return;
     }
     if (name == "row" && inRow_) return endRow();
-    if (name == "sheetData") inSheetData_ = false;
+    if (name == "sheetData") {
+        inSheetData_ = false;
+        sheetDataEnded_ = true;
+    }
 }
 
 void RowBuilder::text(std::string_view chars) {
@@ -95,6 +98,8 @@ void RowBuilder::text(std::string_view chars) {
 }
 
 void RowBuilder::startSheetData() {
+    // Rows are read from one sheetData, in order and in chunks alike.
+    if (sheetDataEnded_) return fail(kSecondSheetData);
     inSheetData_ = true;
     if (!pauseAtSheetData_ || atSheetData_) return;
     atSheetData_ = true;

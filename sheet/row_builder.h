@@ -20,6 +20,9 @@
 
 namespace qtx::sheet {
 
+// The fault of a worksheet with more than one sheetData.
+constexpr const char *kSecondSheetData = "more than one sheetData (a worksheet has one)";
+
 // The rows and columns handed out, 0-based and inclusive.
 struct SheetBounds {
     uint32_t firstRow = 0;
@@ -123,6 +126,7 @@ class RowBuilder : public XmlHandler {
     bool pauseAtSheetData_ = false;
     bool atSheetData_ = false;
     bool sheetDataIsEmpty_ = false;
+    bool sheetDataEnded_ = false;
     bool seenRoot_ = false;
     std::string rootName_;
     std::string sheetDataName_;

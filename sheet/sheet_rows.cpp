@@ -12,11 +12,18 @@ namespace qtx::sheet {
 
 namespace {
 
-// Reads what follows a sheet's rows only to check that it is well formed.
-class IgnoreAll : public XmlHandler {
+// Reads what follows a sheet's rows only to check that it is well formed
+// and holds no second sheetData (the first is the one its text is read in).
+class AfterRows : public XmlHandler {
   public:
-    void start(std::string_view, const char **) override {}
+    void start(std::string_view name, const char **) override {
+        if (name == "sheetData" && seenFirst_) return fail(kSecondSheetData);
+        if (name == "sheetData") seenFirst_ = true;
+    }
     void end(std::string_view) override {}
+
+  private:
+    bool seenFirst_ = false;
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -43,6 +50,21 @@ bool hasMarkupAfterOpen(const std::string &text, char mark) {
         at = found + 1;
     }
     return false;
+}
+
+// The line breaks in text as XML counts them: "\r\n", a lone "\r" and "\n"
+// are one each (a chunk never ends between the two of a "\r\n": it is cut
+// before a tag).
+uint64_t lineBreaks(const std::string &text) {
+    uint64_t lines = static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    // Carriage returns are rare: each is looked for only where there is one.
+    for (const char *at = static_cast<const char *>(std::memchr(text.data(), '\r', text.size()));
+         at; at = static_cast<const char *>(
+                 std::memchr(at + 1, '\r', text.size() - (at + 1 - text.data())))) {
+        const std::size_t next = static_cast<std::size_t>(at - text.data()) + 1;
+        if (next == text.size() || text[next] != '\n') ++lines;
+    }
+    return lines;
 }
 
 // True when the start tag at `at` carries an r attribute.
@@ -238,7 +260,7 @@ void SheetParser::submit(std::string xml) {
         cutDone_ = true;
         return;
     }
-    const uint64_t lines = static_cast<uint64_t>(std::count(xml.begin(), xml.end(), '\n'));
+    const uint64_t lines = lineBreaks(xml);
     if (cutDone_ && chunks_.empty() && !workers_) {
         // The whole sheet in one chunk: no threads for it.
         std::promise<ChunkResult> result;
@@ -325,7 +347,7 @@ bool SheetParser::readAgainInOrder(ChunkResult failed) {
 }
 
 void SheetParser::readTail() {
-    IgnoreAll ignore;
+    AfterRows ignore;
     MemberFeed feed(*bytes_, ignore,
                     "<" + rootName_ + "><" + context_->sheetDataName + ">" + tail_);
     feed.parser().setLineOffset(linesBefore_);
