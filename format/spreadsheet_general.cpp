@@ -148,9 +148,9 @@ bool writeSpreadsheetGeneral(double value, GeneralWidth width, FMTWCHAR decimalS
                              TextWriter &out) {
     Decimal d;
     int sign = 0;
-    if (platform::convertDigits(d.digits, sizeof d.digits, value, kSignificant, &d.point, &sign) !=
-        0)
-        return false;
+    static_assert(kSignificant == 15 && sizeof d.digits >= platform::kFifteenDigitsRoom,
+                  "fifteen digits and their room");
+    platform::convertFifteenDigits(d.digits, value, &d.point, &sign);
     d.findLast();
     GeneralText text;
     if (d.last < 0) {

@@ -122,6 +122,15 @@ TEST(Kinds, TheBytesTellTheKindNotTheName) {
     }
 }
 
+TEST(Kinds, HiddenSheetsAreLeftOutOfEveryKind) {
+    // The .xls and .ods cases are built in their own tests; here an .xlsx
+    // with a hidden and a very hidden sheet around the shown one.
+    Workbook book(dataPath("hidden-sheets.xlsx"));
+    EXPECT_EQ(book.sheetNames(), std::vector<std::string>{"Shown"});
+    EXPECT_FALSE(book.sheetIndex("Hidden"));
+    EXPECT_FALSE(sheetLines(book, 0).empty());
+}
+
 TEST(Kinds, ARangeAndTheLimitsHoldForEveryKind) {
     for (const char *file : {"kinds/types.ods", "kinds/types.fods", "kinds/types.xls"}) {
         if (!readsKind(file)) continue;
