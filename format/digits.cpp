@@ -104,7 +104,8 @@ int lastSignificantDigit(const char *digits) {
 bool convert(double value, Converted &out) {
     int decpt = 0;
     int sign = 0;
-    static_assert(kSignificantDigits == 15 && kConvertedRoom == 16, "the conversion's count");
+    static_assert(kSignificantDigits == 15 && kConvertedRoom >= platform::kFifteenDigitsRoom,
+                  "the conversion's count and room");
     platform::convertFifteenDigits(out.digits, value, &decpt, &sign);
     out.lastSignificant = lastSignificantDigit(out.digits);
     out.decimalExponent = decpt;

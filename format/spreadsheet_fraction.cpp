@@ -53,8 +53,10 @@ struct Fraction {
 // whichever is nearer (the convergent when they are as near). Either is
 // in lowest terms.
 Fraction nearestFraction(double x, uint64_t most) {
-    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;  // the convergents before the next
-    double y = x;
+    // x < 1: its first term is 0, its first convergent 0/1.
+    if (x < 1e-12) return {0.0, 0, 1};
+    uint64_t p0 = 1, q0 = 0, p1 = 0, q1 = 1;  // the convergents before the next
+    double y = 1.0 / x;
     for (int step = 0; step < 64; ++step) {
         if (!(y <= static_cast<double>(most))) break;  // y >= 0: a term beyond any denominator
         const auto whole = static_cast<uint64_t>(y);
@@ -70,13 +72,15 @@ Fraction nearestFraction(double x, uint64_t most) {
         if (rest < 1e-12) break;
         y = 1.0 / rest;
     }
-    if (q1 == 0) return {0.0, 0, 1};
     const uint64_t t = (most - q0) / q1;
     if (t == 0) return {0.0, p1, q1};
     const uint64_t ps = p0 + t * p1;
     const uint64_t qs = q0 + t * q1;
-    const double convergentError = std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1));
-    const double semiError = std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs));
+    // |x - ps/qs| < |x - p1/q1|, without dividing: both sides times q1 * qs.
+    const double q1d = static_cast<double>(q1);
+    const double qsd = static_cast<double>(qs);
+    const double convergentError = std::fabs(x * q1d - static_cast<double>(p1)) * qsd;
+    const double semiError = std::fabs(x * qsd - static_cast<double>(ps)) * q1d;
     if (semiError < convergentError) return {0.0, ps, qs};
     return {0.0, p1, q1};
 }
