@@ -162,6 +162,8 @@ TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {
          "past the column limit"},
         {"<!DOCTYPE x [<!ENTITY a 'b'>]><office:document/>", "not allowed"},
         {flat("", "<table:table>"), "flat document: malformed XML"},
+        {"<?xml version=\"1.0\"?><Workbook><Worksheet/></Workbook>",
+         "not a workbook (XML, but its root element is <Workbook>, not an OpenDocument's)"},
     };
     for (const auto &fault : faults) {
         try {
