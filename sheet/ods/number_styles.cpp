@@ -190,7 +190,8 @@ bool NumberStyleReader::start(std::string_view name, const char **attributes) {
         return false;
     }
     ++depth_;
-    element(name, attributes);
+    // Past the longest code, the rest of the style only makes it longer.
+    if (style_.body.size() <= maxCodeBytes_) element(name, attributes);
     return true;
 }
 
