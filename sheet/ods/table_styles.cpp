@@ -25,7 +25,8 @@ constexpr std::size_t kMaxCodeBytes = 65536;
 TableStyles::TableStyles(const Limits &limits)
     : limits_(limits),
       numberReader_(numberStyles_, limits.maxNumberFormats,
-                    std::min<std::size_t>(limits.maxCellText, kMaxCodeBytes)) {}
+                    std::min<std::size_t>(limits.maxCellText, kMaxCodeBytes),
+                    limits.maxTablePartSize) {}
 
 const std::string &TableStyles::fault() const {
     return fault_.empty() ? numberReader_.fault() : fault_;
