@@ -91,8 +91,8 @@ class NumberStyleReader {
     std::string fault_;
 };
 
-// The [$-LCID] of a language and country ("de", "DE" -> "[$-407]"); empty
-// for a pair without one here.
+// The locale part of a code's [$sym-LCID] for a language and country
+// ("de", "DE" -> "-407"); empty for a pair without one here.
 std::string localeTagOf(std::string_view language, std::string_view country);
 
 }  // namespace qtx::sheet::ods
