@@ -53,8 +53,10 @@ struct Fraction {
 // whichever is nearer (the convergent when they are as near). Either is
 // in lowest terms.
 Fraction nearestFraction(double x, uint64_t most) {
-    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;  // the convergents before the next
-    double y = x;
+    // x < 1: its first term is 0, its first convergent 0/1.
+    if (x < 1e-12) return {0.0, 0, 1};
+    uint64_t p0 = 1, q0 = 0, p1 = 0, q1 = 1;  // the convergents before the next
+    double y = 1.0 / x;
     for (int step = 0; step < 64; ++step) {
         if (!(y <= static_cast<double>(most))) break;  // y >= 0: a term beyond any denominator
         const auto whole = static_cast<uint64_t>(y);
@@ -70,13 +72,16 @@ Fraction nearestFraction(double x, uint64_t most) {
         if (rest < 1e-12) break;
         y = 1.0 / rest;
     }
-    if (q1 == 0) return {0.0, 0, 1};
     const uint64_t t = (most - q0) / q1;
+    if (t == 0) return {0.0, p1, q1};
     const uint64_t ps = p0 + t * p1;
     const uint64_t qs = q0 + t * q1;
-    const double convergentError = std::fabs(x - static_cast<double>(p1) / static_cast<double>(q1));
-    const double semiError = std::fabs(x - static_cast<double>(ps) / static_cast<double>(qs));
-    if (t > 0 && semiError < convergentError) return {0.0, ps, qs};
+    // |x - ps/qs| < |x - p1/q1|, without dividing: both sides times q1 * qs.
+    const double q1d = static_cast<double>(q1);
+    const double qsd = static_cast<double>(qs);
+    const double convergentError = std::fabs(x * q1d - static_cast<double>(p1)) * qsd;
+    const double semiError = std::fabs(x * qsd - static_cast<double>(ps)) * q1d;
+    if (semiError < convergentError) return {0.0, ps, qs};
     return {0.0, p1, q1};
 }
 
@@ -99,7 +104,7 @@ Fraction nearest(double whole, double part, const FractionShape &shape) {
 // whole part of 20 digits and a fraction of 2 x 20 digits with its blanks.
 class FractionText {
   public:
-    void put(char c) { text_[n_++] = c; }
+    void put(char c) { text_[n_++] = static_cast<uint8_t>(c); }
     void spaces(uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) text_[n_++] = ' ';
     }
@@ -110,7 +115,7 @@ class FractionText {
         const char *first = platform::writeDecimalBefore(end, n);
         const auto count = static_cast<uint32_t>(end - first);
         if (padLeft && count < width) spaces(width - count);
-        for (const char *p = first; p < end; ++p) text_[n_++] = *p;
+        for (const char *p = first; p < end; ++p) text_[n_++] = static_cast<uint8_t>(*p);
         if (!padLeft && count < width) spaces(width - count);
     }
     // A whole number of 2^63 or more: its 15 significant digits and zeros.
@@ -119,18 +124,15 @@ class FractionText {
         int point = 0;
         int sign = 0;
         if (platform::convertDigits(digits, sizeof digits, whole, 15, &point, &sign) != 0) return;
-        for (int i = 0; i < point && n_ < kRoom - 48; ++i) text_[n_++] = i < 15 ? digits[i] : '0';
+        for (int i = 0; i < point && n_ < kRoom - 48; ++i)
+            text_[n_++] = static_cast<uint8_t>(i < 15 ? digits[i] : '0');
     }
-    void writeTo(TextWriter &out) const {
-        FMTWCHAR wide[sizeof text_];
-        for (uint32_t i = 0; i < n_; ++i) wide[i] = static_cast<uint8_t>(text_[i]);
-        out.putRun(wide, n_);
-    }
+    void writeTo(TextWriter &out) const { out.putRun(text_, n_); }
 
   private:
     // The text a call may write (255 characters) and a fraction's room.
     static constexpr uint32_t kRoom = 320;
-    char text_[kRoom];
+    FMTWCHAR text_[kRoom];
     uint32_t n_ = 0;
 };
 

@@ -15,7 +15,7 @@
 
 namespace qtx::format {
 
-// Writes the fraction text of `value` (finite) for the record's fraction
+// Writes the fraction text of `value` (finite: the caller sees to it) for the record's fraction
 // code; `mixed` when the code has its integer placeholder ("# ?/?").
 void writeSpreadsheetFraction(double value, uint32_t fractionCode, bool mixed, TextWriter &out);
 

@@ -25,77 +25,81 @@ constexpr int kFullIntegerDigits = 16;
 struct Decimal {
     char digits[kSignificant + 1];
     int point;  // digits before the decimal point (may be <= 0)
-    bool negative;
+    int last;   // index of the last digit other than '0', -1 for zero
 
-    char at(int i) const { return i >= 0 && i < kSignificant ? digits[i] : '0'; }
-    // Index of the last digit other than '0', -1 for zero.
-    int last() const {
-        for (int i = kSignificant - 1; i >= 0; --i)
-            if (digits[i] != '0') return i;
-        return -1;
+    char at(int i) const { return i < kSignificant ? digits[i] : '0'; }
+    void findLast() {
+        last = kSignificant - 1;
+        while (last >= 0 && digits[last] == '0') --last;
     }
 };
 
-// Keeps the first `keep` digits, rounded half up on the next one; a carry
-// out of the first digit makes the value 10^point and moves the point.
+// Keeps the first `keep` digits (0 <= keep), rounded half up on the next
+// one; a carry out of the first digit makes the value 10^point and moves the
+// point.
 void roundTo(Decimal &d, int keep) {
-    if (keep >= kSignificant) return;
-    if (keep < 0) {
-        for (char &c : d.digits) c = c == 0 ? 0 : '0';
+    if (keep > d.last) return;  // nothing but zeros is dropped
+    const bool up = d.digits[keep] >= '5';
+    for (int i = keep; i <= d.last; ++i) d.digits[i] = '0';
+    d.last = keep - 1;
+    if (!up) {
+        while (d.last >= 0 && d.digits[d.last] == '0') --d.last;
         return;
     }
-    const bool up = d.at(keep) >= '5';
-    for (int i = keep; i < kSignificant; ++i) d.digits[i] = '0';
-    if (!up) return;
     int i = keep - 1;
     while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
     if (i >= 0) {
         ++d.digits[i];
+        d.last = i;
         return;
     }
     // Every kept digit carried (or none was kept): the value is 10^point.
     d.digits[0] = '1';
-    for (int k = 1; k < kSignificant; ++k) d.digits[k] = '0';
+    d.last = 0;
     ++d.point;
 }
 
-void putDigits(TextWriter &out, const Decimal &d, int from, int to) {
-    for (int i = from; i < to; ++i) out.put(static_cast<FMTWCHAR>(d.at(i)));
-}
-
-// Fixed form, the digits up to index `end` (exclusive) and no trailing zeros.
-void writeFixed(const Decimal &d, FMTWCHAR separator, TextWriter &out) {
-    const int end = d.last() + 1;
-    if (d.point > 0) {
-        putDigits(out, d, 0, d.point);
-    } else {
-        out.put('0');
+// The text is built aside and written with one copy: a sign, at most 16
+// integer digits or 8 leading zeros, 15 digits, a point and an exponent.
+class GeneralText {
+  public:
+    void put(FMTWCHAR c) { text_[n_++] = c; }
+    void digits(const Decimal &d, int from, int to) {
+        for (int i = from; i < to; ++i) text_[n_++] = static_cast<uint8_t>(d.at(i));
     }
+    void writeTo(TextWriter &out) const { out.putRun(text_, n_); }
+
+  private:
+    FMTWCHAR text_[64];
+    uint32_t n_ = 0;
+};
+
+// Fixed form: the digits up to the last significant one.
+void writeFixed(const Decimal &d, FMTWCHAR separator, GeneralText &text) {
+    const int end = d.last + 1;
+    if (d.point > 0)
+        text.digits(d, 0, d.point);
+    else
+        text.put('0');
     if (end <= d.point) return;
-    out.put(separator);
-    for (int i = d.point; i < 0; ++i) out.put('0');
-    putDigits(out, d, d.point > 0 ? d.point : 0, end);
+    text.put(separator);
+    for (int i = d.point; i < 0; ++i) text.put('0');
+    text.digits(d, d.point > 0 ? d.point : 0, end);
 }
 
-void writeScientific(const Decimal &d, FMTWCHAR separator, TextWriter &out) {
-    const int end = d.last() + 1;
-    out.put(static_cast<FMTWCHAR>(d.at(0)));
-    if (end > 1) {
-        out.put(separator);
-        putDigits(out, d, 1, end);
+void writeScientific(const Decimal &d, FMTWCHAR separator, GeneralText &text) {
+    text.put(static_cast<uint8_t>(d.digits[0]));
+    if (d.last > 0) {
+        text.put(separator);
+        text.digits(d, 1, d.last + 1);
     }
     const int exponent = d.point - 1;
-    out.put('E');
-    out.put(exponent < 0 ? '-' : '+');
-    unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-    FMTWCHAR text[4];
-    int n = 0;
-    do {
-        text[n++] = static_cast<FMTWCHAR>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0 && n < 4);
-    if (n < 2) text[n++] = '0';
-    while (n > 0) out.put(text[--n]);
+    text.put('E');
+    text.put(exponent < 0 ? '-' : '+');
+    const auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    if (magnitude >= 100) text.put(static_cast<FMTWCHAR>('0' + magnitude / 100));
+    text.put(static_cast<FMTWCHAR>('0' + magnitude / 10 % 10));
+    text.put(static_cast<FMTWCHAR>('0' + magnitude % 10));
 }
 
 // Mantissa decimals the scientific form has room for in a cell: 'd.' and
@@ -105,32 +109,37 @@ int scientificDecimals(int exponent) {
     return kCellWidth - 4 - exponentDigits;
 }
 
-void writeCell(Decimal d, FMTWCHAR separator, TextWriter &out) {
+void writeCell(Decimal d, FMTWCHAR separator, GeneralText &text) {
     const int exponent = d.point - 1;
     const int integerDigits = d.point > 0 ? d.point : 1;
     if (integerDigits <= kCellWidth) {
         const int decimals = integerDigits + 1 < kCellWidth ? kCellWidth - integerDigits - 1 : 0;
-        Decimal fixed = d;
-        const bool exact = d.last() < d.point + decimals;
-        roundTo(fixed, fixed.point + decimals);
-        const bool fits = (fixed.point > 0 ? fixed.point : 1) <= kCellWidth && fixed.last() >= 0;
+        const int keep = d.point + decimals;  // the digits the fixed form has room for
         // The fixed form's last place is 10^-decimals, the scientific one's
-        // 10^(exponent - its decimals): fixed wins ties.
-        if (fits && (exact || -decimals <= exponent - scientificDecimals(exponent))) {
-            writeFixed(fixed, separator, out);
+        // 10^(exponent - its decimals): fixed wins ties, and when it shows
+        // every digit.
+        if (d.last < keep) {
+            writeFixed(d, separator, text);
             return;
+        }
+        if (keep >= 0 && -decimals <= exponent - scientificDecimals(exponent)) {
+            Decimal fixed = d;
+            roundTo(fixed, keep);
+            if ((fixed.point > 0 ? fixed.point : 1) <= kCellWidth && fixed.last >= 0) {
+                writeFixed(fixed, separator, text);
+                return;
+            }
         }
     }
     roundTo(d, 1 + scientificDecimals(exponent));
-    writeScientific(d, separator, out);
+    writeScientific(d, separator, text);
 }
 
-void writeFull(const Decimal &d, FMTWCHAR separator, TextWriter &out) {
-    const bool fixed = d.point <= kFullIntegerDigits && d.point > -9;
-    if (fixed)
-        writeFixed(d, separator, out);
+void writeFull(const Decimal &d, FMTWCHAR separator, GeneralText &text) {
+    if (d.point <= kFullIntegerDigits && d.point > -9)
+        writeFixed(d, separator, text);
     else
-        writeScientific(d, separator, out);
+        writeScientific(d, separator, text);
 }
 
 }  // namespace
@@ -139,19 +148,21 @@ bool writeSpreadsheetGeneral(double value, GeneralWidth width, FMTWCHAR decimalS
                              TextWriter &out) {
     Decimal d;
     int sign = 0;
-    if (platform::convertDigits(d.digits, sizeof d.digits, value, kSignificant, &d.point, &sign) !=
-        0)
-        return false;
-    d.negative = sign != 0 && value != 0.0;
-    if (d.last() < 0) {
-        out.put('0');
-        return true;
+    static_assert(kSignificant == 15 && sizeof d.digits >= platform::kFifteenDigitsRoom,
+                  "fifteen digits and their room");
+    platform::convertFifteenDigits(d.digits, value, &d.point, &sign);
+    d.findLast();
+    GeneralText text;
+    if (d.last < 0) {
+        text.put('0');
+    } else {
+        if (sign != 0) text.put('-');
+        if (width == GeneralWidth::Cell)
+            writeCell(d, decimalSeparator, text);
+        else
+            writeFull(d, decimalSeparator, text);
     }
-    if (d.negative) out.put('-');
-    if (width == GeneralWidth::Cell)
-        writeCell(d, decimalSeparator, out);
-    else
-        writeFull(d, decimalSeparator, out);
+    text.writeTo(out);
     return true;
 }
 

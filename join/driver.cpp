@@ -2,6 +2,7 @@
 // reads as its phases in order; each phase lives in its own file.
 #include "join/driver.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "format/compile.h"
@@ -224,7 +225,8 @@ uint32_t writeSpecialValue(TextWriter &out) {
 // Phase 6: the fraction text alone, built in the work text.
 uint32_t writeFractionText(const NumberCall &call, const FMTCompiledFormat &record, FMTWCHAR *work,
                            TextWriter &out) {
-    if ((call.numberFlags & FMTNUM_DISPLAY_RULES) != 0) {
+    // A NaN the special values let through takes the library's fraction text.
+    if ((call.numberFlags & FMTNUM_DISPLAY_RULES) != 0 && std::isfinite(call.value)) {
         // The integer placeholder of "# ?/?" is the record's only one.
         writeSpreadsheetFraction(call.value, record.fractionCode, record.integerDigits != 0, out);
         out.terminate();

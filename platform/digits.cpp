@@ -329,7 +329,7 @@ int convertDigits(char *buffer, std::size_t size, double value, int count, int *
     return 0;
 }
 
-void convertFifteenDigits(char (&buffer)[16], double value, int *decpt, int *sign) {
+void convertFifteenDigits(char *buffer, double value, int *decpt, int *sign) {
     convertCheckedDigits(buffer, value, kFastPathDigits, decpt, sign);
 }
 

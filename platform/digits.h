@@ -18,9 +18,11 @@ namespace qtx::platform {
 // padded with '0', decpt 1, and the sign bit: callers keep them away.
 int convertDigits(char *buffer, std::size_t size, double value, int count, int *decpt, int *sign);
 
-// convertDigits for 15 digits into a buffer of 16 bytes, which needs no
-// argument checks: the formatter's count, on its common path.
-void convertFifteenDigits(char (&buffer)[16], double value, int *decpt, int *sign);
+// convertDigits for 15 digits into `buffer` of at least 16 bytes, with
+// `decpt` and `sign` given: no argument is left to check (the callers'
+// common count, on their common path). Never fails.
+constexpr std::size_t kFifteenDigitsRoom = 16;
+void convertFifteenDigits(char *buffer, double value, int *decpt, int *sign);
 
 // Writes the decimal digits of n (at least one: "0" for 0) so that they end
 // just before `end`, two at a time, and returns the first; `end` needs 20

@@ -32,10 +32,9 @@ struct DigitString {
 // False when the digit conversion fails.
 bool makeDigits(double scaled, DigitString &out) {
     int sign = 0;
-    if (platform::convertDigits(out.digits, sizeof out.digits, scaled, kSignificantDigits,
-                                &out.decpt, &sign) != 0) {
-        return false;
-    }
+    static_assert(kSignificantDigits == 15 && sizeof out.digits >= platform::kFifteenDigitsRoom,
+                  "fifteen digits and their room");
+    platform::convertFifteenDigits(out.digits, scaled, &out.decpt, &sign);
     // Zero is shown as 0E+00 in the scientific layout, as a number in 1..10 is.
     if (scaled == 0.0) out.decpt = 1;
     std::memset(out.digits + kSignificantDigits, '0', kDigitCount - kSignificantDigits);

@@ -130,7 +130,11 @@ QTXFMT_API int32_t FMTecvt(char *digitBuffer, int32_t size, double value, int32_
 
     int point = 0;
     int negative = 0;
-    if (n > 0) {
+    if (n == 15 && static_cast<std::size_t>(size) >= qtx::platform::kFifteenDigitsRoom) {
+        // The common count, into room the checks above have seen: no
+        // argument is left for the conversion to refuse.
+        qtx::platform::convertFifteenDigits(digitBuffer, value, &point, &negative);
+    } else if (n > 0) {
         int rc = qtx::platform::convertDigits(digitBuffer, static_cast<std::size_t>(size), value, n,
                                               &point, &negative);
         if (rc != 0) return rc;

@@ -226,6 +226,13 @@ def hostile_books():
             '<sheet name="Sheet1" sheetId="1" r:id="rId1"/>',
             '<sheet name="../up" sheetId="1" r:id="rId1"/><sheet name=".." sheetId="2" r:id="rId1"/>'
             '<sheet name="a\\b" sheetId="3" r:id="rId1"/>')})
+    # Hidden sheets, left out as a spreadsheet's tabs leave them out.
+    package(os.path.join(OUT, "hidden-sheets.xlsx"), parts={
+        "xl/workbook.xml": WORKBOOK.replace(
+            '<sheet name="Sheet1" sheetId="1" r:id="rId1"/>',
+            '<sheet name="Hidden" sheetId="1" state="hidden" r:id="rId1"/>'
+            '<sheet name="Shown" sheetId="2" r:id="rId1"/>'
+            '<sheet name="Very" sheetId="3" state="veryHidden" r:id="rId1"/>')})
     # A refused code used by two cells, and the text format applied to text.
     package(os.path.join(OUT, "refused-code.xlsx"), sheet=sheet_xml(
         '<row r="1"><c r="A1" s="1"><v>0.5</v></c><c r="B1" s="1"><v>0.25</v></c>'
