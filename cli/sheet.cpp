@@ -57,9 +57,9 @@ constexpr const char *kHelp =
     "\n"
     "A format code the formatter does not support shows its cells as General\n"
     "and is reported once on standard error; so is a cell whose value is no\n"
-    "finite number (NaN, INF, 1e400), which shows #NUM!. A damaged or hostile workbook is\n"
-    "reported on one line of standard error (the file and its part) with exit\n"
-    "status 2; the rows written before it stay complete.\n";
+    "finite number (NaN, INF, 1e400), which shows #NUM!. A damaged or hostile\n"
+    "workbook is reported on one line of standard error (the file and its\n"
+    "part) with exit status 2; the rows written before it stay complete.\n";
 
 void printHelp() { std::printf("%s", kHelp); }
 

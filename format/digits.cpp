@@ -477,7 +477,8 @@ bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &
         // the digits a spreadsheet shows (spreadsheet_digits.h).
         const bool spreadsheet = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 && !general &&
                                  (format.flags & CF_DATETIME) == 0;
-        const uint32_t padTo = spreadsheet ? 0 : format.fractionDigits;
+        // A plain number is laid out as the library lays it out (its decimals are all '0').
+        const uint32_t padTo = spreadsheet && format.numberShape == 0 ? 0 : format.fractionDigits;
         if (layout == DigitLayout::General || !layOutFixedDirect(c, padTo, work, st)) {
             layOutFixed(c, padTo, work, st);
             cleanNoise(work, st);

@@ -75,10 +75,26 @@ void renormalizeGrown(const FMTCompiledFormat &format, FMTWCHAR *work, DigitStat
     st.exponent = first - static_cast<int32_t>(length) + 1;
 }
 
+// Whether every digit placeholder between the point and the exponent is '0'.
+bool onlyZerosAfterPoint(const FMTCompiledFormat &format) {
+    const uint32_t count = format.slotCount < kSlotCapacity ? format.slotCount : kSlotCapacity;
+    for (uint32_t i = format.decimalSlot + 1; i < count; ++i) {
+        const uint32_t slot = format.slots[i];
+        if (!isCodeSlot(slot)) continue;
+        const uint32_t code = codeOf(slot);
+        if (code == FC_EXPONENT) return true;
+        if (code == FC_DIGIT_OPTIONAL || code == FC_DIGIT_SPACE) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void applySpreadsheetMantissa(const FMTCompiledFormat &format, bool zero, FMTWCHAR *work,
                               DigitState &st) {
+    // With integer placeholders and only '0's after the point the string
+    // shows what the library's does: the output pass rounds it.
+    if (format.integerDigits != 0 && onlyZerosAfterPoint(format)) return;
     if (format.integerDigits == 0 && st.integerCount == 1) {
         // d.ddd E+n is .dddd E+(n+1); zero stays E+0.
         work[1] = work[0];
@@ -101,6 +117,11 @@ void applySpreadsheetMantissa(const FMTCompiledFormat &format, bool zero, FMTWCH
 }
 
 void applySpreadsheetDigits(const FMTCompiledFormat &format, FMTWCHAR *work, DigitState &st) {
+    // A plain number's decimals are all '0' (plain_number.h): the string,
+    // laid out as the library's, shows the same unless its integer part is
+    // a zero that the last integer placeholder does not show.
+    const bool zeroInteger = st.integerCount == 1 && work[0] == '0';
+    if (format.numberShape != 0 && !zeroInteger) return;
     roundFraction(work, st, format.fractionDigits);
     if (st.integerCount == 1 && work[0] == '0' && lastIntegerPlaceholder(format) != FC_DIGIT_ZERO) {
         const uint32_t rest = st.fractionCount > 0 ? 1 + st.fractionCount : 0;

@@ -20,8 +20,9 @@ def record(kind, payload=b""):
 
 
 def unicode_string(text, long_count=True):
-    data = text.encode("latin-1") if all(ord(c) < 256 for c in text) else text.encode("utf-16-le")
-    wide = 1 if all(ord(c) < 256 for c in text) is False else 0
+    latin = all(ord(c) < 256 for c in text)
+    data = text.encode("latin-1") if latin else text.encode("utf-16-le")
+    wide = 0 if latin else 1
     count = struct.pack("<H", len(text)) if long_count else struct.pack("<B", len(text))
     return count + bytes([wide]) + data
 

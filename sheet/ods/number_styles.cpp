@@ -161,8 +161,12 @@ std::string formatCodeOf(const std::string &name,
 }
 
 NumberStyleReader::NumberStyleReader(std::map<std::string, NumberStyle> &styles,
-                                     std::size_t maxStyles, std::size_t maxCodeBytes)
-    : styles_(styles), maxStyles_(maxStyles), maxCodeBytes_(maxCodeBytes) {}
+                                     std::size_t maxStyles, std::size_t maxCodeBytes,
+                                     uint64_t maxTotalBytes)
+    : styles_(styles),
+      maxStyles_(maxStyles),
+      maxCodeBytes_(maxCodeBytes),
+      maxTotalBytes_(maxTotalBytes) {}
 
 bool NumberStyleReader::start(std::string_view name, const char **attributes) {
     if (!inStyle_) {
@@ -190,7 +194,8 @@ bool NumberStyleReader::start(std::string_view name, const char **attributes) {
         return false;
     }
     ++depth_;
-    element(name, attributes);
+    // Past the longest code, the rest of the style only makes it longer.
+    if (style_.body.size() <= maxCodeBytes_) element(name, attributes);
     return true;
 }
 
@@ -207,6 +212,12 @@ bool NumberStyleReader::end(std::string_view name) {
         if (styles_.size() >= maxStyles_ && !styles_.count(name_)) {
             fault_ = "more than " + std::to_string(maxStyles_) +
                      " number styles (the number format limit)";
+            return true;
+        }
+        totalBytes_ += style_.body.size();
+        if (totalBytes_ > maxTotalBytes_) {
+            fault_ = "number styles of more than " + std::to_string(maxTotalBytes_) +
+                     " bytes in all (the style part limit)";
             return true;
         }
         styles_[name_] = std::move(style_);

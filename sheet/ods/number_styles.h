@@ -46,8 +46,9 @@ std::string formatCodeOf(const std::string &name, const std::map<std::string, Nu
 // names; they return false for events outside a number style.
 class NumberStyleReader {
   public:
-    explicit NumberStyleReader(std::map<std::string, NumberStyle> &styles, std::size_t maxStyles,
-                               std::size_t maxCodeBytes);
+    // At most maxStyles styles of maxCodeBytes each, maxTotalBytes in all.
+    NumberStyleReader(std::map<std::string, NumberStyle> &styles, std::size_t maxStyles,
+                      std::size_t maxCodeBytes, uint64_t maxTotalBytes);
 
     // Attributes as expat hands them (qualified names, values).
     bool start(std::string_view name, const char **attributes);
@@ -68,6 +69,8 @@ class NumberStyleReader {
     std::map<std::string, NumberStyle> &styles_;
     std::size_t maxStyles_;
     std::size_t maxCodeBytes_;
+    uint64_t maxTotalBytes_;
+    uint64_t totalBytes_ = 0;
     bool inStyle_ = false;
     int depth_ = 0;  // elements open inside the style
     std::string name_;
@@ -88,8 +91,8 @@ class NumberStyleReader {
     std::string fault_;
 };
 
-// The [$-LCID] of a language and country ("de", "DE" -> "[$-407]"); empty
-// for a pair without one here.
+// The locale part of a code's [$sym-LCID] for a language and country
+// ("de", "DE" -> "-407"); empty for a pair without one here.
 std::string localeTagOf(std::string_view language, std::string_view country);
 
 }  // namespace qtx::sheet::ods

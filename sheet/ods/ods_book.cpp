@@ -62,6 +62,11 @@ class OpenDocumentBook : public BookReader {
             MemberFeed feed(source, survey);
             while (feed.advance()) {
             }
+            // Other XML (an Excel 2003 XML workbook, say) is no flat document.
+            if (survey.rootName() != "document")
+                throw WorkbookError("", "not a workbook (XML, but its root element is <" +
+                                            survey.rootName().substr(0, 64) +
+                                            ">, not an OpenDocument's)");
             dates1904 = survey.uses1904();
         }
         for (const auto &sheet : sheets_) names_.push_back(sheet.name);

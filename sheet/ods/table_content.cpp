@@ -93,6 +93,7 @@ TableContent::TableContent(const Limits &limits, const ResolvedStyles &resolved,
       grid_(&grid) {}
 
 void TableContent::start(std::string_view name, const char **attributes) {
+    if (rootName_.empty()) rootName_ = std::string(name);
     if (bodyDepth_ == 0) {
         if (name == "body") {
             bodyDepth_ = 1;

@@ -47,6 +47,9 @@ class TableContent : public XmlHandler {
     bool done() const { return done_; }
     // Survey: the body's null date says the workbook counts from 1904.
     bool uses1904() const { return uses1904_; }
+    // The local name of the document's root element ("document" for a flat
+    // document, "document-content" for content.xml).
+    const std::string &rootName() const { return rootName_; }
 
   private:
     enum class ValueType { None, Number, Date, Time, Boolean, String };
@@ -79,6 +82,7 @@ class TableContent : public XmlHandler {
     CellGrid *grid_ = nullptr;
     bool done_ = false;
     bool uses1904_ = false;
+    std::string rootName_;
 
     int bodyDepth_ = 0;     // inside office:body
     uint32_t tables_ = 0;   // tables met so far

@@ -1,6 +1,7 @@
 // The styles of an OpenDocument spreadsheet; see table_styles.h.
 #include "sheet/ods/table_styles.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sheet/xml.h"
@@ -15,10 +16,17 @@ constexpr uint32_t kFirstCodeId = 1000;
 // Parents a cell style is followed through, at most (a cycle stops there).
 constexpr int kMaxParents = 16;
 
+// The longest body of one number style: a format code of more than this
+// many characters is refused by the compiler anyway.
+constexpr std::size_t kMaxCodeBytes = 65536;
+
 }  // namespace
 
 TableStyles::TableStyles(const Limits &limits)
-    : limits_(limits), numberReader_(numberStyles_, limits.maxNumberFormats, limits.maxCellText) {}
+    : limits_(limits),
+      numberReader_(numberStyles_, limits.maxNumberFormats,
+                    std::min<std::size_t>(limits.maxCellText, kMaxCodeBytes),
+                    limits.maxTablePartSize) {}
 
 const std::string &TableStyles::fault() const {
     return fault_.empty() ? numberReader_.fault() : fault_;
@@ -78,11 +86,27 @@ bool TableStyles::text(std::string_view chars) {
 ResolvedStyles TableStyles::resolve() const {
     ResolvedStyles out;
     std::map<std::string, uint32_t> idOfCode;
+    std::map<std::string, std::string> codeOfStyle;  // each number style translated once
+    uint64_t codeBytes = 0;
     auto idOf = [&](const std::string &code) -> uint32_t {
         if (code == "General") return 0;
         auto [at, added] =
             idOfCode.emplace(code, kFirstCodeId + static_cast<uint32_t>(idOfCode.size()));
-        if (added) out.styles.codes[at->second] = code;
+        if (added) {
+            // Maps may join the same long bodies in ever new codes: all the
+            // codes together are held to the size a styles part may have.
+            codeBytes += code.size();
+            if (codeBytes > limits_.maxTablePartSize)
+                throw WorkbookError("", "number styles whose codes hold more than " +
+                                            std::to_string(limits_.maxTablePartSize) +
+                                            " bytes (the style part limit)");
+            out.styles.codes[at->second] = code;
+        }
+        return at->second;
+    };
+    auto codeOf = [&](const std::string &numberStyle) -> const std::string & {
+        auto [at, added] = codeOfStyle.emplace(numberStyle, std::string());
+        if (added) at->second = formatCodeOf(numberStyle, numberStyles_);
         return at->second;
     };
     auto add = [&](const std::string &code) {
@@ -92,23 +116,21 @@ ResolvedStyles TableStyles::resolve() const {
         return index;
     };
     const std::string defaultCode =
-        defaultNumberStyle_.empty() ? "General" : formatCodeOf(defaultNumberStyle_, numberStyles_);
+        defaultNumberStyle_.empty() ? "General" : codeOf(defaultNumberStyle_);
     add(defaultCode);
     out.styles.cellFormats.push_back(14);  // the locale's short date
     add("[hh]:mm:ss");
     for (const auto &[name, style] : cellStyles_) {
         // The number style of the style or of its nearest parent that names one.
         const CellStyle *at = &style;
-        std::string numberStyle = at->numberStyle;
-        for (int hop = 0; numberStyle.empty() && !at->parent.empty() && hop < kMaxParents; ++hop) {
+        const std::string *numberStyle = &at->numberStyle;
+        for (int hop = 0; numberStyle->empty() && !at->parent.empty() && hop < kMaxParents; ++hop) {
             const auto parent = cellStyles_.find(at->parent);
             if (parent == cellStyles_.end()) break;
             at = &parent->second;
-            numberStyle = at->numberStyle;
+            numberStyle = &at->numberStyle;
         }
-        const std::string code =
-            numberStyle.empty() ? defaultCode : formatCodeOf(numberStyle, numberStyles_);
-        out.indexOf[name] = add(code);
+        out.indexOf[name] = add(numberStyle->empty() ? defaultCode : codeOf(*numberStyle));
     }
     return out;
 }

@@ -168,7 +168,7 @@ namespace {
 std::vector<std::vector<std::string>> parseCsv(const std::string &text) {
     std::vector<std::vector<std::string>> rows(1);
     std::string field;
-    bool quoted = false, any = false;
+    bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
@@ -181,7 +181,7 @@ std::vector<std::vector<std::string>> parseCsv(const std::string &text) {
                 field += c;
             }
         } else if (c == '"') {
-            quoted = any = true;
+            quoted = true;
         } else if (c == ',') {
             rows.back().push_back(std::move(field));
             field.clear();
@@ -191,12 +191,10 @@ std::vector<std::vector<std::string>> parseCsv(const std::string &text) {
             rows.emplace_back();
         } else if (c != '\r') {
             field += c;
-            any = true;
         }
     }
     if (!field.empty() || !rows.back().empty()) rows.back().push_back(std::move(field));
     if (rows.back().empty()) rows.pop_back();
-    (void)any;
     return rows;
 }
 

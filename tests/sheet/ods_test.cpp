@@ -139,6 +139,34 @@ TEST(OpenDocument, ValueTypesRepeatsAndStylesPlaceEveryCell) {
     EXPECT_EQ(got, std::vector<std::string>{"5:a  b\nc"});
 }
 
+TEST(OpenDocument, StyleMapsCannotAmplifyTheCodes) {
+    // Every cell style maps three conditions onto one long number style:
+    // the codes they make together are held to the styles part limit.
+    const std::string body(2000, '0');
+    std::string styles =
+        R"(<number:number-style style:name="L"><number:number number:decimal-places="0" number:min-integer-digits="30"/><number:text>)" +
+        body + "</number:text></number:number-style>";
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        styles += R"(<number:number-style style:name="M)" + n + R"("><number:text>)" + n +
+                  R"(</number:text><style:map style:condition="value()&lt;)" + n +
+                  R"(" style:apply-style-name="L"/><style:map style:condition="value()&gt;)" + n +
+                  R"(" style:apply-style-name="L"/></number:number-style>)" +
+                  R"(<style:style style:name="c)" + n +
+                  R"(" style:family="table-cell" style:data-style-name="M)" + n + R"("/>)";
+    }
+    WorkbookOptions options;
+    options.limits.maxTablePartSize = 100000;
+    try {
+        Workbook::fromBytes(flat(styles, R"(<table:table table:name="S"/>)"), options);
+        ADD_FAILURE() << "no error past the style part limit";
+    } catch (const WorkbookError &error) {
+        EXPECT_NE(std::string(error.what()).find("(the style part limit)"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_NO_THROW(Workbook::fromBytes(flat(styles, R"(<table:table table:name="S"/>)")));
+}
+
 TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {
     // A row of a whole sheet's width repeated down the whole sheet.
     const std::string bomb = flat(
@@ -162,6 +190,8 @@ TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {
          "past the column limit"},
         {"<!DOCTYPE x [<!ENTITY a 'b'>]><office:document/>", "not allowed"},
         {flat("", "<table:table>"), "flat document: malformed XML"},
+        {"<?xml version=\"1.0\"?><Workbook><Worksheet/></Workbook>",
+         "not a workbook (XML, but its root element is <Workbook>, not an OpenDocument's)"},
     };
     for (const auto &fault : faults) {
         try {
