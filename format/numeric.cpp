@@ -347,6 +347,21 @@ void writeCurrency(OutputPass &pass) {
 // Grouping waits until the integer digits are written.
 void requestGrouping(OutputPass &pass) { pass.groupPending = true; }
 
+// Under the display rules the sign goes where the library puts it, beside
+// the 'E', when a digit placeholder follows the exponent code at once and
+// the code is E+: the display rules' place for it, its first placeholder,
+// is then right there.
+bool signBesideE(const OutputPass &pass) {
+    const uint32_t next = pass.slotIndex + 1;
+    if (next >= pass.format.slotCount || next >= kSlotCapacity) return false;
+    const uint32_t slot = pass.format.slots[next];
+    const bool placeholder = slot == codeSlot(FC_DIGIT_ZERO) ||
+                             slot == codeSlot(FC_DIGIT_OPTIONAL) ||
+                             slot == codeSlot(FC_DIGIT_SPACE);
+    return placeholder && !(pass.slotIndex > 0 && pass.format.slots[pass.slotIndex - 1] ==
+                                                      codeSlot(FCX_SIGN_IF_NEGATIVE));
+}
+
 // 'E' and the exponent's sign; mantissa digits no placeholder took are
 // stepped over without a second rounding (the last integer placeholder has
 // already rounded a mantissa without decimals). Exponent digits beyond the placeholders are written
@@ -356,7 +371,7 @@ void writeExponent(OutputPass &pass) {
     uint32_t e = st.readIndex;
     while (e < st.digitLength && pass.digitAt(e) != 'E') ++e;
     pass.out.put('E');
-    if (pass.call.displayRules && e < st.digitLength) {
+    if (pass.call.displayRules && e < st.digitLength && !signBesideE(pass)) {
         // E- shows only a negative exponent's sign.
         const FMTWCHAR sign = pass.digitAt(e + 1);
         const bool minusOnly = pass.slotIndex > 0 && pass.format.slots[pass.slotIndex - 1] ==

@@ -27,7 +27,9 @@ struct Decimal {
     int point;  // digits before the decimal point (may be <= 0)
     int last;   // index of the last digit other than '0', -1 for zero
 
-    char at(int i) const { return i < kSignificant ? digits[i] : '0'; }
+    // Digit i; '0' past the last significant one (rounding leaves the
+    // digits after it as they were).
+    char at(int i) const { return i <= last ? digits[i] : '0'; }
     void findLast() {
         last = kSignificant - 1;
         while (last >= 0 && digits[last] == '0') --last;
@@ -40,7 +42,6 @@ struct Decimal {
 void roundTo(Decimal &d, int keep) {
     if (keep > d.last) return;  // nothing but zeros is dropped
     const bool up = d.digits[keep] >= '5';
-    for (int i = keep; i <= d.last; ++i) d.digits[i] = '0';
     d.last = keep - 1;
     if (!up) {
         while (d.last >= 0 && d.digits[d.last] == '0') --d.last;
@@ -123,10 +124,12 @@ void writeCell(Decimal d, FMTWCHAR separator, GeneralText &text) {
             return;
         }
         if (keep >= 0 && -decimals <= exponent - scientificDecimals(exponent)) {
-            Decimal fixed = d;
-            roundTo(fixed, keep);
-            if ((fixed.point > 0 ? fixed.point : 1) <= kCellWidth && fixed.last >= 0) {
-                writeFixed(fixed, separator, text);
+            // Rounded in place: where the carry makes 12 integer digits
+            // (99999999999.5), the scientific form of the rounded value is
+            // the original's (1E+11).
+            roundTo(d, keep);
+            if ((d.point > 0 ? d.point : 1) <= kCellWidth && d.last >= 0) {
+                writeFixed(d, separator, text);
                 return;
             }
         }
