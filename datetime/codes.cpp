@@ -7,6 +7,7 @@
 #include "datetime/designator.h"
 #include "datetime/iso.h"
 #include "format/code_table.h"
+#include "format/date_plan.h"
 
 namespace qtx::datetime {
 
@@ -488,10 +489,81 @@ int32_t writePartsDirectly(const format::FMTCompiledFormat &record, uint32_t cou
     return static_cast<int32_t>(n);
 }
 
+using format::DatePlanHead;
+
+// Whether the plan's text can be written for these fields and this locale:
+// each field in two digits (the four-digit year in four) and each separator
+// it places set.
+bool planFits(const DatePlanHead &plan, const DateTimeFields &f, int64_t hour,
+              const FMTLocaleInfo &locale) {
+    const bool twoDigitFields =
+        static_cast<uint32_t>(f.day) < 100 && static_cast<uint32_t>(f.month) < 100 &&
+        static_cast<uint64_t>(hour) < 100 && static_cast<uint32_t>(f.minute) < 100 &&
+        static_cast<uint32_t>(f.second) < 100;
+    if (!twoDigitFields) return false;
+    if (plan.at[format::kPlanYear4] != format::kNotPlanned && (f.year < 1000 || f.year > 9999))
+        return false;
+    if (plan.dateSeparators != 0 && locale.dateSeparator == 0) return false;
+    return plan.timeSeparators == 0 || locale.timeSeparator != 0;
+}
+
+void putPlannedPair(FMTWCHAR *text, uint8_t at, int32_t n) {
+    if (at != format::kNotPlanned) putPairAt(text + at, n);
+}
+
+void putSeparators(FMTWCHAR *text, uint32_t positions, uint8_t separator) {
+    for (; positions != 0; positions &= positions - 1) text[__builtin_ctz(positions)] = separator;
+}
+
+// The date parts from the format's plan: its text copied, the fields' digits
+// and the locale's separators put in place, the marks set. The caller checked
+// planFits and gives room for the plan's length.
+void writePlannedParts(const unsigned char *planned, const DatePlanHead &plan, DateTimeFields &f,
+                       int64_t hour, const FMTLocaleInfo &locale, FMTWCHAR *text) {
+    std::memcpy(text, planned + sizeof plan, plan.length * sizeof(FMTWCHAR));
+    putPlannedPair(text, plan.at[format::kPlanDay], f.day);
+    putPlannedPair(text, plan.at[format::kPlanMonth], f.month);
+    putPlannedPair(text, plan.at[format::kPlanYear2],
+                   static_cast<int32_t>(magnitude(f.year) % 100u));
+    putPlannedPair(text, plan.at[format::kPlanHour], static_cast<int32_t>(hour));
+    putPlannedPair(text, plan.at[format::kPlanMinute], f.minute);
+    putPlannedPair(text, plan.at[format::kPlanSecond], f.second);
+    const uint8_t year = plan.at[format::kPlanYear4];
+    if (year != format::kNotPlanned) {
+        putPairAt(text + year, f.year / 100);
+        putPairAt(text + year + 2, f.year % 100);
+    }
+    putSeparators(text, plan.dateSeparators, locale.dateSeparator);
+    putSeparators(text, plan.timeSeparators, locale.timeSeparator);
+    if ((plan.marks & format::kPlanDateMark) != 0) f.dateShown = true;
+    if ((plan.marks & format::kPlanTimeMark) != 0) f.timeShown = true;
+}
+
+// The planned date parts written into `out`; false, having written nothing,
+// when the plan does not fit these fields.
+bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, const CodeInputs &in,
+                 TextWriter &out) {
+    const unsigned char *planned = format::datePlanOf(record);
+    DatePlanHead plan;
+    std::memcpy(&plan, planned, sizeof plan);
+    const int64_t hour = shownHour(f, in);
+    if (!planFits(plan, f, hour, in.locale)) return false;
+    if (plan.length <= out.room()) {
+        writePlannedParts(planned, plan, f, hour, in.locale, out.cursor());
+        out.advance(plan.length);
+        return true;
+    }
+    FMTWCHAR text[format::kMaxTextLength + 1];  // (putRun reads up to its count)
+    writePlannedParts(planned, plan, f, hour, in.locale, text);
+    out.putRun(text, plan.length);
+    return true;
+}
+
 }  // namespace
 
 void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
                     const CodeInputs &in, TextWriter &out) {
+    if (record.datePlanWords != 0 && writeByPlan(record, f, in, out)) return;
     const uint32_t count =
         record.slotCount < format::kSlotCapacity ? record.slotCount : format::kSlotCapacity;
     if (count <= (format::kMaxTextLength + 1) / kMostPerSlot) {

@@ -7,6 +7,7 @@
 
 #include "format/chain.h"
 #include "format/code_table.h"
+#include "format/date_plan.h"
 #include "format/plain_number.h"
 #include "platform/heap.h"
 
@@ -37,6 +38,8 @@ struct Compiler {
         record.numberShape = 0;
         record.noDigitSlots = 0;
         record.secondDigits = 0;
+        record.datePlanWords = 0;
+        record.keptConditions = 0;
     }
 
     // The code's compile-time effect (its flags from format/code_table.h); `slot`
@@ -105,72 +108,79 @@ bool conditionRedirects(const CompileRequest &request, const FMTItem &item, uint
 }
 
 // A block handed to the cache, sized to the format: the compiled record's
-// header and used slots, then the conditions its run passed (their count and
-// a reserved word, then that many). The record comes first, so its
-// cacheBlock is the block's own address. Conditions hold on every call, so a
-// cache hit evaluates them again, in run order, before the record is used.
-// The block is read and written as bytes: it is shorter than a full record.
+// header and used slot words, then the conditions its run passed (as many as
+// the header's keptConditions says; none takes no room). The record comes
+// first, so its cacheBlock is the block's own address. Conditions hold on
+// every call, so a cache hit evaluates them again, in run order, before the
+// record is used. The block is read and written as bytes: it is shorter
+// than a full record.
 struct CachedLayout {
-    std::size_t conditions;  // offset of the condition count
+    std::size_t conditions;  // offset of the conditions
     std::size_t size;        // bytes of the block
 };
 
-CachedLayout cachedLayout(uint32_t slotCount, uint32_t conditionCount) {
-    const std::size_t slots = slotCount < kSlotCapacity ? slotCount : kSlotCapacity;
+CachedLayout cachedLayout(uint32_t slotCount, uint32_t datePlanWords, uint32_t conditionCount) {
+    const std::size_t slots = usedSlotWords(slotCount, datePlanWords);
     constexpr std::size_t kAlign = alignof(KeptCondition);
     const std::size_t conditions =
         (kCompiledHeaderSize + slots * sizeof(uint32_t) + kAlign - 1) / kAlign * kAlign;
-    return {conditions, conditions + 2 * sizeof(uint32_t) + conditionCount * sizeof(KeptCondition)};
+    return {conditions, conditions + conditionCount * sizeof(KeptCondition)};
 }
 
 // A fresh block from the C heap (the cache frees what it owns) holding
 // `record` and `kept`, or null.
 void *cachedBlockOf(const FMTCompiledFormat &record, const KeptConditions &kept) {
-    const uint32_t slotCount = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
-    const CachedLayout layout = cachedLayout(slotCount, kept.count);
+    static_assert(kMaxKeptConditions <= UINT8_MAX, "the header counts the kept conditions");
+    const uint32_t words = usedSlotWords(record.slotCount, record.datePlanWords);
+    const CachedLayout layout = cachedLayout(record.slotCount, record.datePlanWords, kept.count);
     auto *block = static_cast<unsigned char *>(platform::allocBlock(layout.size));
     if (block == nullptr) return nullptr;
-    std::memcpy(block, &record, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
+    std::memcpy(block, &record, kCompiledHeaderSize + words * sizeof(uint32_t));
     void *self = block;
     std::memcpy(block + offsetof(FMTCompiledFormat, cacheBlock), &self, sizeof self);
-    const uint32_t count[2] = {kept.count, 0};
-    std::memcpy(block + layout.conditions, count, sizeof count);
-    std::memcpy(block + layout.conditions + sizeof count, kept.list,
-                kept.count * sizeof(KeptCondition));
+    const auto count = static_cast<uint8_t>(kept.count);
+    std::memcpy(block + offsetof(FMTCompiledFormat, keptConditions), &count, sizeof count);
+    std::memcpy(block + layout.conditions, kept.list, kept.count * sizeof(KeptCondition));
     return block;
 }
 
 // Copies the record of a cached block into `working`.
 void copyCachedRecord(FMTCompiledFormat &working, const unsigned char *block) {
-    // The header and the slots in use are one run of the block: one copy.
+    // The header and the slot words in use are one run of the block: one copy.
     uint32_t slotCount = 0;
+    uint8_t planWords = 0;
     std::memcpy(&slotCount, block + offsetof(FMTCompiledFormat, slotCount), sizeof slotCount);
+    std::memcpy(&planWords, block + offsetof(FMTCompiledFormat, datePlanWords), sizeof planWords);
+    const uint32_t words = usedSlotWords(slotCount, planWords);
+    std::memcpy(&working, block, kCompiledHeaderSize + words * sizeof(uint32_t));
     if (slotCount > kSlotCapacity) slotCount = kSlotCapacity;
-    std::memcpy(&working, block, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
     working.slotCount = slotCount;
+    if (words != slotCount + planWords) working.datePlanWords = 0;
 }
 
-// Evaluates the `count` conditions kept at `at` in a cached block for this
-// call's value (out of line: most formats keep none).
+// Evaluates the `count` conditions kept in a cached block for this call's
+// value (out of line: most formats keep none).
 __attribute__((noinline)) bool keptConditionsRedirect(const CompileRequest &request,
-                                                      const unsigned char *block, std::size_t at,
-                                                      uint32_t count, Redirect &redirect) {
+                                                      const unsigned char *block, uint32_t count,
+                                                      Redirect &redirect) {
+    uint32_t slotCount = 0;
+    uint8_t planWords = 0;
+    std::memcpy(&slotCount, block + offsetof(FMTCompiledFormat, slotCount), sizeof slotCount);
+    std::memcpy(&planWords, block + offsetof(FMTCompiledFormat, datePlanWords), sizeof planWords);
     KeptConditions kept;
     kept.count = count < kMaxKeptConditions ? count : kMaxKeptConditions;
     kept.overflow = 0;
-    std::memcpy(kept.list, block + at + 2 * sizeof(uint32_t), kept.count * sizeof(KeptCondition));
+    std::memcpy(kept.list, block + cachedLayout(slotCount, planWords, 0).conditions,
+                kept.count * sizeof(KeptCondition));
     return evaluateKeptConditions(request.chunks, kept, request.value, &redirect);
 }
 
 // Evaluates the conditions kept in a cached block for this call's value.
 bool cachedConditionsRedirect(const CompileRequest &request, const unsigned char *block,
                               Redirect &redirect) {
-    uint32_t slotCount = 0;
-    std::memcpy(&slotCount, block + offsetof(FMTCompiledFormat, slotCount), sizeof slotCount);
-    const std::size_t at = cachedLayout(slotCount, 0).conditions;
-    uint32_t count = 0;
-    std::memcpy(&count, block + at, sizeof count);
-    return count != 0 && keptConditionsRedirect(request, block, at, count, redirect);
+    uint8_t count = 0;
+    std::memcpy(&count, block + offsetof(FMTCompiledFormat, keptConditions), sizeof count);
+    return count != 0 && keptConditionsRedirect(request, block, count, redirect);
 }
 
 }  // namespace
@@ -234,14 +244,17 @@ bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redire
     if (!compileItems(request, record, redirect, kept)) return false;
     record.numberShape = plainNumberShape(record);
     record.noDigitSlots = slotsReadDigits(record) ? 0u : 1u;
+    record.datePlanWords = buildDatePlan(record);
     return true;
 }
 
 void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
-    // The header and the used slots are one run: one copy.
+    // The header and the slot words in use are one run: one copy.
     const uint32_t slotCount = from.slotCount < kSlotCapacity ? from.slotCount : kSlotCapacity;
-    std::memcpy(&to, &from, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
+    const uint32_t words = usedSlotWords(from.slotCount, from.datePlanWords);
+    std::memcpy(&to, &from, kCompiledHeaderSize + words * sizeof(uint32_t));
     to.slotCount = slotCount;
+    if (words != slotCount + from.datePlanWords) to.datePlanWords = 0;
 }
 
 namespace {

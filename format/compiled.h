@@ -26,11 +26,18 @@ struct FMTCompiledFormat {
     // 1 when no slot reads the digit string: every code is a date or time
     // code or a point. Set once when the format is compiled; 0 (the digit
     // string is read) in a record built any other way.
-    uint32_t noDigitSlots;
+    uint8_t noDigitSlots;
     // Digits of the seconds' fraction the format shows (its FCX_SECOND_DIGIT
     // codes, at most 3), for the date and time fields; 0 in a record built
     // any other way.
-    uint32_t secondDigits;
+    uint8_t secondDigits;
+    // Words after the used slots holding the format's date plan
+    // (format/date_plan.h), made once when the format is compiled; 0 for
+    // none, and in a record built any other way.
+    uint8_t datePlanWords;
+    // Conditions a cached block keeps after its record (format/compile.cpp),
+    // so that a hit on a format without any reads no more than the header.
+    uint8_t keptConditions;
     uint32_t slots[kSlotCapacity];
 };
 
@@ -39,6 +46,13 @@ constexpr uint32_t kMaxSecondDigits = 3;
 
 // Bytes before the slot table; a copy moves these plus the used slots.
 constexpr std::size_t kCompiledHeaderSize = offsetof(FMTCompiledFormat, slots);
+
+// Slot words a copy of the record moves: the used slots and the date plan
+// after them.
+constexpr uint32_t usedSlotWords(uint32_t slotCount, uint32_t datePlanWords) {
+    const uint32_t slots = slotCount < kSlotCapacity ? slotCount : kSlotCapacity;
+    return slots + datePlanWords <= kSlotCapacity ? slots + datePlanWords : kSlotCapacity;
+}
 
 // A slot with bit 31 clear is a literal 16-bit character; with it set, a code.
 constexpr bool isCodeSlot(uint32_t slot) { return (slot & kCodeSlotBit) != 0; }

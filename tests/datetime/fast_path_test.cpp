@@ -96,6 +96,14 @@ std::vector<std::vector<Item>> formatRuns() {
         // yyyy-mm-dd hh:mm:ss
         {code(FC_YEAR_4), text(u"-"), code(FC_MONTH_2), text(u"-"), code(FC_DAY_2), text(u" "),
          code(FC_HOUR_2), text(u":"), code(FC_MINUTE_2), text(u":"), code(FC_SECOND_2)},
+        // the same with the locale's time separator (a date plan, as the
+        // first), and with the date separator, a point and the year twice
+        {code(FC_YEAR_4), text(u"-"), code(FC_MONTH_2), text(u"-"), code(FC_DAY_2), text(u" "),
+         code(FC_HOUR_2), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2), code(FC_TIME_SEPARATOR),
+         code(FC_SECOND_2)},
+        {code(FC_DAY_2), code(FC_DATE_SEPARATOR), code(FC_MONTH_2), code(FC_DATE_SEPARATOR),
+         code(FC_YEAR_4), text(u" "), code(FC_MINUTE_2), code(FC_DECIMAL_POINT), code(FC_SECOND_2),
+         text(u" "), code(FC_YEAR_2)},
         // the same with the locale's separators and the 24-hour code
         {code(FC_DAY_2), code(FC_DATE_SEPARATOR), code(FC_MONTH_2), code(FC_DATE_SEPARATOR),
          code(FC_YEAR_2), text(u" "), code(FC_HOUR_2), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2),

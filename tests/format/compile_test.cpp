@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "format/date_plan.h"
 #include "format_notation.h"
 #include "support/fixtures.h"
 
@@ -242,7 +244,7 @@ TEST(Cache, AnUnknownFormatIsCachedAsAnEmptyOne) {
 }
 
 // The block a format leaves in the cache is sized to its record (the
-// header, the used slots, the conditions it keeps), not to a full table of
+// header, the used slots, the conditions it keeps, which the header counts), not to a full table of
 // slots: the cache's bytes grow by about that much and no more.
 TEST(Cache, AFormatTakesABlockSizedToIt) {
     const struct {
@@ -265,11 +267,67 @@ TEST(Cache, AFormatTakesABlockSizedToIt) {
         call.cache = cache;
         format(call);
         ASSERT_EQ(cache.counters().blocks, 1u) << row.code;
-        const uint64_t record = qtx::format::kCompiledHeaderSize + 4 * slots + 8 +
+        const uint64_t record = qtx::format::kCompiledHeaderSize + 4 * slots +
                                 row.conditions * sizeof(qtx::format::KeptCondition);
         const uint64_t block = cache.counters().bytes - empty;
         EXPECT_GE(block, record) << row.code;
         EXPECT_LE(block, record + 128) << row.code << ": " << slots << " slots";
+    }
+}
+
+// A date and time format of literals, points, two-digit fields, the year
+// and the locale's separators gets a date plan after its slots: the text
+// with each field's place; any other format none (what it writes is
+// compared with the generic pass in tests/datetime/fast_path_test.cpp).
+TEST(Compile, DatePlanOfFixedWidthDateFormats) {
+    using qtx::format::DatePlanHead;
+    using qtx::format::kNotPlanned;
+    Store store;
+    const std::u16string thirtyTwo(32, u'x');
+    const struct {
+        std::vector<Item> run;
+        const char16_t *text;  // with '0' for fields, ' ' for separators; null: no plan
+        uint8_t year4, hour, second;
+    } rows[] = {
+        {{code(FC_YEAR_4), text(u"-"), code(FC_MONTH_2), text(u"-"), code(FC_DAY_2), text(u" "),
+          code(FC_HOUR_2), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2), code(FC_TIME_SEPARATOR),
+          code(FC_SECOND_2)},
+         u"0000-00-00 00 00 00",
+         0,
+         11,
+         17},
+        {{code(FC_HOUR24), code(FC_HOUR_2), code(FC_DECIMAL_POINT), code(FC_SECOND_2)},
+         u"00.00",
+         kNotPlanned,
+         0,
+         3},
+        {{code(FC_DAY_2), text(u" "), code(FC_DAY_2)}, nullptr, 0, 0, 0},  // a field twice
+        {{code(FC_DAY), text(u"/"), code(FC_MONTH_2)}, nullptr, 0, 0, 0},  // one digit
+        {{code(FC_ELAPSED), code(FC_HOUR_2), code(FC_MINUTE_2)}, nullptr, 0, 0, 0},  // elapsed
+        {{code(FC_MONTH_NAME), text(u" "), code(FC_YEAR_4)}, nullptr, 0, 0, 0},
+        {{code(FCX_UNPADDED), code(FC_SECOND_2)}, nullptr, 0, 0, 0},  // a modifier
+        {{code(FC_DIGIT_ZERO), code(FC_HOUR_2)}, nullptr, 0, 0, 0},   // reads digits
+        {{text(thirtyTwo), code(FC_DAY_2)}, nullptr, 0, 0, 0},        // past 32 characters
+    };
+    for (const auto &row : rows) {
+        const FMTCompiledFormat &r = compile(store, store.addRun(row.run)).record;
+        if (row.text == nullptr) {
+            EXPECT_EQ(r.datePlanWords, 0u) << r.slotCount << " slots";
+            continue;
+        }
+        ASSERT_NE(r.datePlanWords, 0u) << r.slotCount << " slots";
+        DatePlanHead head;
+        std::memcpy(&head, r.slots + r.slotCount, sizeof head);
+        const std::u16string expected(row.text);
+        ASSERT_EQ(head.length, expected.size());
+        std::u16string planned(head.length, u'?');
+        std::memcpy(&planned[0],
+                    reinterpret_cast<const unsigned char *>(r.slots + r.slotCount) + sizeof head,
+                    head.length * sizeof(char16_t));
+        EXPECT_EQ(planned, expected);
+        EXPECT_EQ(head.at[qtx::format::kPlanYear4], row.year4);
+        EXPECT_EQ(head.at[qtx::format::kPlanHour], row.hour);
+        EXPECT_EQ(head.at[qtx::format::kPlanSecond], row.second);
     }
 }
 
