@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/delimited.h"
 #include "sheet/workbook.h"
 #include "support/guard.h"
+#include "support/sheet_read.h"
 
 namespace {
 
@@ -142,33 +142,11 @@ std::vector<std::string_view> splitParts(std::string_view text) {
     return parts;
 }
 
-// Reads every sheet as CSV text; a fault ends the text with its message.
+// Every sheet as CSV text, within the bound the file's size sets.
 std::string readAll(const std::string &bytes, const std::optional<qtx::sheet::CellRange> &range,
                     unsigned threads, std::size_t chunkBytes) {
-    std::string out;
     const uint64_t bound = kOutputFloor + kOutputPerByte * uint64_t{bytes.size()};
-    try {
-        qtx::sheet::Workbook book =
-            qtx::sheet::Workbook::fromBytes(bytes, fuzzOptions(threads, chunkBytes));
-        for (std::size_t i = 0; i < book.sheetNames().size(); ++i) {
-            auto rows = book.rows(i, range);
-            qtx::sheet::Row row;
-            uint32_t previous = 0;
-            while (rows.next(row)) {
-                QTX_FUZZ_EXPECT(row.number > previous, "rows come in order");
-                QTX_FUZZ_EXPECT(row.cells.size() <= 1024, "rows stay within the column limit");
-                previous = row.number;
-                qtx::sheet::appendRow(out, row.cells, qtx::sheet::RowFormat::Csv);
-                QTX_FUZZ_EXPECT(out.size() <= bound,
-                                "what a workbook shows is bounded by the size of its file");
-            }
-        }
-    } catch (const qtx::sheet::WorkbookError &error) {
-        QTX_FUZZ_EXPECT(!error.message().empty(), "a fault names its problem");
-        out += "error: ";
-        out += error.what();
-    }
-    return out;
+    return qtx::fuzz::readSheets(bytes, fuzzOptions(threads, chunkBytes), range, bound);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "sheet/delimited.h"
 #include "sheet/workbook.h"
 #include "support/guard.h"
+#include "support/sheet_read.h"
 
 namespace {
 
@@ -58,29 +58,6 @@ qtx::sheet::WorkbookOptions fuzzOptions() {
     return options;
 }
 
-std::string readAll(const std::string &bytes, const std::optional<qtx::sheet::CellRange> &range) {
-    std::string out;
-    try {
-        qtx::sheet::Workbook book = qtx::sheet::Workbook::fromBytes(bytes, fuzzOptions());
-        for (std::size_t i = 0; i < book.sheetNames().size(); ++i) {
-            auto rows = book.rows(i, range);
-            qtx::sheet::Row row;
-            uint32_t previous = 0;
-            while (rows.next(row)) {
-                QTX_FUZZ_EXPECT(row.number > previous, "rows come in order");
-                QTX_FUZZ_EXPECT(row.cells.size() <= 1024, "rows stay within the column limit");
-                previous = row.number;
-                qtx::sheet::appendRow(out, row.cells, qtx::sheet::RowFormat::Csv);
-            }
-        }
-    } catch (const qtx::sheet::WorkbookError &error) {
-        QTX_FUZZ_EXPECT(!error.message().empty(), "a fault names its problem");
-        out += "error: ";
-        out += error.what();
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -91,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         (mode & 1) ? compoundDocument(rest, (mode & 2) ? "Book" : "Workbook") : std::string(rest);
     std::optional<qtx::sheet::CellRange> range;
     if (mode & 4) range = qtx::sheet::CellRange{1, 1, 3u + (mode >> 4), 2u + (mode >> 5)};
-    const std::string first = readAll(bytes, range);
-    const std::string second = readAll(bytes, range);
+    const std::string first = qtx::fuzz::readSheets(bytes, fuzzOptions(), range);
+    const std::string second = qtx::fuzz::readSheets(bytes, fuzzOptions(), range);
     if (std::getenv("QTXFMT_FUZZ_SHOW")) std::fprintf(stderr, "%s\n", first.c_str());
     QTX_FUZZ_EXPECT(first == second, "a second read gives the same text");
     return 0;

@@ -9,17 +9,12 @@ namespace qtx::sheet {
 
 CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<CellRange> &range,
                    uint32_t window)
-    : part_(std::move(part)), limits_(limits), window_(window) {
-    bounds_.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
-    bounds_.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
-    if (range) {
-        hasRange_ = true;
-        bounds_.firstRow = range->firstRow;
-        bounds_.firstColumn = range->firstColumn;
-        bounds_.lastRow = std::min(bounds_.lastRow, range->lastRow);
-        bounds_.lastColumn = std::min(bounds_.lastColumn, range->lastColumn);
-        if (bounds_.firstRow > bounds_.lastRow) finished_ = true;
-    }
+    : part_(std::move(part)),
+      limits_(limits),
+      bounds_(sheetBounds(limits, range)),
+      hasRange_(range.has_value()),
+      window_(window) {
+    finished_ = bounds_.firstRow > bounds_.lastRow;
     nextRow_ = bounds_.firstRow;
     complete_ = bounds_.firstRow;
 }

@@ -1,6 +1,7 @@
 // Rows and cells from a worksheet's XML events; see row_builder.h.
 #include "sheet/row_builder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,19 @@ bool parseIndex(std::string_view text, uint32_t &value) {
 }
 
 }  // namespace
+
+SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &range) {
+    SheetBounds bounds;
+    bounds.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
+    bounds.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
+    if (range) {
+        bounds.firstRow = range->firstRow;
+        bounds.firstColumn = range->firstColumn;
+        bounds.lastRow = std::min(bounds.lastRow, range->lastRow);
+        bounds.lastColumn = std::min(bounds.lastColumn, range->lastColumn);
+    }
+    return bounds;
+}
 
 RowBuilder::CellType RowBuilder::typeOf(std::string_view type) {
     if (type == "n") return CellType::Number;

@@ -31,6 +31,11 @@ struct SheetBounds {
     uint32_t lastColumn = 0;
 };
 
+// The rows and columns a sheet hands out: the range asked for, within the
+// limits and the largest sheet. Empty (firstRow > lastRow) when the range
+// lies past them.
+SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &range);
+
 // One row with something to show: its cells that are not empty, by slot
 // (column - first column), in the order read (a later cell of the same
 // slot wins).

@@ -88,16 +88,8 @@ SheetParser::SheetParser(std::unique_ptr<MemberReader> member, SheetSource sourc
       bytes_(member_.get()),
       source_(std::move(source)),
       report_(report) {
-    const Limits &limits = *source_.limits;
-    bounds_.lastRow = std::min(limits.maxRows, kMaxRows) - 1;
-    bounds_.lastColumn = std::min(limits.maxColumns, kMaxColumns) - 1;
-    if (range) {
-        bounds_.firstRow = range->firstRow;
-        bounds_.firstColumn = range->firstColumn;
-        bounds_.lastRow = std::min(bounds_.lastRow, range->lastRow);
-        bounds_.lastColumn = std::min(bounds_.lastColumn, range->lastColumn);
-        if (bounds_.firstRow > bounds_.lastRow) finished_ = true;
-    }
+    bounds_ = sheetBounds(*source_.limits, range);
+    finished_ = bounds_.firstRow > bounds_.lastRow;
     nextRow_ = bounds_.firstRow;
     maxChunk_ = std::max<std::size_t>(source_.chunkBytes * 16, std::size_t{4} << 20);
     startInOrder({});

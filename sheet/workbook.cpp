@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "sheet/archive.h"
-#include "sheet/book_reader.h"
+#include "sheet/book_basics.h"
 #include "sheet/cell_text.h"
 #include "sheet/relationships.h"
 #include "sheet/shared_strings.h"
@@ -81,31 +81,20 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 // An Office Open XML workbook.
-class WorkbookState : public BookReader {
+class WorkbookState : public BookBasics {
   public:
     WorkbookState(std::unique_ptr<Archive> archive, WorkbookOptions options)
         : archive_(std::move(archive)), options_(std::move(options)) {
         readWorkbook();
     }
 
-    const std::vector<std::string> &sheetNames() const override { return names_; }
-    bool uses1904() const override { return uses1904_; }
-    void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
-        cells_->onNotice(std::move(handler));
-    }
-    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
-        cells_->onValueNotice(std::move(handler));
-    }
     std::unique_ptr<RowSource> rows(std::size_t index,
                                     const std::optional<CellRange> &range) override;
 
     std::unique_ptr<Archive> archive_;
     WorkbookOptions options_;
     std::vector<SheetEntry> sheets_;
-    std::vector<std::string> names_;
-    bool uses1904_ = false;
     SharedStrings strings_;
-    std::unique_ptr<CellText> cells_;
 
   private:
     void readWorkbook() {
@@ -138,16 +127,12 @@ class WorkbookState : public BookReader {
         sheets_ = std::move(worksheets);
         for (const auto &sheet : sheets_) names_.push_back(sheet.name);
 
-        if (options_.dateSystem == DateSystem::System1900) uses1904_ = false;
-        if (options_.dateSystem == DateSystem::System1904) uses1904_ = true;
-
         Styles styles;
         if (const Relationship *part = findRelationship(parts, "styles"))
             styles = readStyles(*archive_, part->target, limits);
         if (const Relationship *part = findRelationship(parts, "sharedStrings"))
             strings_ = readSharedStrings(*archive_, part->target, limits);
-        cells_ = std::make_unique<CellText>(std::move(styles), options_,
-                                            uses1904_ ? kDates1904 : kDates1900);
+        settle(uses1904_, std::move(styles), options_);
     }
 };
 

@@ -4,8 +4,7 @@
 // for its rows.
 #include <memory>
 
-#include "sheet/book_reader.h"
-#include "sheet/cell_text.h"
+#include "sheet/book_basics.h"
 #include "sheet/file_source.h"
 #include "sheet/grid_rows.h"
 #include "sheet/ods/table_content.h"
@@ -41,7 +40,7 @@ class TableCells : public CellReader {
     MemberFeed feed_;
 };
 
-class OpenDocumentBook : public BookReader {
+class OpenDocumentBook : public BookBasics {
   public:
     OpenDocumentBook(std::unique_ptr<Archive> archive, BookFile file,
                      const WorkbookOptions &options)
@@ -70,21 +69,8 @@ class OpenDocumentBook : public BookReader {
             dates1904 = survey.uses1904();
         }
         for (const auto &sheet : sheets_) names_.push_back(sheet.name);
-        uses1904_ = dates1904;
-        if (options_.dateSystem == DateSystem::System1900) uses1904_ = false;
-        if (options_.dateSystem == DateSystem::System1904) uses1904_ = true;
         resolved_ = styles.resolve();
-        cells_ = std::make_unique<CellText>(resolved_.styles, options_,
-                                            uses1904_ ? kDates1904 : kDates1900);
-    }
-
-    const std::vector<std::string> &sheetNames() const override { return names_; }
-    bool uses1904() const override { return uses1904_; }
-    void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
-        cells_->onNotice(std::move(handler));
-    }
-    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
-        cells_->onValueNotice(std::move(handler));
+        settle(dates1904, resolved_.styles, options_);
     }
 
     std::unique_ptr<RowSource> rows(std::size_t index,
@@ -109,10 +95,7 @@ class OpenDocumentBook : public BookReader {
     BookFile file_;
     WorkbookOptions options_;
     std::vector<ods::SheetEntry> sheets_;
-    std::vector<std::string> names_;
-    bool uses1904_ = false;
     ods::ResolvedStyles resolved_;
-    std::unique_ptr<CellText> cells_;
 };
 
 }  // namespace

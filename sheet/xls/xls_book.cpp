@@ -1,8 +1,7 @@
 // Binary workbooks (.xls, BIFF5 and BIFF8) as a BookReader: the compound
 // document opened through libgsf, the workbook globals read once, a sheet's
 // substream read record by record for its rows.
-#include "sheet/book_reader.h"
-#include "sheet/cell_text.h"
+#include "sheet/book_basics.h"
 #include "sheet/grid_rows.h"
 #include "sheet/xls/compound_file.h"
 #include "sheet/xls/sheet_cells.h"
@@ -12,7 +11,7 @@ namespace qtx::sheet {
 
 namespace {
 
-class BinaryBook : public BookReader {
+class BinaryBook : public BookBasics {
   public:
     BinaryBook(BookFile file, const WorkbookOptions &options)
         : file_(std::move(file), options.limits), options_(options) {
@@ -20,20 +19,7 @@ class BinaryBook : public BookReader {
         xls::RecordStream records(*stream);
         xls::readGlobals(records, options_.limits, file_.isBook(), globals_);
         for (const auto &sheet : globals_.sheets) names_.push_back(sheet.name);
-        uses1904_ = globals_.uses1904;
-        if (options_.dateSystem == DateSystem::System1900) uses1904_ = false;
-        if (options_.dateSystem == DateSystem::System1904) uses1904_ = true;
-        cells_ = std::make_unique<CellText>(globals_.styles, options_,
-                                            uses1904_ ? kDates1904 : kDates1900);
-    }
-
-    const std::vector<std::string> &sheetNames() const override { return names_; }
-    bool uses1904() const override { return uses1904_; }
-    void onFormatNotice(std::function<void(const FormatNotice &)> handler) override {
-        cells_->onNotice(std::move(handler));
-    }
-    void onValueNotice(std::function<void(const ValueNotice &)> handler) override {
-        cells_->onValueNotice(std::move(handler));
+        settle(globals_.uses1904, globals_.styles, options_);
     }
 
     std::unique_ptr<RowSource> rows(std::size_t index,
@@ -50,9 +36,6 @@ class BinaryBook : public BookReader {
     xls::CompoundFile file_;
     WorkbookOptions options_;
     xls::Globals globals_;
-    std::vector<std::string> names_;
-    bool uses1904_ = false;
-    std::unique_ptr<CellText> cells_;
 };
 
 }  // namespace

@@ -15,48 +15,17 @@
 #include <vector>
 
 #include "sheet/workbook.h"
+#include "sheet_fixtures.h"
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using Table = qtx::sheet::testing::CsvTable;
 
 const std::string kCorpus = std::string(QTXFMT_SHEET_DATA) + "/../display/";
 
-// RFC 4180 fields: quoted fields may hold commas, quotes (doubled) and newlines.
+// The fields of a peer's CSV file.
 Table readCsv(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    Table rows(1);
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(field);
-            field.clear();
-        } else if (c == '\n') {
-            rows.back().push_back(field);
-            field.clear();
-            rows.emplace_back();
-        } else {
-            field += c;
-        }
-    }
-    if (rows.back().empty()) rows.pop_back();
-    return rows;
+    return qtx::sheet::testing::parseCsv(qtx::sheet::testing::readFile(path));
 }
 
 // Cell name (as "Codes!B7") -> reason.

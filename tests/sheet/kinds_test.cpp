@@ -15,11 +15,15 @@
 #include "known_differences.h"
 #include "sheet/delimited.h"
 #include "sheet/workbook.h"
+#include "sheet_fixtures.h"
 
 namespace {
 
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
+using qtx::sheet::testing::dataPath;
+using qtx::sheet::testing::parseCsv;
+using qtx::sheet::testing::readFile;
 
 // A build without libgsf refuses .xls files (saying so): their cases are
 // left out there.
@@ -30,17 +34,6 @@ bool readsKind(const std::string &file) {
 #else
     return file.size() < 4 || file.compare(file.size() - 4, 4, ".xls") != 0;
 #endif
-}
-
-std::string dataPath(const std::string &name) {
-    return std::string(QTXFMT_SHEET_DATA) + "/" + name;
-}
-
-std::string readFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 std::vector<std::string> sheetLines(Workbook &book, std::size_t sheet) {
@@ -162,41 +155,6 @@ TEST(Kinds, ARangeAndTheLimitsHoldForEveryKind) {
 }  // namespace
 
 namespace {
-
-// The fields of CSV text (RFC 4180: quoted fields, doubled quotes, line
-// feeds inside quotes), one vector a line.
-std::vector<std::vector<std::string>> parseCsv(const std::string &text) {
-    std::vector<std::vector<std::string>> rows(1);
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(std::move(field));
-            field.clear();
-        } else if (c == '\n') {
-            rows.back().push_back(std::move(field));
-            field.clear();
-            rows.emplace_back();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (!field.empty() || !rows.back().empty()) rows.back().push_back(std::move(field));
-    if (rows.back().empty()) rows.pop_back();
-    return rows;
-}
 
 std::string cellAt(const std::vector<std::vector<std::string>> &rows, std::size_t row,
                    std::size_t column) {

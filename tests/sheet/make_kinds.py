@@ -24,11 +24,12 @@ import subprocess
 import sys
 import tempfile
 
+from soffice import CSV_FILTER, run_soffice
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOOKS = os.path.join(HERE, "workbooks")
 KINDS = os.path.join(BOOKS, "kinds")
 REFERENCES = os.path.join(KINDS, "references")
-CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"
 CONVERTED = ["formats", "types", "formulas", "dates1904"]
 BIFF5 = ["formats", "types", "dates1904"]
 
@@ -46,13 +47,6 @@ if (mode === "biff5") {
   }
 }
 """
-
-
-def run_soffice(args, profile):
-    env = dict(os.environ, LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless"] + args,
-                   check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=300)
 
 
 def sheetjs(*args):

@@ -17,7 +17,6 @@ import datetime
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import zipfile
@@ -25,10 +24,11 @@ import zipfile
 import openpyxl
 from openpyxl.styles import numbers
 
+from soffice import CSV_FILTER, run_soffice
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "workbooks")
 REFERENCES = os.path.join(OUT, "references")
-CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"
 
 # Format codes as spreadsheets write them, each applied to the same values.
 CODES = [
@@ -361,13 +361,6 @@ def reviewed_books():
         with zipfile.ZipFile(path, "a") as archive:
             archive.writestr("xl/worksheets/sheet1.xml",
                              sheet_xml('<row r="1"><c r="A1"><v>9</v></c></row>'))
-
-
-def run_soffice(args, profile):
-    env = dict(os.environ, LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless"] + args,
-                   check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=300)
 
 
 def main():

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "sheet/workbook.h"
+#include "sheet_fixtures.h"
 
 namespace {
 
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
 using qtx::sheet::WorkbookOptions;
+using qtx::sheet::testing::rowsOf;
 
 // A flat document with automatic styles and the tables' XML.
 std::string flat(const std::string &styles, const std::string &tables) {
@@ -28,20 +30,6 @@ std::string flat(const std::string &styles, const std::string &tables) {
            styles + R"(</office:automatic-styles>
 <office:body><office:spreadsheet>)" +
            tables + "</office:spreadsheet></office:body></office:document>";
-}
-
-std::vector<std::string> rowsOf(const std::string &document, std::size_t sheet = 0,
-                                WorkbookOptions options = {}) {
-    Workbook book = Workbook::fromBytes(document, options);
-    std::vector<std::string> lines;
-    auto rows = book.rows(sheet);
-    qtx::sheet::Row row;
-    while (rows.next(row)) {
-        std::string line = std::to_string(row.number) + ":";
-        for (std::size_t i = 0; i < row.cells.size(); ++i) line += (i ? "|" : "") + row.cells[i];
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // One cell of a float value in a cell style that names number style N.

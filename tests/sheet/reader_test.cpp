@@ -12,6 +12,7 @@
 
 #include "sheet/input_spool.h"
 #include "sheet/workbook.h"
+#include "sheet_fixtures.h"
 
 namespace {
 
@@ -21,24 +22,9 @@ using qtx::sheet::Row;
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
 using qtx::sheet::WorkbookOptions;
+using qtx::sheet::testing::readRows;
 
-std::string bookPath(const std::string &name) {
-    return std::string(QTXFMT_SHEET_DATA) + "/" + name;
-}
-
-// Every row of a sheet as "NUMBER:cell|cell|...".
-std::vector<std::string> readRows(Workbook &book, std::size_t sheet,
-                                  const std::optional<CellRange> &range = std::nullopt) {
-    std::vector<std::string> lines;
-    auto rows = book.rows(sheet, range);
-    Row row;
-    while (rows.next(row)) {
-        std::string line = std::to_string(row.number) + ":";
-        for (std::size_t i = 0; i < row.cells.size(); ++i) line += (i ? "|" : "") + row.cells[i];
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::string bookPath(const std::string &name) { return qtx::sheet::testing::dataPath(name); }
 
 std::vector<std::string> readRows(const std::string &file, std::size_t sheet = 0,
                                   WorkbookOptions options = {}) {

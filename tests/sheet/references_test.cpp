@@ -13,12 +13,11 @@
 #include "known_differences.h"
 #include "sheet/delimited.h"
 #include "sheet/workbook.h"
+#include "sheet_fixtures.h"
 
 namespace {
 
-std::string dataPath(const std::string &name) {
-    return std::string(QTXFMT_SHEET_DATA) + "/" + name;
-}
+using qtx::sheet::testing::dataPath;
 
 std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;

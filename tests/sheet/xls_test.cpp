@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "sheet/workbook.h"
+#include "sheet_fixtures.h"
 
 namespace {
 
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
 using qtx::sheet::WorkbookOptions;
+using qtx::sheet::testing::rowsOf;
 
 using Bytes = std::string;
 
@@ -92,20 +94,6 @@ Bytes styleRecords() {
     for (unsigned format : {0u, 2u, 14u, 164u})
         out += record(0x00E0, u16(0) + u16(format) + u16(0) + Bytes(14, '\0'));
     return out;
-}
-
-std::vector<std::string> rowsOf(const Bytes &document, std::size_t sheet = 0,
-                                WorkbookOptions options = {}) {
-    Workbook book = Workbook::fromBytes(document, options);
-    std::vector<std::string> lines;
-    auto rows = book.rows(sheet);
-    qtx::sheet::Row row;
-    while (rows.next(row)) {
-        std::string line = std::to_string(row.number) + ":";
-        for (std::size_t i = 0; i < row.cells.size(); ++i) line += (i ? "|" : "") + row.cells[i];
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 TEST(BinaryWorkbook, EveryCellRecordShowsItsValueThroughItsStyle) {
