@@ -121,7 +121,9 @@ void applySpreadsheetDigits(const FMTCompiledFormat &format, FMTWCHAR *work, Dig
     // laid out as the library's, shows the same unless its integer part is
     // a zero that the last integer placeholder does not show.
     const bool zeroInteger = st.integerCount == 1 && work[0] == '0';
-    if (format.numberShape != 0 && !zeroInteger) return;
+    if (format.numberShape != 0 &&
+        (!zeroInteger || lastIntegerPlaceholder(format) == FC_DIGIT_ZERO))
+        return;
     roundFraction(work, st, format.fractionDigits);
     if (st.integerCount == 1 && work[0] == '0' && lastIntegerPlaceholder(format) != FC_DIGIT_ZERO) {
         const uint32_t rest = st.fractionCount > 0 ? 1 + st.fractionCount : 0;
