@@ -163,6 +163,16 @@ __attribute__((noinline)) void dropZeroSign(TextWriter &out) {
     }
 }
 
+// Under the display rules a number that shows no digit at all keeps no
+// minus sign either (#,### of -0.25 shows nothing, #.## of -0.001 "."), as
+// spreadsheets show it.
+void dropBareSign(TextWriter &out, double value) {
+    if (!(value > -0.5 && value < 0.0) || out.length() == 0 || out.at(0) != '-') return;
+    for (uint32_t i = 1; i < out.length(); ++i)
+        if (out.at(i) >= '0' && out.at(i) <= '9') return;
+    out.erase(0);
+}
+
 // Tail: drops the minus sign of a text that shows only zeros (-0.3 under
 // one placeholder is 0, -0.001 under two decimals 0.00), then terminates.
 inline uint32_t finishText(TextWriter &out, double value) {
@@ -320,6 +330,8 @@ uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiled
     }
     runOutputPass(pass, dateTime ? kDateTimeFormatHandlers : kNumberHandlers);
     runAfterPass(pass, options);
+    if (inputs.displayRules && (record.flags & (CF_DIGITS | CF_DATETIME)) == CF_DIGITS)
+        dropBareSign(out, call.value);
     return finishText(out, call.value);
 }
 

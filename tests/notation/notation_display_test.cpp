@@ -60,6 +60,7 @@ const Row kRows[] = {
     {"0.##", 1, "1.", "1.00"},
     {"#.##", 0.5, ".5", "0.50"},
     {"#,###.00", 0.25, ".25", "0.25"},
+    {"#,###", -0.25, "", "0"},
     {"0,????", 1, "0    1", "0 ,  1"},
     {".", 1, ".", "1."},
     // Scientific: literals stay where the code puts them, E- signs only below zero.
