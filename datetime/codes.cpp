@@ -520,7 +520,7 @@ void putSeparators(FMTWCHAR *text, uint32_t positions, uint8_t separator) {
 // planFits and gives room for the plan's length.
 void writePlannedParts(const unsigned char *planned, const DatePlanHead &plan, DateTimeFields &f,
                        int64_t hour, const FMTLocaleInfo &locale, FMTWCHAR *text) {
-    std::memcpy(text, planned + sizeof plan, plan.length * sizeof(FMTWCHAR));
+    format::copyUnits(text, reinterpret_cast<const FMTWCHAR *>(planned + sizeof plan), plan.length);
     putPlannedPair(text, plan.at[format::kPlanDay], f.day);
     putPlannedPair(text, plan.at[format::kPlanMonth], f.month);
     putPlannedPair(text, plan.at[format::kPlanYear2],

@@ -244,17 +244,18 @@ bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redire
     if (!compileItems(request, record, redirect, kept)) return false;
     record.numberShape = plainNumberShape(record);
     record.noDigitSlots = slotsReadDigits(record) ? 0u : 1u;
-    record.datePlanWords = buildDatePlan(record);
+    if (record.noDigitSlots != 0 && (record.flags & CF_DATETIME) != 0)
+        record.datePlanWords = static_cast<uint8_t>(buildDatePlan(record));
     return true;
 }
 
 void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
-    // The header and the slot words in use are one run: one copy.
+    // The header and the used slots are one run: one copy. The date plan
+    // stays behind: it serves the date parts of a record read in place.
     const uint32_t slotCount = from.slotCount < kSlotCapacity ? from.slotCount : kSlotCapacity;
-    const uint32_t words = usedSlotWords(from.slotCount, from.datePlanWords);
-    std::memcpy(&to, &from, kCompiledHeaderSize + words * sizeof(uint32_t));
+    std::memcpy(&to, &from, kCompiledHeaderSize + slotCount * sizeof(uint32_t));
     to.slotCount = slotCount;
-    if (words != slotCount + from.datePlanWords) to.datePlanWords = 0;
+    to.datePlanWords = 0;
 }
 
 namespace {

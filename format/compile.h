@@ -40,7 +40,8 @@ Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &
 bool compileRun(const CompileRequest &request, FMTCompiledFormat &record, Redirect &redirect,
                 KeptConditions *kept = nullptr);
 
-// Copies the header and the used slots of `from` into `to`.
+// Copies the header and the used slots of `from` into `to`; the copy has no
+// date plan (the plan serves the date parts of a record read in place).
 void copyCompiled(FMTCompiledFormat &to, const FMTCompiledFormat &from);
 
 }  // namespace qtx::format

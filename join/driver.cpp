@@ -335,6 +335,30 @@ uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiled
     return finishText(out, call.value);
 }
 
+// The shortcut of a date and time format with a date plan (such a format
+// reads no digit string and takes no output pass): the work text left
+// empty, the locale read, the date parts written from the fields, and the
+// ISO option read, as on the way through runPasses.
+uint32_t writePlannedDate(const NumberCall &call, CallBlocks &blocks,
+                          const FMTCompiledFormat &record, FMTWCHAR *work, TextWriter &out) {
+    work[0] = 0;
+    const OptionReader options{call.options, call.context};
+    FMTLocaleInfo &locale = blocks.locale();
+    options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+    CallInputs inputs;
+    inputs.value = call.value;
+    inputs.textSize = call.textSize;
+    inputs.userValueOut = call.userValueOut;
+    inputs.displayRules = (call.numberFlags & FMTNUM_DISPLAY_RULES) != 0;
+    inputs.notationCodes = (call.numberFlags & (FMTNUM_DISPLAY_RULES | FMTNUM_NOTATION_CODES)) != 0;
+    if (runDateParts(record, locale, inputs, call.dateBase, call.dateFlags, options, out) ==
+        PhaseEnd::CallEnds) {
+        out.terminate();
+        return out.length();
+    }
+    return finishText(out, call.value);
+}
+
 uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     TextWriter out(call.text, call.textSize);
     FMTWCHAR *work = effectiveWorkText(call);
@@ -353,6 +377,8 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     const FMTCompiledFormat &record = fixUpEmpty(blocks, *obtained, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
     if ((record.flags & CF_FRACTION) != 0) return writeFractionText(call, record, work, out);
+    if (record.datePlanWords != 0 && call.path == NumberPath::Shortcuts)
+        return writePlannedDate(call, blocks, record, work, out);
 
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
