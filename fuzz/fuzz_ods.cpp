@@ -36,15 +36,9 @@ constexpr std::string_view kTail =
     "</table:table></office:spreadsheet></office:body></office:document>";
 
 qtx::sheet::WorkbookOptions fuzzOptions() {
-    qtx::sheet::WorkbookOptions options;
-    options.limits.maxMemberSize = 8u << 20;
+    qtx::sheet::WorkbookOptions options = qtx::fuzz::smallMachineOptions();
     options.limits.maxTablePartSize = 1u << 20;
-    options.limits.maxCellText = 4096;
     options.limits.maxRowText = 1u << 20;
-    options.limits.maxStyles = 4096;
-    options.limits.maxNumberFormats = 256;
-    options.limits.maxColumns = 1024;
-    options.limits.maxRows = 65536;
     options.limits.maxRepeatedCells = 1u << 16;
     return options;
 }

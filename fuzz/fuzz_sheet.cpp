@@ -63,18 +63,12 @@ constexpr long kMemoryCapKiB = 1536L << 10;
 
 // The limits of a small machine, so one input stays quick.
 qtx::sheet::WorkbookOptions fuzzOptions(unsigned threads, std::size_t chunkBytes) {
-    qtx::sheet::WorkbookOptions options;
+    qtx::sheet::WorkbookOptions options = qtx::fuzz::smallMachineOptions();
     options.threads = threads;
     options.chunkBytes = chunkBytes;
-    options.limits.maxMemberSize = 8u << 20;
     options.limits.maxTablePartSize = 1u << 20;
     options.limits.maxSharedStrings = 4096;
     options.limits.maxSharedStringBytes = 1u << 20;
-    options.limits.maxCellText = 4096;
-    options.limits.maxStyles = 4096;
-    options.limits.maxNumberFormats = 256;
-    options.limits.maxColumns = 1024;
-    options.limits.maxRows = 65536;
     options.limits.cellFloor = kCellFloor;
     options.limits.maxCellsPerByte = kCellsPerByte;
     options.limits.textFloor = kTextFloor;

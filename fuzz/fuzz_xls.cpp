@@ -44,17 +44,11 @@ std::string compoundDocument(std::string_view stream, const char *name) {
 }
 
 qtx::sheet::WorkbookOptions fuzzOptions() {
-    qtx::sheet::WorkbookOptions options;
+    qtx::sheet::WorkbookOptions options = qtx::fuzz::smallMachineOptions();
     options.threads = 1;
-    options.limits.maxMemberSize = 8u << 20;
     options.limits.maxSharedStrings = 4096;
     options.limits.maxSharedStringBytes = 1u << 20;
-    options.limits.maxCellText = 4096;
     options.limits.maxRowText = 1u << 20;
-    options.limits.maxStyles = 4096;
-    options.limits.maxNumberFormats = 256;
-    options.limits.maxColumns = 1024;
-    options.limits.maxRows = 65536;
     return options;
 }
 

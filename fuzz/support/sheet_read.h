@@ -1,8 +1,8 @@
-// What the workbook reader's targets check on every sheet of a workbook:
-// rows come in order and within the column limit, a fault is a
-// WorkbookError with a message, and (when given a bound) the CSV of all
-// the sheets stays within it. Header only: the reader is linked into the
-// reader's targets alone.
+// What the workbook reader's targets share: the limits of a small machine,
+// and the checks they make on every sheet of a workbook (rows come in order
+// and within the column limit, a fault is a WorkbookError with a message,
+// and, when given a bound, the CSV of all the sheets stays within it).
+// Header only: the reader is linked into the reader's targets alone.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,19 @@
 #include "support/guard.h"
 
 namespace qtx::fuzz {
+
+// The limits of a small machine that every reader's target keeps, so one
+// input stays quick; a target sets the limits of its kind on top.
+inline qtx::sheet::WorkbookOptions smallMachineOptions() {
+    qtx::sheet::WorkbookOptions options;
+    options.limits.maxMemberSize = 8u << 20;
+    options.limits.maxCellText = 4096;
+    options.limits.maxStyles = 4096;
+    options.limits.maxNumberFormats = 256;
+    options.limits.maxColumns = 1024;
+    options.limits.maxRows = 65536;
+    return options;
+}
 
 // Reads every sheet as CSV text; a fault ends the text with its message.
 inline std::string readSheets(const std::string &bytes, const qtx::sheet::WorkbookOptions &options,

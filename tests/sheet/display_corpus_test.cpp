@@ -16,6 +16,7 @@
 
 #include "sheet/workbook.h"
 #include "sheet_fixtures.h"
+#include "support/command_run.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const std::string kCorpus = std::string(QTXFMT_SHEET_DATA) + "/../display/";
 
 // The fields of a peer's CSV file.
 Table readCsv(const std::string &path) {
-    return qtx::sheet::testing::parseCsv(qtx::sheet::testing::readFile(path));
+    return qtx::sheet::testing::parseCsv(qtx::test::slurp(path));
 }
 
 // Cell name (as "Codes!B7") -> reason.

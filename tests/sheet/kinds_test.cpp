@@ -16,6 +16,7 @@
 #include "sheet/delimited.h"
 #include "sheet/workbook.h"
 #include "sheet_fixtures.h"
+#include "support/command_run.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
 using qtx::sheet::testing::dataPath;
 using qtx::sheet::testing::parseCsv;
-using qtx::sheet::testing::readFile;
+using qtx::test::slurp;
 
 // A build without libgsf refuses .xls files (saying so): their cases are
 // left out there.
@@ -101,16 +102,16 @@ TEST(Kinds, EveryKindShowsWhatItsXlsxShows) {
 
 TEST(Kinds, TheBytesTellTheKindNotTheName) {
     // Read from memory, each kind reads as from its file.
-    const std::string bytes = readFile(dataPath("kinds/types.ods"));
+    const std::string bytes = slurp(dataPath("kinds/types.ods"));
     Workbook fromBytes = Workbook::fromBytes(bytes);
     Workbook fromFile(dataPath("kinds/types.ods"));
     EXPECT_EQ(fromBytes.sheetNames(), fromFile.sheetNames());
     EXPECT_EQ(sheetLines(fromBytes, 0), sheetLines(fromFile, 0));
-    const std::string flat = readFile(dataPath("kinds/types.fods"));
+    const std::string flat = slurp(dataPath("kinds/types.fods"));
     Workbook flatBytes = Workbook::fromBytes(flat);
     EXPECT_EQ(sheetLines(flatBytes, 0), sheetLines(fromFile, 0));
     if (readsKind("types.xls")) {
-        Workbook binaryBytes = Workbook::fromBytes(readFile(dataPath("kinds/types.xls")));
+        Workbook binaryBytes = Workbook::fromBytes(slurp(dataPath("kinds/types.xls")));
         EXPECT_EQ(sheetLines(binaryBytes, 0), sheetLines(fromFile, 0));
     }
 }
@@ -189,8 +190,8 @@ TEST(Kinds, WhereLibreOfficeAndSheetJsAgreeTheReaderShowsTheSame) {
         for (std::size_t sheet = 0; sheet < book.sheetNames().size(); ++sheet) {
             const std::string name = book.sheetNames()[sheet];
             const std::string base = dataPath("kinds/references/") + file + "-" + name;
-            const auto office = parseCsv(readFile(base + ".lo.csv"));
-            const auto sheetjs = parseCsv(readFile(base + ".sheetjs.csv"));
+            const auto office = parseCsv(slurp(base + ".lo.csv"));
+            const auto sheetjs = parseCsv(slurp(base + ".sheetjs.csv"));
             std::string csv;
             auto rows = book.rows(sheet);
             qtx::sheet::Row row;

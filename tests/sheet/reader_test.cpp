@@ -13,6 +13,7 @@
 #include "sheet/input_spool.h"
 #include "sheet/workbook.h"
 #include "sheet_fixtures.h"
+#include "support/command_run.h"
 
 namespace {
 
@@ -326,10 +327,7 @@ TEST(Reader, TheRowsShownAreBoundedByTheFilesSize) {
 // A workbook from a stream: refused by its first bytes, kept in memory when
 // short, spooled to a file (removed afterwards) when long.
 TEST(Reader, AStreamIsCheckedByItsFirstBytesAndSpooledWhenLong) {
-    std::ifstream file(bookPath("types.xlsx"), std::ios::binary);
-    std::ostringstream read;
-    read << file.rdbuf();
-    std::string bytes = read.str();
+    std::string bytes = qtx::test::slurp(bookPath("types.xlsx"));
     for (std::size_t inMemory : {std::size_t{1} << 20, std::size_t{1000}}) {
         std::FILE *stream = fmemopen(bytes.data(), bytes.size(), "rb");
         ASSERT_NE(stream, nullptr);

@@ -1,21 +1,12 @@
 // What the workbook tests share; see sheet_fixtures.h.
 #include "sheet_fixtures.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace qtx::sheet::testing {
 
 std::string dataPath(const std::string &name) {
     return std::string(QTXFMT_SHEET_DATA) + "/" + name;
-}
-
-std::string readFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 std::vector<std::string> readRows(Workbook &book, std::size_t sheet,

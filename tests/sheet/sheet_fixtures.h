@@ -1,5 +1,5 @@
-// What the workbook tests share: the committed workbooks' paths, a file's
-// bytes, a sheet's rows as "NUMBER:cell|cell|..." lines and the fields of
+// What the workbook tests share: the committed workbooks' paths, a sheet's
+// rows as "NUMBER:cell|cell|..." lines and the fields of
 // the peers' CSV text.
 #pragma once
 
@@ -12,9 +12,8 @@
 
 namespace qtx::sheet::testing {
 
-// A file under tests/sheet/workbooks/.
+// A file under tests/sheet/workbooks/ (read it whole with qtx::test::slurp).
 std::string dataPath(const std::string &name);
-std::string readFile(const std::string &path);
 
 // Every row of a sheet as "NUMBER:cell|cell|...".
 std::vector<std::string> readRows(Workbook &book, std::size_t sheet,
