@@ -280,13 +280,11 @@ __attribute__((noinline)) Obtained compileForCache(const CompileRequest &request
 
 }  // namespace
 
-Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
-                              Redirect &redirect, const FMTCompiledFormat *&record) {
+Obtained obtainHeldFormat(const CompileRequest &request, const void *held,
+                          FMTCompiledFormat &working, Redirect &redirect,
+                          const FMTCompiledFormat *&record) {
     record = &working;
     working.cacheBlock = nullptr;
-    if (request.cache == nullptr)
-        return compileRun(request, working, redirect) ? Obtained::Compiled : Obtained::Redirected;
-    const void *held = UTCacheRetrieve(request.formatId, request.cache);
     if (held == nullptr) return compileForCache(request, working, redirect);
     const auto *block = static_cast<const unsigned char *>(held);
     if (cachedConditionsRedirect(request, block, redirect)) return Obtained::Redirected;
@@ -296,6 +294,17 @@ Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &
     else
         copyCachedRecord(working, block);
     return Obtained::Compiled;
+}
+
+Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
+                              Redirect &redirect, const FMTCompiledFormat *&record) {
+    if (request.cache == nullptr) {
+        record = &working;
+        working.cacheBlock = nullptr;
+        return compileRun(request, working, redirect) ? Obtained::Compiled : Obtained::Redirected;
+    }
+    const void *held = UTCacheRetrieve(request.formatId, request.cache);
+    return obtainHeldFormat(request, held, working, redirect, record);
 }
 
 }  // namespace qtx::format

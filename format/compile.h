@@ -34,6 +34,22 @@ enum class Obtained {
 Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
                               Redirect &redirect, const FMTCompiledFormat *&record);
 
+// The same for a call with a cache, once UTCacheRetrieve has returned `held`
+// for request.formatId (null: a miss).
+Obtained obtainHeldFormat(const CompileRequest &request, const void *held,
+                          FMTCompiledFormat &working, Redirect &redirect,
+                          const FMTCompiledFormat *&record);
+
+// The common hit, which needs no request: the cached record read in place
+// when it keeps no conditions and its slot count is sound; null otherwise
+// (the call then goes on with obtainHeldFormat).
+inline const FMTCompiledFormat *plainHit(const void *held) {
+    const auto *cached = static_cast<const FMTCompiledFormat *>(held);
+    if (cached == nullptr || cached->keptConditions != 0 || cached->slotCount > kSlotCapacity)
+        return nullptr;
+    return cached;
+}
+
 // Compiles the run starting at request.formatId into `record`. Returns false
 // when a condition redirected (then `redirect` is set). The conditions the
 // run passed are appended to `kept` when it is given.

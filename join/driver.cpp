@@ -203,6 +203,31 @@ uint32_t formatRedirected(const NumberCall &call, const Redirect &redirect, uint
     return formatNumber(nested, depth + 1);
 }
 
+// What compiling the call's format (or a cache hit's conditions) reads.
+CompileRequest requestOf(const NumberCall &call, uint32_t depth) {
+    CompileRequest request;
+    request.context = call.context;
+    request.chunks = effectiveChunks(call);
+    request.formatId = call.formatId;
+    request.value = call.value;
+    request.cache = call.cache;
+    request.depth = depth;
+    return request;
+}
+
+// Phase 2 past a cache look-up that found no plain hit: a miss compiled
+// and handed to the cache, or a hit's conditions evaluated (out of line: a
+// hit without conditions saves no registers for it).
+__attribute__((noinline)) Obtained obtainMissed(const NumberCall &call, uint32_t depth,
+                                                const void *held, FMTCompiledFormat &working,
+                                                Redirect &redirect,
+                                                const FMTCompiledFormat *&record) {
+    const Obtained obtained =
+        obtainHeldFormat(requestOf(call, depth), held, working, redirect, record);
+    if (obtained == Obtained::Compiled) writeBack(*record, call);
+    return obtained;
+}
+
 // Phase 2: the compiled format of the call, from the cache (read in place)
 // or compiled now into `working`, or the General record of FMT_NO_ITEM;
 // then phase 3, the write-back.
@@ -213,16 +238,21 @@ Obtained obtainRecord(const NumberCall &call, uint32_t depth, FMTCompiledFormat 
         record = &working;
         return Obtained::Compiled;
     }
-    CompileRequest request;
-    request.context = call.context;
-    request.chunks = effectiveChunks(call);
-    request.formatId = call.formatId;
-    request.value = call.value;
-    request.cache = call.cache;
-    request.depth = depth;
-    const Obtained obtained = obtainCompiledFormat(request, working, redirect, record);
-    if (obtained == Obtained::Compiled) writeBack(*record, call);
-    return obtained;
+    if (call.cache != nullptr) {
+        const void *held = UTCacheRetrieve(call.formatId, call.cache);
+        if (const FMTCompiledFormat *hit = plainHit(held)) {
+            record = hit;
+            writeBack(*hit, call);
+            return Obtained::Compiled;
+        }
+        return obtainMissed(call, depth, held, working, redirect, record);
+    }
+    // Without a cache the format is compiled on every call.
+    record = &working;
+    working.cacheBlock = nullptr;
+    if (!compileRun(requestOf(call, depth), working, redirect)) return Obtained::Redirected;
+    writeBack(working, call);
+    return Obtained::Compiled;
 }
 
 // Phase 5: the undefined-number word is the whole text.
