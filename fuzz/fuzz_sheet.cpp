@@ -151,8 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view rest(reinterpret_cast<const char *>(data) + 1, size - 1);
     const std::string bytes =
         (mode & 1) ? packParts(splitParts(rest), (mode & 2) != 0) : std::string(rest);
-    std::optional<qtx::sheet::CellRange> range;
-    if (mode & 4) range = qtx::sheet::CellRange{1, 1, 3u + (mode >> 4), 2u + (mode >> 5)};
+    const auto range = qtx::fuzz::rangeOfMode(mode);
     // In order on one thread, then in chunks (small ones, cut at almost
     // every row) on worker threads: the same rows, notices and faults.
     const std::string first = readAll(bytes, range, 1, 1 << 18);

@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view rest(reinterpret_cast<const char *>(data) + 1, size - 1);
     const std::string bytes =
         (mode & 1) ? compoundDocument(rest, (mode & 2) ? "Book" : "Workbook") : std::string(rest);
-    std::optional<qtx::sheet::CellRange> range;
-    if (mode & 4) range = qtx::sheet::CellRange{1, 1, 3u + (mode >> 4), 2u + (mode >> 5)};
+    const auto range = qtx::fuzz::rangeOfMode(mode);
     const std::string first = qtx::fuzz::readSheets(bytes, fuzzOptions(), range);
     const std::string second = qtx::fuzz::readSheets(bytes, fuzzOptions(), range);
     if (std::getenv("QTXFMT_FUZZ_SHOW")) std::fprintf(stderr, "%s\n", first.c_str());

@@ -327,17 +327,23 @@ void placeGeneralText(const NumberCall &call, const FMTLocaleInfo &locale, FMTWC
     digits.digitLength = aside.length();
 }
 
-// Phases 9 and 10: the date and time fields, the output pass (or the date
-// parts pass in its place), what may replace its text, and the tail.
-uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiledFormat &compiled,
-                   FMTWCHAR *work, DigitState &digits, const OptionReader &options,
-                   bool datePartsOnly, TextWriter &out) {
+// What the passes read of the caller's parameters.
+CallInputs inputsOf(const NumberCall &call) {
     CallInputs inputs;
     inputs.value = call.value;
     inputs.textSize = call.textSize;
     inputs.userValueOut = call.userValueOut;
     inputs.displayRules = (call.numberFlags & FMTNUM_DISPLAY_RULES) != 0;
     inputs.notationCodes = (call.numberFlags & (FMTNUM_DISPLAY_RULES | FMTNUM_NOTATION_CODES)) != 0;
+    return inputs;
+}
+
+// Phases 9 and 10: the date and time fields, the output pass (or the date
+// parts pass in its place), what may replace its text, and the tail.
+uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiledFormat &compiled,
+                   FMTWCHAR *work, DigitState &digits, const OptionReader &options,
+                   bool datePartsOnly, TextWriter &out) {
+    CallInputs inputs = inputsOf(call);
     const FMTLocaleInfo &locale = blocks.locale();
     if (datePartsOnly && call.path == NumberPath::Shortcuts) {
         // The date parts read the record and write nothing into it.
@@ -375,12 +381,7 @@ uint32_t writePlannedDate(const NumberCall &call, CallBlocks &blocks,
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
     options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
-    CallInputs inputs;
-    inputs.value = call.value;
-    inputs.textSize = call.textSize;
-    inputs.userValueOut = call.userValueOut;
-    inputs.displayRules = (call.numberFlags & FMTNUM_DISPLAY_RULES) != 0;
-    inputs.notationCodes = (call.numberFlags & (FMTNUM_DISPLAY_RULES | FMTNUM_NOTATION_CODES)) != 0;
+    CallInputs inputs = inputsOf(call);
     if (runDateParts(record, locale, inputs, call.dateBase, call.dateFlags, options, out) ==
         PhaseEnd::CallEnds) {
         out.terminate();

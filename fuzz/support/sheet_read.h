@@ -29,6 +29,13 @@ inline qtx::sheet::WorkbookOptions smallMachineOptions() {
     return options;
 }
 
+// The range a target's mode byte asks for: with bit 2 set, from B2 to a
+// corner that the high bits move; otherwise every cell.
+inline std::optional<qtx::sheet::CellRange> rangeOfMode(uint8_t mode) {
+    if ((mode & 4) == 0) return std::nullopt;
+    return qtx::sheet::CellRange{1, 1, 3u + (mode >> 4), 2u + (mode >> 5)};
+}
+
 // Reads every sheet as CSV text; a fault ends the text with its message.
 inline std::string readSheets(const std::string &bytes, const qtx::sheet::WorkbookOptions &options,
                               const std::optional<qtx::sheet::CellRange> &range = std::nullopt,
