@@ -539,8 +539,8 @@ void writePlannedParts(const unsigned char *planned, const DatePlanHead &plan, D
     if ((plan.marks & format::kPlanTimeMark) != 0) f.timeShown = true;
 }
 
-// The planned date parts written into `out`; false, having written nothing,
-// when the plan does not fit these fields.
+}  // namespace
+
 bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, const CodeInputs &in,
                  TextWriter &out) {
     const unsigned char *planned = format::datePlanOf(record);
@@ -559,11 +559,10 @@ bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, con
     return true;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
                     const CodeInputs &in, TextWriter &out) {
-    if (record.datePlanWords != 0 && writeByPlan(record, f, in, out)) return;
     const uint32_t count =
         record.slotCount < format::kSlotCapacity ? record.slotCount : format::kSlotCapacity;
     if (count <= (format::kMaxTextLength + 1) / kMostPerSlot) {

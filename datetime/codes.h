@@ -46,6 +46,13 @@ void writeCode(uint32_t code, DateTimeFields &fields, const CodeInputs &in,
 void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &fields,
                     const CodeInputs &in, format::TextWriter &out);
 
+// The same for a record with a date plan (datePlanWords != 0,
+// format/date_plan.h): the plan's text with the fields put in place; false,
+// having written and marked nothing, when the fields do not fit it (then
+// writeDateParts writes them).
+bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &fields,
+                 const CodeInputs &in, format::TextWriter &out);
+
 // Replaces the text by ISO 8601 text of the fields: date, 'T', time and zone
 // designator when both marks are set; the date alone; or the time with its
 // designator. Without either mark the text stays.

@@ -157,7 +157,8 @@ PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleIn
         datetime::CodeInputs in{locale, record.flags, call.userValueOut};
         in.notationCodes = call.notationCodes;
         in.displayRules = call.displayRules;
-        datetime::writeDateParts(record, fields, in, out);
+        if (record.datePlanWords == 0 || !datetime::writeByPlan(record, fields, in, out))
+            datetime::writeDateParts(record, fields, in, out);
     }
     const uint32_t iso = options.word(format::OptionOrder::HandleFirst, FMTOPT_ISO8601);
     if ((iso & 1u) != 0) datetime::rewriteAsIso(fields, out);
