@@ -88,13 +88,31 @@ bool onlyZerosAfterPoint(const FMTCompiledFormat &format) {
     return true;
 }
 
+// Whether rounding the fraction to `decimals` digits carries through every
+// digit of the string (9.996 to two decimals is 10.00).
+bool roundingCarriesOut(const FMTWCHAR *work, const DigitState &st, uint32_t decimals) {
+    if (st.fractionCount <= decimals) return false;
+    const FMTWCHAR *fraction = work + st.integerCount + 1;
+    if (fraction[decimals] < '5') return false;
+    for (uint32_t i = 0; i < st.integerCount; ++i)
+        if (work[i] != '9') return false;
+    for (uint32_t i = 0; i < decimals; ++i)
+        if (fraction[i] != '9') return false;
+    return true;
+}
+
 }  // namespace
 
 void applySpreadsheetMantissa(const FMTCompiledFormat &format, bool zero, FMTWCHAR *work,
                               DigitState &st) {
     // With integer placeholders and only '0's after the point the string
-    // shows what the library's does: the output pass rounds it.
-    if (format.integerDigits != 0 && onlyZerosAfterPoint(format)) return;
+    // shows what the library's does: the output pass rounds it. A carry
+    // through every digit is renormalised here, so a negative mantissa
+    // moves its exponent as a positive one does (-999600 under 0.00E+00 is
+    // -1.00E+06).
+    if (format.integerDigits != 0 && onlyZerosAfterPoint(format) &&
+        !roundingCarriesOut(work, st, format.fractionDigits))
+        return;
     if (format.integerDigits == 0 && st.integerCount == 1) {
         // d.ddd E+n is .dddd E+(n+1); zero stays E+0.
         work[1] = work[0];

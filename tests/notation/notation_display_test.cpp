@@ -67,6 +67,11 @@ const Row kRows[] = {
     {"0 E+ 0", 10000000, "1 E +7", "1 E+0 7"},
     {".0E+0", 1, ".1E+1", "1.0E+0"},
     {"0.00E-00", 12345, "1.23E04", "1.23E+04"},
+    // A mantissa whose rounding carries through every digit moves its
+    // exponent, negative or not (the library's rules keep -10.00E+05).
+    {"0.00E+00", -999600, "-1.00E+06", "-10.00E+05"},
+    {"0.00E+00", 999600, "1.00E+06", "1.00E+06"},
+    {"##0.0E+0", -999960, "-1.0E+6", "-1000.0E+3"},
     // The 1900 calendar as spreadsheets keep it.
     {"yyyy-mm-dd", 0, "1900-01-00", "1899-12-31"},
     {"yyyy-mm-dd ddd", 60, "1900-02-29 Wed", "1900-02-28 Tue"},
