@@ -407,9 +407,11 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     uint32_t numberFlags = call.numberFlags;
     const FMTCompiledFormat &record = fixUpEmpty(blocks, *obtained, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
-    if ((record.flags & CF_FRACTION) != 0) return writeFractionText(call, record, work, out);
-    if (record.datePlanWords != 0 && call.path == NumberPath::Shortcuts)
-        return writePlannedDate(call, blocks, record, work, out);
+    if ((record.flags & (CF_FRACTION | CF_DATETIME)) != 0) {  // one test for plain numbers
+        if ((record.flags & CF_FRACTION) != 0) return writeFractionText(call, record, work, out);
+        if (record.datePlanWords != 0 && call.path == NumberPath::Shortcuts)
+            return writePlannedDate(call, blocks, record, work, out);
+    }
 
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
