@@ -14,6 +14,7 @@ namespace {
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
 using qtx::sheet::WorkbookOptions;
+using qtx::sheet::testing::expectFault;
 using qtx::sheet::testing::rowsOf;
 
 // A flat document with automatic styles and the tables' XML.
@@ -181,15 +182,7 @@ TEST(OpenDocument, RepeatsCannotAmplifyAndFaultsNameThePart) {
         {"<?xml version=\"1.0\"?><Workbook><Worksheet/></Workbook>",
          "not a workbook (XML, but its root element is <Workbook>, not an OpenDocument's)"},
     };
-    for (const auto &fault : faults) {
-        try {
-            rowsOf(fault.document);
-            ADD_FAILURE() << "no error for " << fault.message;
-        } catch (const WorkbookError &error) {
-            EXPECT_NE(std::string(error.what()).find(fault.message), std::string::npos)
-                << error.what();
-        }
-    }
+    for (const auto &fault : faults) expectFault(fault.document, fault.message);
 }
 
 // The bounds every kind shares: a value of no finite number shows #NUM! and

@@ -1,6 +1,8 @@
 // What the workbook tests share; see sheet_fixtures.h.
 #include "sheet_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
 namespace qtx::sheet::testing {
@@ -26,6 +28,15 @@ std::vector<std::string> rowsOf(const std::string &bytes, std::size_t sheet,
                                 WorkbookOptions options) {
     Workbook book = Workbook::fromBytes(bytes, options);
     return readRows(book, sheet);
+}
+
+void expectFault(const std::string &bytes, const std::string &message) {
+    try {
+        rowsOf(bytes);
+        ADD_FAILURE() << "no error for " << message;
+    } catch (const WorkbookError &error) {
+        EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
 }
 
 CsvTable parseCsv(const std::string &text) {

@@ -22,6 +22,10 @@ std::vector<std::string> readRows(Workbook &book, std::size_t sheet,
 std::vector<std::string> rowsOf(const std::string &bytes, std::size_t sheet = 0,
                                 WorkbookOptions options = {});
 
+// Reading every row of the workbook's first sheet fails with a
+// WorkbookError whose text holds `message`.
+void expectFault(const std::string &bytes, const std::string &message);
+
 // The fields of CSV text (RFC 4180: quoted fields, doubled quotes, line
 // feeds inside quotes), one vector a line.
 using CsvTable = std::vector<std::vector<std::string>>;

@@ -19,6 +19,7 @@ namespace {
 using qtx::sheet::Workbook;
 using qtx::sheet::WorkbookError;
 using qtx::sheet::WorkbookOptions;
+using qtx::sheet::testing::expectFault;
 using qtx::sheet::testing::rowsOf;
 
 using Bytes = std::string;
@@ -184,15 +185,7 @@ TEST(BinaryWorkbook, HostileStreamsAndContainersAreErrorsNamingTheRecord) {
         {damaged, "not a workbook (a damaged OLE2 compound document"},
         {Bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + Bytes(600, '\x55'), "not a workbook"},
     };
-    for (const auto &fault : faults) {
-        try {
-            rowsOf(fault.document);
-            ADD_FAILURE() << "no error for " << fault.message;
-        } catch (const WorkbookError &error) {
-            EXPECT_NE(std::string(error.what()).find(fault.message), std::string::npos)
-                << error.what();
-        }
-    }
+    for (const auto &fault : faults) expectFault(fault.document, fault.message);
     // A sheet's BOUNDSHEET pointing past the stream.
     Book book;
     book.globals = styleRecords();
