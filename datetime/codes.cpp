@@ -546,6 +546,8 @@ bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, con
     const unsigned char *planned = format::datePlanOf(record);
     DatePlanHead plan;
     std::memcpy(&plan, planned, sizeof plan);
+    QTX_ASSERT(plan.length >= 1 &&
+               plan.length <= format::kMaxPlanChars);  // as the compiler made it
     const int64_t hour = shownHour(f, in);
     if (!planFits(plan, f, hour, in.locale)) return false;
     if (plan.length <= out.room()) {

@@ -41,9 +41,6 @@ struct DatePlanHead {
 };
 static_assert(sizeof(DatePlanHead) % sizeof(uint32_t) == 0, "the plan is kept in slot words");
 
-constexpr uint32_t kMaxPlanWords =
-    static_cast<uint32_t>((sizeof(DatePlanHead) + kMaxPlanChars * sizeof(FMTWCHAR) + 3) / 4);
-
 // Whether the compiled record's date parts can be planned, and then the
 // plan written at slots[slotCount]: returns the words it takes (0: no
 // plan). Planned are the formats whose slots are literals, points, the
