@@ -548,7 +548,9 @@ bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, con
     std::memcpy(&plan, planned, sizeof plan);
     QTX_ASSERT(plan.length >= 1 &&
                plan.length <= format::kMaxPlanChars);  // as the compiler made it
-    const int64_t hour = shownHour(f, in);
+    // A planned format shows no elapsed time: its hour is the clock's.
+    QTX_ASSERT((in.formatFlags & CF_ELAPSED) == 0);
+    const int64_t hour = clockHour(static_cast<int32_t>(f.hour), in);
     if (!planFits(plan, f, hour, in.locale)) return false;
     if (plan.length <= out.room()) {
         writePlannedParts(planned, plan, f, hour, in.locale, out.cursor());
