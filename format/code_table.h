@@ -62,7 +62,8 @@ constexpr CodeInfo kCodeTable[] = {
     {FC_FRACTION_HUNDREDTHS,   CF_FRACTION,                        CodeMark::kNone, true,  false},
     // E-'s modifier, read by the exponent code under the display rules.
     {FCX_SIGN_IF_NEGATIVE,     0,                                  CodeMark::kNone, true,  false},
-    {0x11B,                    0,                                  CodeMark::kNone, true,  false},
+    // A fixed denominator's modifier, read by the display rules' fraction writer.
+    {FCX_FIXED_DENOMINATOR,    0,                                  CodeMark::kNone, true,  false},
     {0x11C,                    0,                                  CodeMark::kNone, true,  false},
     {0x11D,                    0,                                  CodeMark::kNone, true,  false},
     {0x11E,                    0,                                  CodeMark::kNone, true,  false},

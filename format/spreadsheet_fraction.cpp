@@ -41,6 +41,48 @@ constexpr FractionShape shapeOf(uint32_t code) {
     }
 }
 
+// The fixed denominator that the text after FCX_FIXED_DENOMINATOR spells
+// ("??/50": two '?'s, 50), in the slots from `first` on; false when the
+// slots spell no such fraction (a record the notation compiler did not make).
+bool fixedShapeAt(const FMTCompiledFormat &record, uint32_t first, FractionShape &shape) {
+    constexpr uint32_t kMostWidth = 5;  // '?'s and denominator digits
+    const uint32_t end = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
+    uint32_t k = first;
+    uint32_t width = 0;
+    while (k < end && record.slots[k] == '?' && width < kMostWidth) ++width, ++k;
+    if (width == 0 || k >= end || record.slots[k] != '/') return false;
+    ++k;
+    uint32_t denominator = 0;
+    uint32_t digits = 0;
+    for (; k < end && record.slots[k] >= '0' && record.slots[k] <= '9'; ++k) {
+        if (++digits > kMostWidth) return false;
+        denominator = denominator * 10 + (record.slots[k] - '0');
+    }
+    if (denominator == 0) return false;
+    shape = {denominator, true, width, digits};
+    return true;
+}
+
+// The record's fraction: a fixed denominator its modifier spells, else the fraction code's.
+FractionShape shapeOf(const FMTCompiledFormat &record) {
+    const uint32_t end = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
+    for (uint32_t k = 0; k < end; ++k) {
+        FractionShape shape{};
+        if (record.slots[k] == codeSlot(FCX_FIXED_DENOMINATOR) &&
+            fixedShapeAt(record, k + 1, shape))
+            return shape;
+    }
+    return shapeOf(record.fractionCode);
+}
+
+// An integer placeholder '0' ("0 ?/?") shows a zero whole part.
+bool showsZeroWhole(const FMTCompiledFormat &record) {
+    const uint32_t end = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
+    for (uint32_t k = 0; k < end; ++k)
+        if (record.slots[k] == codeSlot(FC_DIGIT_ZERO)) return true;
+    return false;
+}
+
 struct Fraction {
     double whole;
     uint64_t numerator;
@@ -164,8 +206,10 @@ void putFraction(FractionText &text, double numerator, const Fraction &f,
 
 }  // namespace
 
-void writeSpreadsheetFraction(double value, uint32_t fractionCode, bool mixed, TextWriter &out) {
-    const FractionShape shape = shapeOf(fractionCode);
+void writeSpreadsheetFraction(double value, const FMTCompiledFormat &record, TextWriter &out) {
+    const FractionShape shape = shapeOf(record);
+    // The integer placeholder of "# ?/?" is the record's only one.
+    const bool mixed = record.integerDigits != 0;
     const double magnitude = std::fabs(value);
     const double whole = std::floor(magnitude);
     const Fraction f = nearest(whole, magnitude - whole, shape);
@@ -179,7 +223,7 @@ void writeSpreadsheetFraction(double value, uint32_t fractionCode, bool mixed, T
         putFraction(text, total, f, shape);
     } else {
         // The integer placeholder '#' shows nothing for a zero whole part beside a fraction.
-        if (f.whole != 0.0 || zero) putWhole(text, f.whole, 0);
+        if (f.whole != 0.0 || zero || showsZeroWhole(record)) putWhole(text, f.whole, 0);
         text.put(' ');
         if (f.numerator == 0) {
             // No fraction: its characters are spaces.

@@ -3,7 +3,8 @@
 // 31/68), fixed denominators unreduced (# ?/8 of 0.25 is 2/8), every '?'
 // that no digit fills a space (# ??/?? of -1.2 is "-1  1/5 "), a whole
 // number's fraction as spaces, and without the integer placeholder an
-// improper fraction (??/?? of 12.3 is 123/10). The stored-format rules'
+// improper fraction (??/?? of 12.3 is 123/10); an integer placeholder '0'
+// shows a zero whole part (0 ?/3 of 0.25 is "0 1/3"). The stored-format rules'
 // fractions are in fraction.h.
 #pragma once
 
@@ -15,8 +16,9 @@
 
 namespace qtx::format {
 
-// Writes the fraction text of `value` (finite: the caller sees to it) for the record's fraction
-// code; `mixed` when the code has its integer placeholder ("# ?/?").
-void writeSpreadsheetFraction(double value, uint32_t fractionCode, bool mixed, TextWriter &out);
+// Writes the fraction text of `value` (finite: the caller sees to it) for the record's fraction:
+// its fraction code, or the fixed denominator an FCX_FIXED_DENOMINATOR before it spells
+// ("# ??/50"); with an integer placeholder ("# ?/?", "0 ?/?") a whole part, else improper.
+void writeSpreadsheetFraction(double value, const FMTCompiledFormat &record, TextWriter &out);
 
 }  // namespace qtx::format

@@ -205,6 +205,10 @@ QTXFMT_STATIC_ASSERT(sizeof(FMTTagRecord) == 12, "tag record is 12 bytes");
 #define FCX_LETTER_LOWER 0x139u     /* modifier: AM/PM as a or p (a/p) */
 #define FCX_SECOND_DIGIT 0x13Bu     /* one digit of the seconds' fraction (ss.00) */
 #define FCX_SIGN_IF_NEGATIVE 0x11Au /* modifier of FC_EXPONENT: E-, a sign only below zero */
+/* Modifier of the fraction code after it: the text between them ('?'s, '/'
+ * and 1 to 5 digits, e.g. "??/50") is the fraction, with that fixed
+ * denominator (# ??/50). */
+#define FCX_FIXED_DENOMINATOR 0x11Bu
 
 /* ---- Compiled-format flags -------------------------------------------- */
 #define CF_GENERAL 0x1u

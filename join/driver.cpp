@@ -267,8 +267,7 @@ uint32_t writeFractionText(const NumberCall &call, const FMTCompiledFormat &reco
                            TextWriter &out) {
     // A NaN the special values let through takes the library's fraction text.
     if ((call.numberFlags & FMTNUM_DISPLAY_RULES) != 0 && std::isfinite(call.value)) {
-        // The integer placeholder of "# ?/?" is the record's only one.
-        writeSpreadsheetFraction(call.value, record.fractionCode, record.integerDigits != 0, out);
+        writeSpreadsheetFraction(call.value, record, out);
         out.terminate();
         return out.length();
     }

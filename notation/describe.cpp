@@ -17,7 +17,7 @@ struct CodeName {
 };
 
 // Numeric codes by the characters that spell them, the others by name.
-constexpr std::array<CodeName, 54> kCodeNames{{
+constexpr std::array<CodeName, 55> kCodeNames{{
     {FC_DIGIT_ZERO, "0"},
     {FC_DIGIT_OPTIONAL, "#"},
     {FC_DIGIT_SPACE, "?"},
@@ -62,6 +62,7 @@ constexpr std::array<CodeName, 54> kCodeNames{{
     {FCX_LETTER_UPPER, "letter_upper"},
     {FCX_LETTER_LOWER, "letter_lower"},
     {FCX_SECOND_DIGIT, "second_digit"},
+    {FCX_FIXED_DENOMINATOR, "fixed_denominator"},
     {FC_AMPM, "ampm"},
     {FC_DATE_SEPARATOR, "date_separator"},
     {FC_TIME_SEPARATOR, "time_separator"},

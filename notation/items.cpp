@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "notation/unicode.h"
@@ -276,22 +277,53 @@ std::string fractionSpelling(const Tokens &body) {
     return out;
 }
 
+// The display rules' fixed denominators beyond the stored codes: 1 to 5
+// '?'s, '/' and a denominator of 1 to 99999 ("??/50"); false for any other text.
+bool isFixedDenominatorFraction(std::string_view body) {
+    const std::size_t bar = body.find('/');
+    if (bar == std::string_view::npos || bar == 0 || bar > 5) return false;
+    if (body.find_first_not_of('?') != bar) return false;
+    const std::string_view denominator = body.substr(bar + 1);
+    if (denominator.empty() || denominator.size() > 5 || denominator.front() == '0') return false;
+    return denominator.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The integer part before a fraction: "# " under both rule sets, "0 " under
+// the display rules; empty when there is none.
+std::string_view integerPartOf(std::string_view written, Rules rules) {
+    if (written.rfind("# ", 0) == 0) return written.substr(0, 2);
+    if (rules == Rules::Display && written.rfind("0 ", 0) == 0) return written.substr(0, 2);
+    return {};
+}
+
 Error fractionItems(const Tokens &body, ItemList &out, Rules rules) {
     const std::string written = fractionSpelling(body);
     if (written.empty())
         return errorAt(body.front().position,
                        "unsupported: a fraction holds only its placeholders (# ?/?)");
-    for (const auto &fraction : kFractions) {
-        if (written == fraction.text || written == "# " + std::string(fraction.text)) {
-            // The fraction code alone decides the library's text; the
-            // display rules' also shows whether the integer part is there.
-            if (rules == Rules::Display && written != fraction.text) {
-                out.code(FC_DIGIT_OPTIONAL);
-                out.text(u' ');
-            }
-            out.code(fraction.code);
+    const std::string_view integerPart = integerPartOf(written, rules);
+    const std::string_view fraction = std::string_view(written).substr(integerPart.size());
+    // The fraction code alone decides the library's text; the display
+    // rules' also shows the integer placeholder, '#' or '0'.
+    const auto putIntegerPart = [&] {
+        if (rules != Rules::Display || integerPart.empty()) return;
+        out.code(integerPart[0] == '0' ? FC_DIGIT_ZERO : FC_DIGIT_OPTIONAL);
+        out.text(u' ');
+    };
+    for (const auto &stored : kFractions) {
+        if (fraction == stored.text) {
+            putIntegerPart();
+            out.code(stored.code);
             return std::nullopt;
         }
+    }
+    if (rules == Rules::Display && isFixedDenominatorFraction(fraction)) {
+        // The writer reads the fraction's text between the modifier and the code.
+        putIntegerPart();
+        out.code(FCX_FIXED_DENOMINATOR);
+        out.text(std::u16string(fraction.begin(), fraction.end()));  // ASCII
+        out.code(FC_FRACTION_1DIGIT);
+        return std::nullopt;
     }
     return errorAt(body.front().position, "unsupported fraction '" + written +
                                               "': write # \?/\?, # \?\?/\?\?, # \?\?\?/\?\?\? or "

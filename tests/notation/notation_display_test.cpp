@@ -104,6 +104,63 @@ TEST(NotationDisplay, EachRuleShowsWhatSpreadsheetsShowAndTheLibraryKeepsItsText
     }
 }
 
+// Fixed denominators beyond the stored fraction codes, and an integer part
+// written '0': compiled under the display rules only (the library's rules
+// refuse them as before). The text is LibreOffice's and SheetJS's where they
+// agree; where they differ the comment says whose is shown.
+struct FixedRow {
+    const char *code;
+    double value;
+    const char *display;
+};
+
+// clang-format off
+const FixedRow kFixedRows[] = {
+    {"# ?/3", 3.5, "3 2/3"},
+    {"# ?/3", 0.25, " 1/3"},
+    {"# ?/3", -2.7, "-2 2/3"},
+    {"# ?/3", 12.345, "12 1/3"},
+    {"# ?\?/50", -0.1, "-  5/50"},
+    {"# ?\?/50", 1.3333, "1 17/50"},
+    {"# ?\?/50", 0.25, " 13/50"},        // 12.5/50, half up: SheetJS (LibreOffice 12/50)
+    {"# ?/5", 3.5, "3 3/5"},            // half up: SheetJS (LibreOffice 3 2/5)
+    {"# ?/5", -0.1, "- 1/5"},           // half up: SheetJS (LibreOffice "0   ")
+    {"# ?\?\?/1000", 0.01, "  10/1000"},
+    {"# ?\?\?/1000", 0.999, " 999/1000"},
+    {"# ?\?\?\?\?/99999", 1.3333, "1 33330/99999"},
+    {"# ?/64", 0.01, " 1/64"},
+    {"# ?/3", 7, "7    "},             // a whole number: the stored codes' spaces (SheetJS's)
+    {"# ?/3", 0, "0    "},             // zero: '0' as the stored codes show it (LibreOffice's)
+    // An improper fraction without the integer part (LibreOffice; SheetJS shows the value).
+    {"?/7", 3.5, "25/7"},
+    {"?/7", 0, "0/7"},
+    {"?/7", -0.1, "-1/7"},
+    {"?\?/50", 0.999, "50/50"},
+    {"?\?\?/1000", 0.01, " 10/1000"},
+    // An integer part written '0' shows a zero whole part (LibreOffice; SheetJS shows the value).
+    {"0 ?/?", 0.25, "0 1/4"},
+    {"0 ?/?", -0.1, "-0 1/9"},
+    {"0 ?/?", -2.7, "-2 5/7"},
+    {"0 ?\?/?\?", 12.345, "12 10/29"},
+    {"0 ?/3", 0.25, "0 1/3"},
+};
+// clang-format on
+
+TEST(NotationDisplay, FixedDenominatorsAndAZeroIntegerPartCompileUnderTheDisplayRulesOnly) {
+    UTSetLanguage("en");
+    for (const FixedRow &row : kFixedRows) {
+        EXPECT_EQ(formatted(notation::Rules::Display, row.code, row.value), row.display)
+            << row.code << " with " << row.value;
+        EXPECT_EQ(formatted(notation::Rules::Library, row.code, row.value).rfind("error: ", 0), 0u)
+            << row.code << " (library)";
+    }
+    // Spellings the display rules refuse too: no denominator, a zero one, more than
+    // five digits or '?'s, a numerator of '#' or '0'.
+    for (const char *code :
+         {"# ?/0", "# ?/03", "# ?/123456", "# ?\?\?\?\?\?/7", "# #/3", "# 0/3", "00 ?/3", "0  ?/3"})
+        EXPECT_EQ(formatted(notation::Rules::Display, code, 1.5).rfind("error: ", 0), 0u) << code;
+}
+
 TEST(NotationDisplay, TheRulesTravelInTheNumberFlagsOfTheFrontEndsCalls) {
     CHHANDLE store = CHStoreCreate();
     const auto display = notation::compileNotation(store, "0.##", {notation::Rules::Display});
