@@ -63,8 +63,10 @@ bool fixedShapeAt(const FMTCompiledFormat &record, uint32_t first, FractionShape
     return true;
 }
 
-// The record's fraction: a fixed denominator its modifier spells, else the fraction code's.
+// The record's fraction: a fixed denominator its modifier spells, else the
+// fraction code's. The compiler puts the modifier before FC_FRACTION_1DIGIT only.
 FractionShape shapeOf(const FMTCompiledFormat &record) {
+    if (record.fractionCode != FC_FRACTION_1DIGIT) return shapeOf(record.fractionCode);
     const uint32_t end = record.slotCount < kSlotCapacity ? record.slotCount : kSlotCapacity;
     for (uint32_t k = 0; k < end; ++k) {
         FractionShape shape{};
