@@ -9,6 +9,7 @@ seeds under names that do not start with "seed-" and are kept.
 """
 import hashlib
 import os
+import re
 import struct
 import sys
 
@@ -325,8 +326,10 @@ LOCALE_TAGS = ["en-US", "de-CH", "fr-FR", "ar-EG-u-nu-latn", "zh-Hant-TW", "ko-K
 def write(target, seeds):
     folder = os.path.join(ROOT, target)
     os.makedirs(folder, exist_ok=True)
+    # Only the seeds this script wrote (seed- and 16 hex digits) are replaced;
+    # seeds placed by hand under names of their own stay.
     for name in os.listdir(folder):
-        if name.startswith("seed-"):
+        if re.fullmatch(r"seed-[0-9a-f]{16}", name):
             os.remove(os.path.join(folder, name))
     for seed in seeds:
         digest = hashlib.sha1(seed).hexdigest()[:16]
