@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "format/compiled.h"
-#include "format/digits.h"
+#include "format/digit_state.h"
 #include "qtxfmt.h"
 
 namespace qtx::format {

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "sheet/archive.h"
-#include "sheet/workbook.h"
+#include "sheet/errors.h"
+#include "sheet/options.h"
+#include "sheet/references.h"
+#include "sheet/row_stream.h"
 
 namespace qtx::sheet {
 
