@@ -110,6 +110,10 @@ void CompiledCode::configure(cli::Session &session) const {
 
 void CompiledCode::applyProcessSettings() { configure(session_); }
 
+// Declared with the settings, which know a code only by name.
+SettingsScope::SettingsScope(CompiledCode &code)
+    : SettingsScope(code.settingsKey(), [&code] { code.applyProcessSettings(); }) {}
+
 void CompiledCode::appendNumber(double value, std::string &out, uint32_t &attribute) const {
     FMTWCHAR text[kNumberRoom];
     FMTWCHAR work[kNumberRoom];

@@ -1,8 +1,6 @@
 // Shared use of the process-wide language and time zone; see settings.h.
 #include "python/src/settings.h"
 
-#include "python/src/compiled_code.h"
-
 namespace qtx::python {
 
 namespace {
@@ -33,9 +31,6 @@ SettingsScope::SettingsScope(const std::string &key, const std::function<void()>
         settings.key = key;
     }
 }
-
-SettingsScope::SettingsScope(CompiledCode &code)
-    : SettingsScope(code.settingsKey(), [&code] { code.applyProcessSettings(); }) {}
 
 SettingsIfShared::SettingsIfShared(const std::string &key)
     : lock_(processSettings().mutex, std::try_to_lock) {
