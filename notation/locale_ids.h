@@ -11,4 +11,8 @@ namespace qtx::notation {
 // for 0x407); empty for an id the table does not know.
 std::string_view tagOfLocaleId(uint32_t id);
 
+// The locale id of a language and region ("de", "DE": 0x407); 0 for a pair
+// the table does not know.
+uint32_t localeIdOf(std::string_view language, std::string_view region);
+
 }  // namespace qtx::notation

@@ -16,10 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "notation/error.h"    // NotationError, part of this interface
-#include "notation/palette.h"  // the colours of [Red] .. [Color56], part of this interface
-#include "notation/rules.h"    // Rules, NotationOptions, part of this interface
-#include "notation/unicode.h"  // the UTF-8/UTF-16 conversions, part of this interface
+#include "notation/error.h"       // NotationError, part of this interface
+#include "notation/locale_ids.h"  // Windows locale ids, part of this interface
+#include "notation/palette.h"     // the colours of [Red] .. [Color56], part of this interface
+#include "notation/rules.h"       // Rules, NotationOptions, part of this interface
+#include "notation/unicode.h"     // the UTF-8/UTF-16 conversions, part of this interface
 #include "qtxfmt.h"
 
 namespace qtx::notation {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "notation/notation.h"
 #include "sheet/xml.h"
 
 namespace qtx::sheet::ods {
@@ -24,27 +25,6 @@ constexpr StyleElement kStyleElements[] = {
     {"time-style", StyleKind::Time},
     {"boolean-style", StyleKind::Boolean},
     {"text-style", StyleKind::Text},
-};
-
-struct LocaleId {
-    std::string_view language;
-    std::string_view country;
-    std::string_view lcid;
-};
-
-// The Windows locale ids of the languages spreadsheets name most.
-constexpr LocaleId kLocaleIds[] = {
-    {"ar", "SA", "401"},  {"cs", "CZ", "405"}, {"da", "DK", "406"},  {"de", "AT", "C07"},
-    {"de", "CH", "807"},  {"de", "DE", "407"}, {"el", "GR", "408"},  {"en", "AU", "C09"},
-    {"en", "CA", "1009"}, {"en", "GB", "809"}, {"en", "IE", "1809"}, {"en", "IN", "4009"},
-    {"en", "NZ", "1409"}, {"en", "US", "409"}, {"en", "ZA", "1C09"}, {"es", "ES", "C0A"},
-    {"es", "MX", "80A"},  {"fi", "FI", "40B"}, {"fr", "BE", "80C"},  {"fr", "CA", "C0C"},
-    {"fr", "CH", "100C"}, {"fr", "FR", "40C"}, {"he", "IL", "40D"},  {"hu", "HU", "40E"},
-    {"it", "CH", "810"},  {"it", "IT", "410"}, {"ja", "JP", "411"},  {"ko", "KR", "412"},
-    {"nb", "NO", "414"},  {"nl", "BE", "813"}, {"nl", "NL", "413"},  {"pl", "PL", "415"},
-    {"pt", "BR", "416"},  {"pt", "PT", "816"}, {"ro", "RO", "418"},  {"ru", "RU", "419"},
-    {"sk", "SK", "41B"},  {"sv", "SE", "41D"}, {"th", "TH", "41E"},  {"tr", "TR", "41F"},
-    {"uk", "UA", "422"},  {"zh", "CN", "804"}, {"zh", "HK", "C04"},  {"zh", "TW", "404"},
 };
 
 const char *valueOf(const char **attributes, std::string_view name) {
@@ -123,9 +103,14 @@ bool isTextBody(const NumberStyle &style) {
 }  // namespace
 
 std::string localeTagOf(std::string_view language, std::string_view country) {
-    for (const auto &id : kLocaleIds)
-        if (id.language == language && id.country == country) return "-" + std::string(id.lcid);
-    return {};
+    const uint32_t id = notation::localeIdOf(language, country);
+    if (id == 0) return {};
+    char hex[8];
+    const char *const end = std::to_chars(hex, hex + sizeof hex, id, 16).ptr;
+    std::string tag = "-";
+    for (const char *c = hex; c < end; ++c)  // the hex digits as codes write them: 407, C0A
+        tag += static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
+    return tag;
 }
 
 std::string formatCodeOf(const std::string &name,

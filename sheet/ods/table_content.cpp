@@ -25,8 +25,6 @@ uint64_t repeatOf(const char *text) {
     return std::min<uint64_t>(value, uint64_t{1} << 31);
 }
 
-bool parseNumber(const std::string &text, double &value) { return parseStoredNumber(text, value); }
-
 // An ISO 8601 duration as days: "PT13H30M00S", "-P1DT2H", "PT0.5S".
 bool durationDays(std::string_view text, double &days) {
     bool negative = false;
@@ -422,7 +420,7 @@ bool TableContent::showCell(std::string &out) {
     }
     switch (type_) {
         case ValueType::Number:
-            if (!parseNumber(value_, number)) break;
+            if (!parseStoredNumber(value_, number)) break;
             // A formula's boolean result is stored as 1 or 0 and shown as
             // the word its paragraph holds.
             if (formula_ && general && (number == 0 || number == 1) &&
