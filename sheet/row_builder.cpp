@@ -18,6 +18,19 @@ bool parseIndex(std::string_view text, uint32_t &value) {
     return error == std::errc() && at == text.data() + text.size() && !text.empty();
 }
 
+// The same for an attribute's value, NUL-terminated (no length to take first).
+bool parseIndex(const char *text, uint32_t &value) {
+    uint64_t number = 0;
+    const char *at = text;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        number = number * 10 + static_cast<uint32_t>(*at - '0');
+        if (number > UINT32_MAX) return false;
+    }
+    if (at == text || *at != '\0') return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
 }  // namespace
 
 SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &range) {
@@ -33,14 +46,26 @@ SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &ra
     return bounds;
 }
 
-RowBuilder::CellType RowBuilder::typeOf(std::string_view type) {
-    if (type == "n") return CellType::Number;
-    if (type == "s") return CellType::SharedString;
-    if (type == "inlineStr") return CellType::InlineString;
-    if (type == "str") return CellType::FormulaString;
-    if (type == "b") return CellType::Boolean;
-    if (type == "e") return CellType::Error;
-    if (type == "d") return CellType::Date;
+RowBuilder::CellType RowBuilder::typeOf(const char *type) {
+    // The one-letter types by their letter, without taking the length first.
+    if (type[0] != '\0' && type[1] == '\0') {
+        switch (type[0]) {
+            case 'n':
+                return CellType::Number;
+            case 's':
+                return CellType::SharedString;
+            case 'b':
+                return CellType::Boolean;
+            case 'e':
+                return CellType::Error;
+            case 'd':
+                return CellType::Date;
+            default:
+                return CellType::Unknown;
+        }
+    }
+    if (std::strcmp(type, "inlineStr") == 0) return CellType::InlineString;
+    if (std::strcmp(type, "str") == 0) return CellType::FormulaString;
     return CellType::Unknown;
 }
 

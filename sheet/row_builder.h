@@ -110,7 +110,7 @@ class RowBuilder : public XmlHandler {
         Date,
         Unknown
     };
-    static CellType typeOf(std::string_view type);
+    static CellType typeOf(const char *type);
 
     void startRow(const char **attributes);
     void endRow();
