@@ -25,7 +25,7 @@ uint32_t secondsOfDay(double v) {
 // date range, without its hundredths: the fraction is v less its whole part
 // (exact, as modf's), the tenths truncated, then rounded half up.
 uint32_t secondsOfDayInRange(double v) {
-    const double fraction = v - static_cast<double>(static_cast<uint64_t>(v));
+    const double fraction = v - static_cast<double>(static_cast<int64_t>(v));
     const uint32_t tenths = static_cast<uint32_t>(fraction * 864000.0);
     return (tenths + 5u) / 10u;
 }
@@ -57,14 +57,24 @@ uint64_t elapsedSeconds(double value, double v) {
 }
 
 // The calendar date and weekday of day number j; false when it is no date.
+// From the year 0 on every day number is a date, and the calendar is worked
+// out here; before it FMTj2g's older algorithm gives it, and its checks.
 bool deriveDate(int32_t j, uint32_t dateFlags, DateTimeFields &f) {
     if (j < 0) return false;  // no day number is negative
-    FMTj2g(static_cast<uint32_t>(j), &f.day, &f.month, &f.year);
-    if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31) return false;
+    const auto n = static_cast<uint32_t>(j);
+    if (n >= kFirstComputationalDay) {
+        const CivilDate date = civilFromDayNumber(n);
+        f.year = date.year;
+        f.month = date.month;
+        f.day = date.day;
+    } else {
+        FMTj2g(n, &f.day, &f.month, &f.year);
+        if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31) return false;
+    }
     // Up to 28 February 1900 the 1900 date system is one weekday behind, as it
     // counts a 29 February that never was: 1 January 1900 is a Sunday there.
-    bool early1900System = (dateFlags & 1u) != 0 && static_cast<uint32_t>(j) <= kLastOfFebruary1900;
-    f.weekday = weekdayOf(early1900System ? int64_t{j} - 1 : int64_t{j});
+    const bool early1900System = (dateFlags & 1u) != 0 && n <= kLastOfFebruary1900;
+    f.weekday = weekdayOfDayNumber(early1900System ? n - 1 : n);  // n is a date: 1 or more
     return true;
 }
 
@@ -114,6 +124,26 @@ void showSpreadsheetDay(SpreadsheetDay day, int32_t j, DateTimeFields &f) {
     f.weekday = weekdayOf(int64_t{j});
 }
 
+// The host's time zone step on a clock time: one read of the zone, and the
+// fields moved only when it is not UTC (as FMTOffsetTime moves them).
+void moveIntoZone(DateTimeFields &f) {
+    const int32_t quarters = UTGetTimezone();
+    if (quarters == 0) return;
+    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
+    offsetFields(quarters, &f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
+    f.hour = hour;
+}
+
+// Hour, minute and second of a time of day in seconds (0..86399).
+void splitClock(uint32_t seconds, DateTimeFields &f) {
+    const uint32_t hour = seconds / 3600u;
+    const uint32_t inHour = seconds - hour * 3600u;
+    const uint32_t minute = inHour / 60u;
+    f.hour = hour;
+    f.minute = static_cast<int32_t>(minute);
+    f.second = static_cast<int32_t>(inHour - minute * 60u);
+}
+
 // The common call on the shortcuts: a date with its clock time whose v
 // lies from 0 to below 2^31 - 1. The steps of deriveFields below on whole
 // days and seconds: v's whole part and time of day (a time that rounds to
@@ -126,33 +156,26 @@ FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, EarlyDays early, 
         ++days;
         seconds = 0;
     }
-    const SpreadsheetDay shown = early == EarlyDays::Spreadsheet && (dateFlags & 1u) != 0
+    const bool system1900 = (dateFlags & 1u) != 0;
+    const SpreadsheetDay shown = early == EarlyDays::Spreadsheet && system1900
                                      ? spreadsheetDayOf(static_cast<double>(days))
                                      : SpreadsheetDay::Calendar;
-    if ((dateFlags & 1u) != 0 && days > kLastOfFebruary1900) --days;
+    if (system1900 && days > kLastOfFebruary1900) --days;
     if (!deriveDate(static_cast<int32_t>(days), dateFlags, f)) return FieldsOutcome::kInvalidDate;
     if (early == EarlyDays::Spreadsheet && f.year > kLastYear) return FieldsOutcome::kPastCalendar;
     if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, static_cast<int32_t>(days), f);
-    splitCount(seconds, f);
-    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
-    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
-    f.hour = hour;
+    splitClock(seconds, f);
+    moveIntoZone(f);
     return FieldsOutcome::kReady;
 }
 
-}  // namespace
-
-FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
-                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce,
-                           FieldRules rules) {
+// Every other call of deriveFields, step by step on the double v = value +
+// dateBase.
+FieldsOutcome deriveFieldsInSteps(double value, double v, uint32_t dateFlags, uint32_t formatFlags,
+                                  DateTimeFields &f, bool secondsOnce, FieldRules rules) {
     const EarlyDays early = rules.early;
-    f = DateTimeFields{};
     const bool hasDate = (formatFlags & CF_DATE) != 0;
     const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
-    double v = value + static_cast<double>(dateBase);
-    if (hasDate && !elapsed && secondsOnce && v >= 0.0 && v < 2147483647.0 &&
-        rules.secondDigits == 0)
-        return deriveDateAndClock(v, dateFlags, early, f);
     if (!hasDate) {
         double whole = 0.0;
         v = std::modf(v, &whole);
@@ -196,12 +219,21 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
         if (rules.secondDigits > 0)
             splitWithFraction(elapsed ? value : v - whole, elapsed, rules, f);
     }
-    if (!elapsed) {
-        int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
-        FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
-        f.hour = hour;
-    }
+    if (!elapsed) moveIntoZone(f);
     return FieldsOutcome::kReady;
+}
+
+}  // namespace
+
+FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
+                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce,
+                           FieldRules rules) {
+    f = DateTimeFields{};
+    const double v = value + static_cast<double>(dateBase);
+    if ((formatFlags & (CF_DATE | CF_ELAPSED)) == CF_DATE && secondsOnce && v >= 0.0 &&
+        v < 2147483647.0 && rules.secondDigits == 0)
+        return deriveDateAndClock(v, dateFlags, rules.early, f);
+    return deriveFieldsInSteps(value, v, dateFlags, formatFlags, f, secondsOnce, rules);
 }
 
 void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out) {
