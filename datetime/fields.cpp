@@ -14,20 +14,10 @@ namespace qtx::datetime {
 namespace {
 
 constexpr double kDateRange = 4026531840.0;
-constexpr uint32_t kSecondsPerDay = 86400;
 
 uint32_t secondsOfDay(double v) {
     uint32_t hundredths = 0;
     return FMTConvertJulianToSeconds(v, &hundredths);
-}
-
-// The seconds FMTConvertJulianToSeconds gives for a finite v from 0 to the
-// date range, without its hundredths: the fraction is v less its whole part
-// (exact, as modf's), the tenths truncated, then rounded half up.
-uint32_t secondsOfDayInRange(double v) {
-    const double fraction = v - static_cast<double>(static_cast<int64_t>(v));
-    const uint32_t tenths = static_cast<uint32_t>(fraction * 864000.0);
-    return (tenths + 5u) / 10u;
 }
 
 void splitCount(uint64_t total, DateTimeFields &f) {
@@ -124,26 +114,6 @@ void showSpreadsheetDay(SpreadsheetDay day, int32_t j, DateTimeFields &f) {
     f.weekday = weekdayOf(int64_t{j});
 }
 
-// The host's time zone step on a clock time: one read of the zone, and the
-// fields moved only when it is not UTC (as FMTOffsetTime moves them).
-void moveIntoZone(DateTimeFields &f) {
-    const int32_t quarters = UTGetTimezone();
-    if (quarters == 0) return;
-    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
-    offsetFields(quarters, &f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
-    f.hour = hour;
-}
-
-// Hour, minute and second of a time of day in seconds (0..86399).
-void splitClock(uint32_t seconds, DateTimeFields &f) {
-    const uint32_t hour = seconds / 3600u;
-    const uint32_t inHour = seconds - hour * 3600u;
-    const uint32_t minute = inHour / 60u;
-    f.hour = hour;
-    f.minute = static_cast<int32_t>(minute);
-    f.second = static_cast<int32_t>(inHour - minute * 60u);
-}
-
 // The common call on the shortcuts: a date with its clock time whose v
 // lies from 0 to below 2^31 - 1. The steps of deriveFields below on whole
 // days and seconds: v's whole part and time of day (a time that rounds to
@@ -165,7 +135,7 @@ FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, EarlyDays early, 
     if (early == EarlyDays::Spreadsheet && f.year > kLastYear) return FieldsOutcome::kPastCalendar;
     if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, static_cast<int32_t>(days), f);
     splitClock(seconds, f);
-    moveIntoZone(f);
+    moveIntoZone(UTGetTimezone(), f);
     return FieldsOutcome::kReady;
 }
 
@@ -219,7 +189,7 @@ FieldsOutcome deriveFieldsInSteps(double value, double v, uint32_t dateFlags, ui
         if (rules.secondDigits > 0)
             splitWithFraction(elapsed ? value : v - whole, elapsed, rules, f);
     }
-    if (!elapsed) moveIntoZone(f);
+    if (!elapsed) moveIntoZone(UTGetTimezone(), f);
     return FieldsOutcome::kReady;
 }
 
@@ -234,6 +204,13 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
         v < 2147483647.0 && rules.secondDigits == 0)
         return deriveDateAndClock(v, dateFlags, rules.early, f);
     return deriveFieldsInSteps(value, v, dateFlags, formatFlags, f, secondsOnce, rules);
+}
+
+void moveIntoZone(int32_t quarters, DateTimeFields &f) {
+    if (quarters == 0) return;
+    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
+    offsetFields(quarters, &f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
+    f.hour = hour;
 }
 
 void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out) {
