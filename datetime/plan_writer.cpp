@@ -58,13 +58,6 @@ void putSeparators(FMTWCHAR *text, uint32_t positions, uint8_t separator) {
     for (; positions != 0; positions &= positions - 1) text[__builtin_ctz(positions)] = separator;
 }
 
-// The last two digits of a year of any sign.
-int32_t yearOfCentury(int32_t year) {
-    const uint32_t magnitude =
-        year < 0 ? 0u - static_cast<uint32_t>(year) : static_cast<uint32_t>(year);
-    return static_cast<int32_t>(magnitude % 100u);
-}
-
 // The date parts from the format's plan: its text copied, the fields' digits
 // and the locale's separators put in place, the marks set. The caller checked
 // planFits and gives room for the plan's length.
@@ -72,35 +65,41 @@ void writePlannedParts(const format::FMTCompiledFormat &record, const DatePlanHe
                        DateTimeFields &f, int64_t hour, const FMTLocaleInfo &locale,
                        FMTWCHAR *text) {
     format::copyUnits(text, planTextOf(record), plan.length);
+    // The two-digit year shows a year of any sign by its last two digits; a
+    // four-digit year fits from 1000 to 9999 only.
+    const uint32_t year = f.year < 0 ? 0u - static_cast<uint32_t>(f.year) : f.year;
+    const uint32_t century = year / 100u;
+    const auto yearOfCentury = static_cast<int32_t>(year - century * 100u);
     putPlannedPair(text, plan.at[format::kPlanDay], f.day);
     putPlannedPair(text, plan.at[format::kPlanMonth], f.month);
-    putPlannedPair(text, plan.at[format::kPlanYear2], yearOfCentury(f.year));
+    putPlannedPair(text, plan.at[format::kPlanYear2], yearOfCentury);
     putPlannedPair(text, plan.at[format::kPlanHour], static_cast<int32_t>(hour));
     putPlannedPair(text, plan.at[format::kPlanMinute], f.minute);
     putPlannedPair(text, plan.at[format::kPlanSecond], f.second);
-    const uint8_t year = plan.at[format::kPlanYear4];
-    if (year != format::kNotPlanned) {
-        putPairAt(text + year, f.year / 100);
-        putPairAt(text + year + 2, f.year % 100);
+    const uint8_t year4 = plan.at[format::kPlanYear4];
+    if (year4 != format::kNotPlanned) {
+        putPairAt(text + year4, static_cast<int32_t>(century));
+        putPairAt(text + year4 + 2, yearOfCentury);
     }
     putSeparators(text, plan.dateSeparators, locale.dateSeparator);
     putSeparators(text, plan.timeSeparators, locale.timeSeparator);
-    if ((plan.marks & format::kPlanDateMark) != 0) f.dateShown = true;
-    if ((plan.marks & format::kPlanTimeMark) != 0) f.timeShown = true;
+    // (the fields come with no mark set)
+    f.dateShown = (plan.marks & format::kPlanDateMark) != 0;
+    f.timeShown = (plan.marks & format::kPlanTimeMark) != 0;
 }
 
 // The plan's text for fields that fit it, into the room there is.
 void writeFittingPlan(const format::FMTCompiledFormat &record, const DatePlanHead &plan,
                       DateTimeFields &f, int64_t hour, const FMTLocaleInfo &locale,
                       TextWriter &out) {
-    if (plan.length <= out.room()) {
-        writePlannedParts(record, plan, f, hour, locale, out.cursor());
+    FMTWCHAR shortText[format::kMaxTextLength + 1];  // (the copy reads no more than its count)
+    const bool fits = plan.length <= out.room();
+    writePlannedParts(record, plan, f, hour, locale, fits ? out.cursor() : shortText);
+    if (fits) {
         out.advance(plan.length);
-        return;
+    } else {
+        out.putRun(shortText, plan.length);
     }
-    FMTWCHAR text[format::kMaxTextLength + 1];  // (putRun reads up to its count)
-    writePlannedParts(record, plan, f, hour, locale, text);
-    out.putRun(text, plan.length);
 }
 
 }  // namespace
@@ -137,10 +136,10 @@ bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_
     f.year = date.year;
     f.month = date.month;
     f.day = date.day;
-    f.weekday = weekdayOfDayNumber(days);
     splitClock(seconds, f);
     const int32_t zone = UTGetTimezone();
     if (zone != 0) {
+        f.weekday = weekdayOfDayNumber(days);  // (no planned code shows it)
         moveIntoZone(zone, f);
         if (!writeByPlan(record, f, in, out)) writeDateParts(record, f, in, out);
         return true;

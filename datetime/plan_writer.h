@@ -33,8 +33,9 @@ constexpr double kPastPlannedDays = 5373484.0;
 // read once, and the plan written, with the fit check folded into the
 // range (outside UTC, where the zone may move the fields anywhere, the fit
 // is checked and writeDateParts takes fields that do not fit). The same
-// fields, text and marks as deriveFields with writeByPlan or
-// writeDateParts. False, having read no hook, set no field and written
+// text, marks and fields as deriveFields with writeByPlan or
+// writeDateParts, but for the weekday, which no planned code shows: it is
+// worked out only for the zone step. False, having read no hook, set no field and written
 // nothing, for any other v or for a locale without a separator the plan
 // places. The caller gives a text capacity other than 0.
 bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_t dateFlags,
