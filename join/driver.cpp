@@ -227,25 +227,29 @@ const FMTCompiledFormat *readyRecord(const NumberCall &call, FMTCompiledFormat &
     return plainHit(held);
 }
 
-// Phase 2 every other way: a format compiled now into `working` (without a
-// cache, on every call; on a miss, then handed to the cache), or a cached
-// record whose conditions were evaluated. Null when a condition chose
-// another format (`redirect` then says which). Out of line: the common
-// ways save no registers for it.
-__attribute__((noinline)) const FMTCompiledFormat *obtainRecord(const NumberCall &call,
-                                                                uint32_t depth, const void *held,
-                                                                FMTCompiledFormat &working,
-                                                                Redirect &redirect) {
+// Phase 2 past the cache: a miss compiled into `working` and handed to the
+// cache, or a cached record whose conditions were evaluated. Null when a
+// condition chose another format (`redirect` then says which). Out of line:
+// the common ways save no registers for it.
+__attribute__((noinline)) const FMTCompiledFormat *obtainHeldRecord(const NumberCall &call,
+                                                                    uint32_t depth,
+                                                                    const void *held,
+                                                                    FMTCompiledFormat &working,
+                                                                    Redirect &redirect) {
     const FMTCompiledFormat *record = &working;
-    if (call.cache != nullptr) {
-        if (obtainHeldFormat(requestOf(call, depth), held, working, redirect, record) ==
-            Obtained::Redirected)
-            return nullptr;
-    } else {
-        working.cacheBlock = nullptr;
-        if (!compileRun(requestOf(call, depth), working, redirect)) return nullptr;
-    }
+    if (obtainHeldFormat(requestOf(call, depth), held, working, redirect, record) ==
+        Obtained::Redirected)
+        return nullptr;
     return record;
+}
+
+// Phase 2 every other way: without a cache the format is compiled into
+// `working` on every call; otherwise as obtainHeldRecord.
+const FMTCompiledFormat *obtainRecord(const NumberCall &call, uint32_t depth, const void *held,
+                                      FMTCompiledFormat &working, Redirect &redirect) {
+    if (call.cache != nullptr) return obtainHeldRecord(call, depth, held, working, redirect);
+    working.cacheBlock = nullptr;
+    return compileRun(requestOf(call, depth), working, redirect) ? &working : nullptr;
 }
 
 // Phase 5: the undefined-number word is the whole text.
