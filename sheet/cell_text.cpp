@@ -1,6 +1,7 @@
 // Cell values to the text they show; see cell_text.h.
 #include "sheet/cell_text.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -38,15 +39,15 @@ std::string reasonOf(const notation::NotationError &error) {
     return error.describe();
 }
 
-// UTF-16 to UTF-8, with ASCII (the most of number texts) copied directly.
+// UTF-16 to UTF-8, with ASCII (the most of number texts) narrowed in one
+// pass and appended at once. Requires length <= kNumberRoom.
 void appendUtf8(const FMTWCHAR *text, uint32_t length, std::string &out) {
+    assert(length <= kNumberRoom);
+    char narrow[kNumberRoom];
     uint32_t ascii = 0;
-    while (ascii < length && text[ascii] < 0x80) ++ascii;
-    // The ASCII run in place, into the room the string already has.
-    const std::size_t at = out.size();
-    out.resize(at + ascii);
-    char *to = out.data() + at;
-    for (uint32_t i = 0; i < ascii; ++i) to[i] = static_cast<char>(text[i]);
+    for (; ascii < length && text[ascii] < 0x80; ++ascii)
+        narrow[ascii] = static_cast<char>(text[ascii]);
+    out.append(narrow, ascii);
     if (ascii < length) notation::utf16ToUtf8(text + ascii, length - ascii, out);
 }
 
@@ -117,6 +118,15 @@ void TextScratch::text(const CellFormat &format, std::string_view utf8, std::str
         section->apply(utf8, out);
     else
         out.assign(utf8);
+}
+
+void TextScratch::appendText(const CellFormat &format, std::string_view utf8, std::string &out) {
+    if (!format.hasTextSection) {
+        out += utf8;
+        return;
+    }
+    text(format, utf8, shown_);
+    out += shown_;
 }
 
 CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates)
@@ -220,9 +230,9 @@ bool parseStoredNumber(std::string_view text, double &value) {
     return true;
 }
 
-void CellText::number(const CellFormat &format, double value, std::string &out) const {
+void CellText::appendNumber(const CellFormat &format, double value, std::string &out) const {
     if (!std::isfinite(value)) {
-        out = kNotFiniteText;
+        out += kNotFiniteText;
         return;
     }
     FMTWCHAR result[kNumberRoom];
@@ -235,7 +245,6 @@ void CellText::number(const CellFormat &format, double value, std::string &out) 
                                       dates_.base, dates_.flags, format.compiled.numberFlags,
                                       &attribute, &userValue, cache_, work, 0, options_);
     if (length >= kNumberRoom) length = kNumberRoom - 1;
-    out.clear();
     appendUtf8(result, length, out);
 }
 

@@ -33,9 +33,9 @@ void CellGrid::place(uint32_t row, uint32_t column, std::string text) {
                                        " bytes of text (the row text limit)");
     RowRecord &record = open_[row];
     record.index = row;
-    const uint32_t slot = column - bounds_.firstColumn;
-    record.width = std::max<std::size_t>(record.width, slot + 1);
-    record.cells.emplace_back(slot, std::move(text));
+    const std::size_t start = record.text.size();
+    record.text += text;
+    record.addCell(column - bounds_.firstColumn, start);
     if (static_cast<int64_t>(row) > lastSeen_) lastSeen_ = row;
     // Rows far enough behind the reader are complete; so is every row below
     // the last one when the open rows hold more text than one row may.
@@ -62,10 +62,7 @@ bool CellGrid::take(Row &row) {
         return true;
     }
     RowRecord &record = first->second;
-    row.number = record.index + 1;
-    row.cells.resize(record.width);
-    for (auto &cell : row.cells) cell.clear();
-    for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
+    record.handOut(row);
     nextRow_ = record.index + 1;
     const auto bytes = openBytes_.find(record.index);
     if (bytes != openBytes_.end()) {

@@ -7,14 +7,25 @@
 //   inflate   the first sheet's ZIP member read through libzip into a
 //             64 KiB buffer (the bytes counted, nothing kept);
 //   parse     the same member inflated and parsed by expat with empty
-//             handlers (the streaming parse alone);
+//             handlers (the streaming parse alone), fed as the reader feeds
+//             it on one thread: a UTF-8 parser, 64 KiB pieces, paused after
+//             each row and resumed;
 //   reader    the reader with one thread (--threads 1), every row appended
 //             to one CSV buffer that is cleared each MiB (no I/O);
 //   all cores the same with as many threads as the reader takes.
 // It prints the median of each over the rounds and the medians of the
-// per-round ratios against inflate. An .ods book is timed on its content.xml
-// the same way; a binary .xls book on its workbook stream read alone through
-// libgsf (in the inflate column: there is no XML to parse).
+// per-round ratios against inflate.
+//
+// An .ods book is timed on its content.xml, which the reader parses twice:
+// once when the workbook opens (the sheets and styles), once for the rows.
+// Its parse is fed as the reader feeds expat (a UTF-8 parser, 64 KiB pieces,
+// the parse paused after each table row and resumed), and the opening of the
+// workbook is timed alone too, so the rows' part is one core minus open.
+//
+// A binary .xls book is timed on its workbook stream: read alone through
+// libgsf in 64 KiB pieces, and walked record by record with the cell
+// records' fixed fields decoded (row, column, XF, the number or string
+// index; RK and MULRK values made doubles), nothing formatted.
 #include <expat.h>
 #include <zip.h>
 #if defined(QTXBENCH_HAVE_GSF)
@@ -25,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,19 +107,64 @@ double timeInflate(const char *path, const std::string &member) {
 }
 
 void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
-void XMLCALL noEnd(void *, const XML_Char *) {}
 void XMLCALL noText(void *, const XML_Char *, int) {}
+
+// The parse as the reader feeds expat for a worksheet read on one thread: a
+// UTF-8 parser, 64 KiB pieces, paused after each row and resumed.
+void XMLCALL pauseAfterSheetRow(void *data, const XML_Char *name) {
+    const char *colon = std::strrchr(name, ':');
+    if (std::strcmp(colon ? colon + 1 : name, "row") == 0)
+        XML_StopParser(*static_cast<XML_Parser *>(data), XML_TRUE);
+}
 
 double timeParse(const char *path, const std::string &member) {
     const auto start = Clock::now();
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, noStart, noEnd);
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &parser);
+    XML_SetElementHandler(parser, noStart, pauseAfterSheetRow);
     XML_SetCharacterDataHandler(parser, noText);
     readMember(path, member, [&](const char *data, std::size_t n, bool last) {
-        XML_Parse(parser, data, static_cast<int>(n), last ? 1 : 0);
+        int status = XML_Parse(parser, data, static_cast<int>(n), last ? 1 : 0);
+        while (status == XML_STATUS_SUSPENDED) status = XML_ResumeParser(parser);
     });
     XML_ParserFree(parser);
     return seconds(start);
+}
+
+// The parse as the reader feeds expat for an OpenDocument table: a UTF-8
+// parser, paused after each table row and resumed.
+struct RowPauses {
+    XML_Parser parser;
+};
+
+void XMLCALL pauseAfterRow(void *data, const XML_Char *name) {
+    if (std::strcmp(name, "table:table-row") == 0)
+        XML_StopParser(static_cast<RowPauses *>(data)->parser, XML_TRUE);
+}
+
+double timeParseByRows(const char *path, const std::string &member) {
+    const auto start = Clock::now();
+    RowPauses pauses{XML_ParserCreate("UTF-8")};
+    XML_SetUserData(pauses.parser, &pauses);
+    XML_SetElementHandler(pauses.parser, noStart, pauseAfterRow);
+    XML_SetCharacterDataHandler(pauses.parser, noText);
+    readMember(path, member, [&](const char *data, std::size_t n, bool last) {
+        int status = XML_Parse(pauses.parser, data, static_cast<int>(n), last ? 1 : 0);
+        while (status == XML_STATUS_SUSPENDED) status = XML_ResumeParser(pauses.parser);
+    });
+    XML_ParserFree(pauses.parser);
+    return seconds(start);
+}
+
+// The workbook opened alone (its styles and sheets read), no rows.
+double timeOpen(const char *path) {
+    const auto start = Clock::now();
+    qtx::sheet::WorkbookOptions options;
+    options.threads = 1;
+    qtx::sheet::Workbook book(path, options);
+    const double s = seconds(start);
+    if (book.sheetNames().empty()) std::fputc(' ', stderr);
+    return s;
 }
 
 double timeReader(const char *path, unsigned threads, std::size_t &bytesOut) {
@@ -156,9 +213,9 @@ bool isCompoundFile(const char *path) {
 
 #if defined(QTXBENCH_HAVE_GSF)
 // The workbook stream ("Workbook", or BIFF5's "Book") read through libgsf in
-// 64 KiB pieces, nothing kept: the binary reader's floor.
-double timeStream(const char *path, std::string &name) {
-    const auto start = Clock::now();
+// 64 KiB pieces, each handed to `use`: the binary reader's floor.
+template <typename Use>
+void readStream(const char *path, std::string &name, Use use) {
     GError *error = nullptr;
     GsfInput *input = gsf_input_stdio_new(path, &error);
     GsfInfile *infile = input ? gsf_infile_msole_new(input, &error) : nullptr;
@@ -174,13 +231,12 @@ double timeStream(const char *path, std::string &name) {
         std::exit(2);
     }
     std::vector<guint8> buffer(1 << 16);
-    std::size_t sink = 0;
     gsf_off_t left = gsf_input_size(stream);
     while (left > 0) {
         const auto n = static_cast<std::size_t>(
             left < static_cast<gsf_off_t>(buffer.size()) ? left : buffer.size());
         if (!gsf_input_read(stream, n, buffer.data())) break;
-        sink += buffer[n - 1];
+        use(buffer.data(), n);
         left -= static_cast<gsf_off_t>(n);
     }
     if (left != 0) {
@@ -190,38 +246,190 @@ double timeStream(const char *path, std::string &name) {
     g_object_unref(stream);
     g_object_unref(infile);
     g_object_unref(input);
+}
+
+double timeStream(const char *path, std::string &name) {
+    const auto start = Clock::now();
+    std::size_t sink = 0;
+    readStream(path, name, [&](const guint8 *data, std::size_t n) { sink += data[n - 1]; });
     const double s = seconds(start);
     if (sink == 1) std::fputc(' ', stderr);  // keeps the reads
     return s;
 }
+
+unsigned field16(const guint8 *at) { return static_cast<unsigned>(at[0] | (at[1] << 8)); }
+
+uint32_t field32(const guint8 *at) {
+    return static_cast<uint32_t>(field16(at)) | (static_cast<uint32_t>(field16(at + 2)) << 16);
+}
+
+double field64(const guint8 *at) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | at[i];
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double rkNumber(uint32_t rk) {
+    double value = 0;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<int32_t>(rk) >> 2);
+    } else {
+        const uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+// What the record walk keeps of the cells, so that nothing is left out.
+struct CellSums {
+    uint64_t places = 0;  // row + column + XF of every cell
+    double values = 0;    // numbers, RK values, string indexes
+};
+
+// One record's fixed fields: NUMBER, RK, MULRK, LABELSST, BOOLERR, FORMULA.
+void walkRecord(unsigned type, const guint8 *data, std::size_t size, CellSums &sums) {
+    const auto place = [&](const guint8 *at) {
+        sums.places += field16(at) + field16(at + 2) + field16(at + 4);
+    };
+    switch (type) {
+        case 0x0203:  // NUMBER
+            if (size >= 14) place(data), sums.values += field64(data + 6);
+            break;
+        case 0x027E:  // RK
+            if (size >= 10) place(data), sums.values += rkNumber(field32(data + 6));
+            break;
+        case 0x00FD:  // LABELSST
+            if (size >= 10) place(data), sums.values += field32(data + 6);
+            break;
+        case 0x0205:  // BOOLERR
+            if (size >= 8) place(data), sums.values += data[6];
+            break;
+        case 0x0006:  // FORMULA
+            if (size >= 20) place(data), sums.values += field64(data + 6);
+            break;
+        case 0x00BD:  // MULRK
+            if (size >= 6) {
+                const unsigned row = field16(data), first = field16(data + 2);
+                for (std::size_t at = 4; at + 6 <= size - 2; at += 6) {
+                    sums.places += row + first + field16(data + at);
+                    sums.values += rkNumber(field32(data + at + 2));
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The stream read in 64 KiB pieces and walked record by record (a record
+// that spans two pieces is put together first).
+double timeRecords(const char *path, std::string &name, uint64_t &records) {
+    const auto start = Clock::now();
+    CellSums sums;
+    std::vector<guint8> carry;  // the start of a record cut by a piece's end
+    records = 0;
+    readStream(path, name, [&](const guint8 *data, std::size_t n) {
+        const guint8 *at = data;
+        const guint8 *end = data + n;
+        if (!carry.empty()) {
+            std::size_t wanted = 4;
+            if (carry.size() >= 4) wanted += field16(carry.data() + 2);
+            while (carry.size() < wanted && at < end) {
+                carry.push_back(*at++);
+                if (carry.size() == 4) wanted += field16(carry.data() + 2);
+            }
+            if (carry.size() < wanted) return;
+            walkRecord(field16(carry.data()), carry.data() + 4, carry.size() - 4, sums);
+            ++records;
+            carry.clear();
+        }
+        while (end - at >= 4) {
+            const std::size_t size = field16(at + 2);
+            if (static_cast<std::size_t>(end - at) < 4 + size) break;
+            walkRecord(field16(at), at + 4, size, sums);
+            ++records;
+            at += 4 + size;
+        }
+        carry.assign(at, end);
+    });
+    const double s = seconds(start);
+    if (sums.places == 1 && sums.values == 1) std::fputc(' ', stderr);  // keeps the walk
+    return s;
+}
 #endif
 
-// A binary workbook: its stream read alone (in the inflate column) against
-// the reader, in rounds.
+// A binary workbook: its stream read alone and walked record by record,
+// against the reader, in rounds.
 int benchCompoundFile(const char *path, int rounds) {
 #if defined(QTXBENCH_HAVE_GSF)
     std::string name;
-    std::vector<double> stream, one, all, oneRatio, allRatio;
+    std::vector<double> stream, walk, one, all, walkRatio, oneRatio, oneWalkRatio;
     std::size_t csvBytes = 0;
+    uint64_t records = 0;
     for (int r = 0; r < rounds; ++r) {
         const double s = timeStream(path, name);
+        const double w = timeRecords(path, name, records);
         const double o = timeReader(path, 1, csvBytes);
         const double a = timeReader(path, 0, csvBytes);
         stream.push_back(s);
+        walk.push_back(w);
         one.push_back(o);
         all.push_back(a);
+        walkRatio.push_back(w / s);
         oneRatio.push_back(o / s);
-        allRatio.push_back(a / s);
+        oneWalkRatio.push_back(o / w);
     }
-    std::printf("| %s stream (read alone) | %d | %.3f | | %.3f | %.3f | | %.2f | %.2f | %zu |\n",
-                name.c_str(), rounds, median(stream), median(one), median(all), median(oneRatio),
-                median(allRatio), csvBytes);
+    std::printf(
+        "| stream | rounds | records | read alone s | records walked s | one core s | all cores "
+        "s | walked / read | one core / read | one core / walked | CSV bytes |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| %s | %d | %llu | %.4f | %.4f | %.3f | %.3f | %.1f | %.1f | %.2f | %zu |\n",
+                name.c_str(), rounds, static_cast<unsigned long long>(records), median(stream),
+                median(walk), median(one), median(all), median(walkRatio), median(oneRatio),
+                median(oneWalkRatio), csvBytes);
     return 0;
 #else
     (void)rounds;
     std::fprintf(stderr, "qtxfmt_sheet_bench: built without libgsf, %s not timed\n", path);
     return 2;
 #endif
+}
+
+// An OpenDocument book: content.xml inflated alone and parsed as the reader
+// feeds expat, the workbook opened alone, and the reader, in rounds.
+int benchOpenDocument(const char *path, const std::string &member, int rounds) {
+    std::vector<double> inflate, parse, open, one, all, parseRatio, oneRatio, oneParseRatio,
+        rowsParseRatio;
+    std::size_t csvBytes = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const double i = timeInflate(path, member);
+        const double p = timeParseByRows(path, member);
+        const double w = timeOpen(path);
+        const double o = timeReader(path, 1, csvBytes);
+        const double a = timeReader(path, 0, csvBytes);
+        inflate.push_back(i);
+        parse.push_back(p);
+        open.push_back(w);
+        one.push_back(o);
+        all.push_back(a);
+        parseRatio.push_back(p / i);
+        oneRatio.push_back(o / i);
+        oneParseRatio.push_back(o / p);
+        rowsParseRatio.push_back((o - w) / p);
+    }
+    std::printf(
+        "| member | rounds | inflate s | parse s | open s | one core s | all cores s | parse / "
+        "inflate | one core / inflate | one core / parse | (one core - open) / parse | CSV bytes "
+        "|\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "| %s | %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.2f | %zu |\n",
+        member.c_str(), rounds, median(inflate), median(parse), median(open), median(one),
+        median(all), median(parseRatio), median(oneRatio), median(oneParseRatio),
+        median(rowsParseRatio), csvBytes);
+    return 0;
 }
 
 }  // namespace
@@ -233,10 +441,7 @@ int main(int argc, char **argv) {
     }
     const char *path = argv[1];
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (isCompoundFile(path)) {
-        printHeader();
-        return benchCompoundFile(path, rounds);
-    }
+    if (isCompoundFile(path)) return benchCompoundFile(path, rounds);
     int error = 0;
     zip_t *zip = zip_open(path, ZIP_RDONLY, &error);
     if (!zip) {
@@ -249,6 +454,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "qtxfmt_sheet_bench: no worksheet in %s\n", path);
         return 2;
     }
+    if (member == "content.xml") return benchOpenDocument(path, member, rounds);
     std::vector<double> inflate, parse, one, all, parseRatio, oneRatio, allRatio;
     std::size_t csvBytes = 0;
     for (int r = 0; r < rounds; ++r) {

@@ -56,7 +56,8 @@ table=$(SHEETJS_DIR="$SHEETJS_DIR" python3 "$HERE/measure.py" "$WORK" "$BUILD_DI
 
 # One core against the floor: the first book, and the same saved as .ods and
 # as .xls (Excel 97: its first 65,536 rows) by LibreOffice, through
-# qtxfmt_sheet_bench (inflate or the stream read alone, parse, reader; rounds).
+# qtxfmt_sheet_bench (inflate or the stream read alone, parse or the records
+# walked, reader; rounds). The .ods and .xls have tables of their own.
 first=${counts[0]}
 [[ -f "$WORK/book-$first.ods" ]] || LANG=en_US.UTF-8 soffice \
     -env:UserInstallation="file://$WORK/soffice-profile" --headless --convert-to ods \
@@ -67,7 +68,7 @@ first=${counts[0]}
 floor=$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.xlsx" 5)
 for kind in ods xls; do
     [[ -f "$WORK/book-$first.$kind" ]] || continue
-    floor+=$'\n'$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.$kind" 3 | tail -n 1)
+    floor+=$'\n\n'$("$BUILD_DIR/bench/qtxfmt_sheet_bench" "$WORK/book-$first.$kind" 3)
 done
 {
     echo "## Workbooks: qtxfmt sheet beside LibreOffice and SheetJS"
@@ -87,7 +88,11 @@ done
     echo
     echo "\`qtxfmt_sheet_bench\` (bench/sheet/one_core.cpp), one process, interleaved rounds, medians:"
     echo "the sheet's member inflated alone, inflated and parsed by expat with empty handlers,"
-    echo "the reader on one thread and on all, each row appended to one CSV buffer."
+    echo "the reader on one thread and on all, each row appended to one CSV buffer. The .ods"
+    echo "reader parses content.xml twice (the sheets when the book opens, then the rows): its"
+    echo "parse is fed as the reader feeds expat and the opening is timed alone. The .xls"
+    echo "workbook stream is read alone and walked record by record (the cell records' fixed"
+    echo "fields decoded, nothing formatted)."
     echo
     echo "$floor"
     if [[ -f "$HERE/notes.md" ]]; then

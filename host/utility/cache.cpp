@@ -3,15 +3,17 @@
 // sets the entry's referenced bit; the hand clears set bits and evicts the
 // first entry it finds without one), so formats in use stay.
 //
-// Reads take no lock and write nothing shared but their own lane's counters.
-// A reader enters one of two epochs on its lane, finds the entry, copies its
-// block into its thread's copy buffer and leaves; the caller gets the copy,
-// valid until the thread's next retrieve. Writers serialize on a mutex. What
-// they unlink (an evicted or removed entry, a replaced table) is retired, not
+// Reads take no lock and write nothing shared but their own lane's counters
+// and their thread's pin. A reader enters one of two epochs on its lane,
+// finds the entry, pins it (each thread has one pin: the entry its last hit
+// handed out) and leaves; the caller reads the block in place until the
+// thread's next call on a cache. Writers serialize on a mutex. What they
+// unlink (an evicted or removed entry, a replaced table) is retired, not
 // freed: a batch is freed after two phases, each ending when the readers of
 // the epoch a flip closed have left, so every reader that could still reach
-// it has gone (one phase for each of the two epochs a reader may be in).
-// Retired bytes count against the limit until they are freed.
+// it has gone (one phase for each of the two epochs a reader may be in); an
+// entry still pinned then waits for the next batch. Retired bytes count
+// against the limit until they are freed.
 #include <malloc.h>
 #include <pthread.h>
 
@@ -35,8 +37,9 @@ constexpr size_t kFirstTableSize = 64;
 constexpr uint64_t kHeapOverhead = 16;  // what the C heap keeps beside each allocation
 
 // One cached block: immutable while readers can reach it, except for the
-// referenced bit. The block's bytes follow the header.
-struct Entry {
+// referenced bit. The block's bytes follow the header, aligned as the C
+// heap aligns a block.
+struct alignas(16) Entry {
     uint32_t key = 0;
     uint32_t size = 0;                    // bytes of the block
     std::atomic<uint32_t> referenced{0};  // set by hits, cleared by the hand
@@ -44,109 +47,104 @@ struct Entry {
     Entry *retiredNext = nullptr;  // for writers, once unlinked
     unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
 };
+static_assert(sizeof(Entry) % 16 == 0, "an entry's block starts aligned as malloc's");
 
-// An entry's room for its block: at least kShortBlock bytes, in whole
-// chunks (the tail zeroed), so that a short block is copied in one
-// fixed-size move and a longer one of up to kFastBlock bytes in a few more
-// fixed-size chunks, without a call.
-constexpr uint32_t kShortBlock = 128;
-constexpr uint32_t kChunk = 32;
-constexpr uint32_t kFastBlock = 512;
-
-size_t roomOf(uint32_t size) {
-    return size < kShortBlock ? kShortBlock : (size_t{size} + kChunk - 1) / kChunk * kChunk;
-}
-
-// Each thread's copy buffer, in initial-exec thread-local storage (a register
-// read in this shared library): a reader gets its copy of a block here, so
-// an evicted block can be freed while the reader still uses what it was
-// given. A copy stays valid until the thread's next copy. A thread-specific
-// key frees the buffer when the thread ends.
-struct ThreadCopy {
-    unsigned char *data;
-    size_t capacity;
-    size_t size;  // bytes of the last copy
+// A thread's pin: the entry whose block its last hit handed out. Writers
+// free no entry a pin holds. Pins are made once per thread, linked into one
+// list that only grows (writers walk it without a lock), and taken over by
+// a later thread once their thread has ended.
+struct alignas(64) Pin {
+    std::atomic<Entry *> entry{nullptr};
+    std::atomic<bool> taken{true};
+    Pin *next = nullptr;
 };
 
-thread_local ThreadCopy threadCopy __attribute__((tls_model("initial-exec")));
+std::atomic<Pin *> pins{nullptr};
 
-void freeThreadCopy(void *data) {
-    std::free(data);
-    threadCopy = ThreadCopy{};
+// The calling thread's pin, in initial-exec thread-local storage (a register
+// read in this shared library), null until its first hit. A thread-specific
+// key gives the pin up when the thread ends.
+thread_local Pin *threadPin __attribute__((tls_model("initial-exec")));
+
+void givePinUp(void *data) {
+    auto *pin = static_cast<Pin *>(data);
+    pin->entry.store(nullptr, std::memory_order_seq_cst);
+    pin->taken.store(false, std::memory_order_release);
+    threadPin = nullptr;
 }
 
-pthread_key_t threadCopyKey() {
+pthread_key_t pinKey() {
     static const pthread_key_t key = [] {
         pthread_key_t made{};
-        pthread_key_create(&made, freeThreadCopy);
+        pthread_key_create(&made, givePinUp);
         return made;
     }();
     return key;
 }
 
-__attribute__((noinline)) unsigned char *growThreadCopy(size_t room) {
-    ThreadCopy &copy = threadCopy;
-    const size_t capacity = room < kFastBlock ? kFastBlock : room;
-    auto *grown = static_cast<unsigned char *>(std::malloc(capacity));
-    if (!grown) return nullptr;
-    if (pthread_setspecific(threadCopyKey(), grown) != 0) {
-        std::free(grown);
+// The calling thread's first pin: one given up by an ended thread, or a
+// new one. Null when none can be made (the hit is then reported as a miss).
+__attribute__((noinline)) Pin *takePin() {
+    Pin *pin = nullptr;
+    for (Pin *p = pins.load(std::memory_order_acquire); p && !pin; p = p->next) {
+        bool expected = false;
+        if (p->taken.compare_exchange_strong(expected, true, std::memory_order_acquire)) pin = p;
+    }
+    const bool fresh = pin == nullptr;
+    if (fresh) {
+        pin = new (std::nothrow) Pin;
+        if (!pin) return nullptr;
+    }
+    if (pthread_setspecific(pinKey(), pin) != 0) {
+        if (fresh) {
+            delete pin;
+        } else {
+            pin->taken.store(false, std::memory_order_release);
+        }
         return nullptr;
     }
-    std::free(copy.data);
-    copy.data = grown;
-    copy.capacity = capacity;
-    return grown;
+    if (fresh) {
+        pin->next = pins.load(std::memory_order_relaxed);
+        while (!pins.compare_exchange_weak(pin->next, pin, std::memory_order_release,
+                                           std::memory_order_relaxed)) {
+        }
+    }
+    threadPin = pin;
+    return pin;
 }
 
-// The calling thread's copy of `size` bytes at `bytes` (which has room for
-// roomOf(size)), or null when its buffer cannot grow: long blocks and a
-// buffer to grow take the way out of line, so that a short copy calls
-// nothing.
-__attribute__((noinline)) unsigned char *copyForThreadSlowly(const unsigned char *bytes,
-                                                             uint32_t size) {
-    ThreadCopy &copy = threadCopy;
-    unsigned char *data = copy.data;
-    if (roomOf(size) > copy.capacity && !(data = growThreadCopy(roomOf(size)))) return nullptr;
-    copy.size = size;
-    std::memcpy(data, bytes, roomOf(size));
-    return data;
+// True when some thread's pin holds `entry`.
+bool pinned(const Entry *entry) {
+    for (Pin *p = pins.load(std::memory_order_acquire); p; p = p->next)
+        if (p->entry.load(std::memory_order_seq_cst) == entry) return true;
+    return false;
 }
 
-// The room of a block of kShortBlock to kFastBlock bytes past its first
-// kShortBlock, chunk by chunk. The empty asm hides the offset from the
-// compiler, which would otherwise make the loop one memcpy call.
-inline void copyChunks(unsigned char *to, const unsigned char *from, size_t room) {
-    for (size_t at = kShortBlock; at < room; at += kChunk) {
-        asm("" : "+r"(at));
-        std::memcpy(to + at, from + at, kChunk);
+// The calling thread lets go of the block its last hit handed out: a
+// writer's call from that thread ends the block's use.
+void unpinThread() {
+    if (Pin *pin = threadPin) pin->entry.store(nullptr, std::memory_order_seq_cst);
+}
+
+// Clears every pin that holds `entry` (the cache that holds it is going).
+void unpinEverywhere(Entry *entry) {
+    for (Pin *p = pins.load(std::memory_order_acquire); p; p = p->next) {
+        Entry *held = entry;
+        p->entry.compare_exchange_strong(held, nullptr, std::memory_order_seq_cst);
     }
 }
 
-// True when a block of `size` bytes goes by copyForThread: the buffer, once
-// made, holds at least kFastBlock bytes.
-inline bool copiesFast(uint32_t size) {
-    return size <= kFastBlock && threadCopy.capacity >= kFastBlock;
-}
-
-// The calling thread's copy of a block for which copiesFast holds.
-inline unsigned char *copyForThread(const unsigned char *bytes, uint32_t size) {
-    ThreadCopy &copy = threadCopy;
-    copy.size = size;
-    std::memcpy(copy.data, bytes, kShortBlock);
-    if (size > kShortBlock) copyChunks(copy.data, bytes, roomOf(size));
-    return copy.data;
-}
-
-// True when `block` is the calling thread's copy buffer; `size` is then the
-// size of the last copy made into it.
-bool isThreadCopy(const void *block, size_t *size) {
-    if (!block || block != threadCopy.data) return false;
-    *size = threadCopy.size;
+// True when `block` is the one the calling thread's last hit handed out;
+// `size` is then its size.
+bool isHandedOut(const void *block, size_t *size) {
+    const Pin *pin = threadPin;
+    Entry *entry = pin ? pin->entry.load(std::memory_order_relaxed) : nullptr;
+    if (!block || !entry || block != entry->bytes()) return false;
+    *size = entry->size;
     return true;
 }
 
-uint64_t chargeOf(uint32_t size) { return sizeof(Entry) + roomOf(size) + kHeapOverhead; }
+uint64_t chargeOf(uint32_t size) { return sizeof(Entry) + size + kHeapOverhead; }
 
 // Marks a slot whose entry was unlinked: probes go on past it.
 Entry removedSlotMark;
@@ -279,7 +277,7 @@ uint64_t limitFromEnvironment() {
     return uint64_t{value} << shift;
 }
 
-constexpr int kPatience = 1000;  // yields a writer waits for readers still copying
+constexpr int kPatience = 1000;  // yields a writer waits for readers still inside
 
 }  // namespace
 
@@ -320,6 +318,23 @@ struct UTCacheStore {
         batch = Batch{};
     }
 
+    // Frees a batch that has waited its two phases, but for the entries a
+    // thread's pin still holds: those are retired again. No reader can reach
+    // them any more, so a pin that lets one go never takes it again.
+    void freeUnpinned(Batch &batch) {
+        for (Entry *e = std::exchange(batch.entries, nullptr); e;) {
+            Entry *next = e->retiredNext;
+            if (pinned(e)) {
+                batch.charge -= chargeOf(e->size);
+                retire(e);
+            } else {
+                std::free(e);
+            }
+            e = next;
+        }
+        freeBatch(batch);
+    }
+
     uint64_t pendingCharge() const { return retired.charge + first.charge + second.charge; }
 
     // One step of reclamation: once the readers of the epoch the last flip
@@ -328,7 +343,7 @@ struct UTCacheStore {
     bool advance() {
         if (phaseOpen && !drained(oldEpoch)) return false;
         phaseOpen = false;
-        freeBatch(second);
+        freeUnpinned(second);
         second = std::exchange(first, std::exchange(retired, Batch{}));
         if (!first.empty() || !second.empty()) {
             oldEpoch = static_cast<unsigned>(epoch.fetch_add(1, std::memory_order_seq_cst) & 1);
@@ -338,8 +353,9 @@ struct UTCacheStore {
     }
 
     // Without `patient`, one step if it can be taken now; with it, every
-    // step needed to free all that waits, yielding to readers still copying
-    // (for a while: a reader stopped in a copy leaves its batch waiting).
+    // step needed to free all that waits, yielding to readers still inside
+    // (for a while: a reader stopped inside leaves its batch waiting; a
+    // pinned entry waits for its thread's next call).
     void reclaim(bool patient) {
         for (int step = 0; step < 3; ++step) {
             for (int tries = 0; !advance(); ++tries) {
@@ -463,14 +479,14 @@ struct UTCacheStore {
     // key is already held (the held block stays).
     int32_t keep(const void *block, size_t size, uint32_t key) {
         if (probe(*current.load(std::memory_order_relaxed), key).held) return 0;
-        if (size > UINT32_MAX - kShortBlock) {
+        if (size > UINT32_MAX - sizeof(Entry)) {
             ++refusals;
             return 1;
         }
         const auto blockSize = static_cast<uint32_t>(size);
         const uint64_t charge = chargeOf(blockSize);
         void *memory = nullptr;
-        if (!roomForEntry(charge) || !(memory = std::malloc(sizeof(Entry) + roomOf(blockSize)))) {
+        if (!roomForEntry(charge) || !(memory = std::malloc(sizeof(Entry) + blockSize))) {
             ++refusals;
             return 1;
         }
@@ -478,7 +494,6 @@ struct UTCacheStore {
         entry->key = key;
         entry->size = blockSize;
         std::memcpy(entry->bytes(), block, size);
-        std::memset(entry->bytes() + size, 0, roomOf(blockSize) - size);
         Slot *slot = probe(*current.load(std::memory_order_relaxed), key).free;
         if (slot->load(std::memory_order_relaxed) == kRemoved) --removedSlots;
         slot->store(entry, std::memory_order_seq_cst);
@@ -509,31 +524,43 @@ void UTCacheDestroy(UTCACHE cache) {
     Table *table = cache->current.load(std::memory_order_relaxed);
     for (size_t i = 0; i <= table->mask; ++i) {
         Entry *entry = table->slots[i].load(std::memory_order_relaxed);
-        if (entry && entry != kRemoved) std::free(entry);
+        if (entry && entry != kRemoved) {
+            unpinEverywhere(entry);
+            std::free(entry);
+        }
     }
     delete table;
-    for (Batch *batch : {&cache->retired, &cache->first, &cache->second}) cache->freeBatch(*batch);
+    for (Batch *batch : {&cache->retired, &cache->first, &cache->second}) {
+        for (Entry *e = batch->entries; e; e = e->retiredNext) unpinEverywhere(e);
+        cache->freeBatch(*batch);
+    }
     delete cache;
 }
 
 namespace {
 
-// A reader's way out of its epoch, with the copy it made (null: a miss).
-inline void *leave(Lane &lane, unsigned parity, unsigned char *copy) {
-    (copy ? lane.leftWithHit : lane.leftWithMiss)[parity].fetch_add(1, std::memory_order_release);
-    return copy;
+// A reader's way out of its epoch, with the block it found (null: a miss).
+inline void *leave(Lane &lane, unsigned parity, unsigned char *block) {
+    (block ? lane.leftWithHit : lane.leftWithMiss)[parity].fetch_add(1, std::memory_order_release);
+    return block;
 }
 
-// The end of a hit whose block is long or whose thread's buffer must grow,
-// out of line so that a short hit calls nothing and keeps no frame.
-__attribute__((noinline)) void *leaveWithSlowCopy(Lane &lane, unsigned parity, Entry *entry) {
-    return leave(lane, parity, copyForThreadSlowly(entry->bytes(), entry->size));
+// A thread's first retrieve: takes its pin, then retrieves (out of line, so
+// that the hit keeps nothing across a call). Without a pin, a miss.
+__attribute__((noinline)) void *retrieveTakingPin(uint32_t key, UTCACHE cache) {
+    if (takePin()) return UTCacheRetrieve(key, cache);
+    Lane &lane = laneOf(cache->lanes);
+    const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
+    lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
+    return leave(lane, parity, nullptr);
 }
 
 }  // namespace
 
 void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!cache) return nullptr;
+    Pin *pin = threadPin;
+    if (!pin) return retrieveTakingPin(key, cache);
     Lane &lane = laneOf(cache->lanes);
     const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
     lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
@@ -541,21 +568,23 @@ void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!entry) return leave(lane, parity, nullptr);
     if (entry->referenced.load(std::memory_order_relaxed) == 0)
         entry->referenced.store(1, std::memory_order_relaxed);
-    if (!copiesFast(entry->size)) return leaveWithSlowCopy(lane, parity, entry);
-    return leave(lane, parity, copyForThread(entry->bytes(), entry->size));
+    // Pinned before the reader leaves its epoch: a writer that frees what it
+    // unlinked after the readers of the epoch have left sees the pin.
+    pin->entry.store(entry, std::memory_order_seq_cst);
+    return leave(lane, parity, entry->bytes());
 }
 
 // Takes over any non-null block, even when it cannot keep it: the cache
 // keeps a copy and frees the block. A block under a key already held is
 // freed (the held one stays), and so is a block the cache has no room for
-// (result non-zero). A copy this cache handed out is the thread's, not the
+// (result non-zero). A block this cache handed out is the cache's, not the
 // caller's: it is copied but never freed. A null cache or block returns
 // non-zero and takes nothing.
 int32_t UTCacheAdd(void *block, uint32_t key, UTCACHE cache) {
     if (!cache || !block) return 1;
     laneOf(cache->lanes).adds.fetch_add(1, std::memory_order_relaxed);
     size_t size = 0;
-    const bool handedOut = isThreadCopy(block, &size);
+    const bool handedOut = isHandedOut(block, &size);
     if (!handedOut) size = malloc_usable_size(block);
     int32_t result = 1;
     {
@@ -563,12 +592,14 @@ int32_t UTCacheAdd(void *block, uint32_t key, UTCACHE cache) {
         cache->reclaim(false);
         result = cache->keep(block, size, key);
     }
+    unpinThread();
     if (!handedOut) std::free(block);
     return result;
 }
 
 int32_t UTCacheRemove(UTCACHE cache, uint32_t key) {
     if (!cache) return 1;
+    unpinThread();
     std::lock_guard<std::mutex> guard(cache->writing);
     const Probe found = probe(*cache->current.load(std::memory_order_relaxed), key);
     if (!found.held) return 1;
@@ -580,6 +611,7 @@ int32_t UTCacheRemove(UTCACHE cache, uint32_t key) {
 
 void UTCacheClear(UTCACHE cache) {
     if (!cache) return;
+    unpinThread();
     std::lock_guard<std::mutex> guard(cache->writing);
     cache->removals += cache->live;
     Table *fresh = new (std::nothrow) Table(kFirstTableSize);
@@ -607,6 +639,7 @@ void UTCacheClear(UTCACHE cache) {
 
 void UTCacheSetLimit(UTCACHE cache, uint64_t bytes) {
     if (!cache) return;
+    unpinThread();
     std::lock_guard<std::mutex> guard(cache->writing);
     cache->limit = bytes;
     cache->makeRoom(0);

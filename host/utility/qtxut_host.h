@@ -8,14 +8,16 @@
  * malloc_usable_size, so hand it a block sized to what it holds) and frees
  * the block with free(). An add under a key already held keeps the held
  * block and frees the newcomer; a block it cannot keep is freed and the
- * result is non-zero. UTCacheRetrieve gives a copy of the kept block in the
- * calling thread's own buffer, valid until that thread's next
- * UTCacheRetrieve (on any cache); adding it back is allowed and does not
- * free it.
+ * result is non-zero. UTCacheRetrieve gives the kept block itself, to read
+ * and never to write, valid until the calling thread's next call on a cache
+ * (UTCacheRetrieve, UTCacheAdd, UTCacheRemove, UTCacheClear, UTCacheSetLimit,
+ * on any cache) or until its own cache is destroyed: the block stays while
+ * the thread may read it, even once evicted. Adding it back is allowed and
+ * does not free it.
  *
  * The cache holds at most its limit in bytes (blocks, their bookkeeping,
  * its table, and what it has evicted but not yet freed because a reader may
- * still be copying it): 64 MiB, or QTXUT_CACHE_LIMIT (bytes, or a number
+ * still read it): 64 MiB, or QTXUT_CACHE_LIMIT (bytes, or a number
  * with K, M or G) when it is set as the cache is created, or what
  * UTCacheSetLimit sets. To make room it evicts by CLOCK: formats retrieved
  * since the hand last passed stay.

@@ -69,10 +69,8 @@ TEST(Cache, ARetrieveGivesACopyOfTheBlockAddedUnderTheKey) {
     EXPECT_EQ(c.limit, uint64_t{64} << 20);
 }
 
-// Blocks of every length around the copy's fixed moves and chunks (one
-// move, a few chunks, longer than the chunked copy, a buffer to grow) come
-// back whole, in turn on one thread's buffer, and each is still whole after
-// a longer one was read.
+// Blocks of every length come back whole, each still whole after a longer
+// one was read.
 TEST(Cache, BlocksOfEveryLengthComeBackWhole) {
     CachePtr cache{UTCacheCreate()};
     const uint32_t lengths[] = {3, 31, 32, 33, 34, 40, 63, 64, 65, 100, 127, 128, 129, 1000, 4096};
@@ -88,7 +86,7 @@ TEST(Cache, BlocksOfEveryLengthComeBackWhole) {
 }
 
 // The sanitizer build shows a leak if the newcomer is not freed, a double
-// free if the copy handed out is.
+// free if the block handed out is.
 TEST(Cache, AnAddUnderAHeldKeyKeepsTheHeldBlock) {
     CachePtr cache{UTCacheCreate()};
     ASSERT_EQ(UTCacheAdd(blockFor(3, 1), 3, cache.get()), 0);
@@ -96,13 +94,43 @@ TEST(Cache, AnAddUnderAHeldKeyKeepsTheHeldBlock) {
     void *copy = UTCacheRetrieve(3, cache.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(tagIn(copy), 1u);
-    EXPECT_EQ(UTCacheAdd(copy, 3, cache.get()), 0);  // the copy handed out, added back
+    EXPECT_EQ(UTCacheAdd(copy, 3, cache.get()), 0);  // the block handed out, added back
     EXPECT_EQ(tagIn(UTCacheRetrieve(3, cache.get())), 1u);
     EXPECT_EQ(countersOf(cache.get()).blocks, 1u);
-    // Added back under a key not held, the copy is kept as a block of its own.
+    // Added back under a key not held, it is kept as a block of its own.
     EXPECT_EQ(UTCacheAdd(UTCacheRetrieve(3, cache.get()), 4, cache.get()), 0);
     EXPECT_EQ(tagIn(UTCacheRetrieve(4, cache.get())), 1u);
     EXPECT_EQ(countersOf(cache.get()).blocks, 2u);
+}
+
+// A hit hands out the kept block itself: another thread may remove and
+// clear it, and it stays whole (the sanitizer build sees any read after it
+// is freed) until the reading thread's next call on a cache; a thread that
+// ends lets go of it too. Then nothing is left held.
+TEST(Cache, AHandedOutBlockStaysUntilItsThreadsNextCall) {
+    CachePtr cache{UTCacheCreate()};
+    const uint64_t empty = countersOf(cache.get()).bytes;
+    UTCacheAdd(blockFor(1, 11), 1, cache.get());
+    UTCacheAdd(blockFor(2, 22), 2, cache.get());
+    const void *held = UTCacheRetrieve(1, cache.get());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(UTCacheRetrieve(1, cache.get()), held);  // the block itself, each time
+    std::thread([&] {
+        EXPECT_EQ(UTCacheRemove(cache.get(), 1), 0);
+        UTCacheClear(cache.get());
+        for (uint32_t key = 10; key < 200; ++key) UTCacheAdd(blockFor(key), key, cache.get());
+        UTCacheClear(cache.get());
+    }).join();
+    EXPECT_EQ(keyIn(held), 1u);
+    EXPECT_EQ(tagIn(held), 11u);
+    EXPECT_TRUE(wholeBlock(held));
+    EXPECT_GT(countersOf(cache.get()).bytes, empty);  // kept for the reader
+    EXPECT_EQ(UTCacheRetrieve(1, cache.get()), nullptr);
+    // A thread that read a block and ended holds nothing either.
+    UTCacheAdd(blockFor(3, 33), 3, cache.get());
+    std::thread([&] { EXPECT_EQ(tagIn(UTCacheRetrieve(3, cache.get())), 33u); }).join();
+    UTCacheClear(cache.get());
+    EXPECT_EQ(countersOf(cache.get()).bytes, empty);
 }
 
 TEST(Cache, NullArgumentsTakeNothing) {
@@ -251,7 +279,7 @@ TEST(Cache, TheLimitComesFromTheEnvironment) {
 }
 
 // Threads add overlapping keys while others read them: every key ends with
-// exactly one block, every copy read is whole and holds its own key, and no
+// exactly one block, every block read is whole and holds its own key, and no
 // thread ever sees a key's block change once it has seen one.
 TEST(Cache, ThreadsAddAndReadAtOnce) {
     CachePtr cache{UTCacheCreate()};
@@ -304,7 +332,7 @@ TEST(Cache, ThreadsAddAndReadAtOnce) {
 }
 
 // Readers go on while writers evict, remove and clear all the time: every
-// copy is whole and of its key (the sanitizer builds also see that nothing
+// block is whole and of its key (the sanitizer builds also see that nothing
 // evicted is read after it is freed), and the limit holds throughout.
 TEST(Cache, ReadersStaySafeWhileBlocksAreEvicted) {
     CachePtr cache{UTCacheCreate()};
