@@ -212,9 +212,6 @@ bool layoutOf(const FMTCompiledFormat &record, const DigitState &state, const FM
     return layout.longest <= out.room();
 }
 
-// Decimals from which the noise clean-up looks at every padded fraction.
-constexpr uint32_t kStraightDecimals = 6;
-
 // The converted digits as characters with '0's before and after them, so
 // that every digit a number shows, the pads before it, the digit a carry
 // adds and the digit that rounds it are read and carried into without a
@@ -347,17 +344,33 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
                       uint32_t textSize, TextWriter &out) {
     if ((record.numberShape & kPlainBit) == 0 || out.length() != 0) return false;
     if (!std::isfinite(value) || state.scientific) return false;
+    // The pass stops taking slots once its read position reaches textSize.
+    if (state.digitLength >= kMaxDigitString || state.digitLength >= textSize) return false;
+    const FMTWCHAR point = locale.decimalSeparator;
+    const FMTWCHAR comma = locale.thousandsSeparator;
+    if (isDigit(point) || isDigit(comma)) return false;
+
+    const Shape shape = shapeOf(record.numberShape);
+    const uint32_t slotCount = record.slotCount;
+    if (shape.numberStart >= shape.numberEnd || shape.numberEnd > slotCount) return false;
     const uint32_t integerDigits = state.integerCount;
     const uint32_t fractionDigits = state.fractionCount;
     if (integerDigits == 0 ||
         integerDigits + (fractionDigits != 0 ? 1 + fractionDigits : 0) != state.digitLength)
         return false;
-    Layout layout;
-    if (!layoutOf(record, state, locale, textSize, out, layout)) return false;
+    const uint32_t placeholders = record.integerDigits;
     const uint32_t decimals = record.fractionDigits;
-    const uint32_t zeroPads = layout.zeroPads;
-    const uint32_t integerLength = layout.integerLength;
-    const FMTWCHAR comma = locale.thousandsSeparator;
+    const uint32_t pads = placeholders > integerDigits ? placeholders - integerDigits : 0;
+    const uint32_t zeroPads = zeroPadsOf(record.numberShape, pads);
+
+    // The number must fit whole, with room for a carry's extra digit and
+    // its separator (the pass would round on cut digits); the literals after
+    // it are cut where the text ends, as the pass drops what does not fit.
+    const uint32_t integerLength = zeroPads + integerDigits;
+    const uint32_t longest = (state.negative ? 1 : 0) + shape.numberStart + integerLength + 1 +
+                             (shape.grouped ? integerLength / 3 : 0) +
+                             (decimals != 0 ? 1 + decimals : 0);
+    if (longest > out.room()) return false;
 
     // The first digit no placeholder shows decides the rounding; when every
     // digit shown is a '9' the number becomes 1 followed by zeros.
@@ -377,19 +390,23 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
     FMTWCHAR *const text = out.cursor();
     FMTWCHAR *at = text;
     if (state.negative) *at++ = '-';
-    at = writeLiteralsBefore(record, layout.shape, at);
-    at = grows ? writeGrownInteger(at, integerLength, layout.shape.grouped, comma)
-               : writeInteger(at, zeroPads, digits, integerDigits, layout.shape.grouped, comma);
+    for (uint32_t i = 0; i < shape.numberStart; ++i)
+        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    at = grows ? writeGrownInteger(at, integerLength, shape.grouped, comma)
+               : writeInteger(at, zeroPads, digits, integerDigits, shape.grouped, comma);
     if (decimals != 0) {
-        *at++ = locale.decimalSeparator;
+        *at++ = point;
         const uint32_t shown = grows ? 0 : (decimals < fractionDigits ? decimals : fractionDigits);
         for (uint32_t k = 0; k < shown; ++k) *at++ = fraction[k];
         for (uint32_t k = shown; k < decimals; ++k) *at++ = '0';
     }
     if (up && !grows) carryBack(at);
-    QTX_ASSERT(static_cast<uint32_t>(at - text) <= layout.longest);  // what the room check allowed
-    at =
-        writeLiteralsAfter(record, layout.shape, at, out.room() - static_cast<uint32_t>(at - text));
+    QTX_ASSERT(static_cast<uint32_t>(at - text) <= longest);  // what the room check allowed
+    const uint32_t room = out.room() - static_cast<uint32_t>(at - text);
+    const uint32_t suffixEnd =
+        slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
+    for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
+        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
     out.advance(static_cast<uint32_t>(at - text));  // asserts the literals were cut to fit
     return true;
 }
@@ -398,10 +415,7 @@ bool writePlainNumberOf(double value, const FMTCompiledFormat &record, uint32_t 
                         const FMTLocaleInfo &locale, uint32_t textSize, FMTWCHAR *work,
                         DigitState &state, TextWriter &out) {
     QTX_ASSERT((record.numberShape & kPlainBit) != 0);
-    // A format of kStraightDecimals or more decimals pads its fraction to
-    // a length the noise clean-up looks at, so its strings are mostly laid
-    // out in general: they are prepared as for the output pass.
-    if (record.fractionDigits < kStraightDecimals) {
+    {
         ConvertedDigits c;
         convertSignificantDigits(value, c);
         if (std::isfinite(value) && out.length() == 0 && laidOutAsLibrary(record, numberFlags, c) &&

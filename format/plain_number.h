@@ -37,6 +37,17 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
 // form as they stand, is rounded and grouped from those digits, without a
 // second pass over the string. Returns false, having written no text, when
 // the output pass must write it; the digit string is prepared either way.
+// Decimals from which a padded fraction is long enough for the noise
+// clean-up to look at: such a format's strings are mostly laid out in
+// general, so they are prepared first and the string is written.
+constexpr uint32_t kPlainFromValueDecimals = 6;
+
+// Whether writePlainNumberOf serves `record`: a plain number with fewer
+// decimals than that.
+inline bool takesPlainNumberFromValue(const FMTCompiledFormat &record) {
+    return record.numberShape != 0 && record.fractionDigits < kPlainFromValueDecimals;
+}
+
 bool writePlainNumberOf(double value, const FMTCompiledFormat &record, uint32_t numberFlags,
                         const FMTLocaleInfo &locale, uint32_t textSize, FMTWCHAR *work,
                         DigitState &state, TextWriter &out);

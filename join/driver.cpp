@@ -402,7 +402,7 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     const bool datePartsOnly = !readsDigitString(record, call.path);
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
-    if (record.numberShape != 0 && call.path == NumberPath::Shortcuts) {
+    if (takesPlainNumberFromValue(record) && call.path == NumberPath::Shortcuts) {
         // A plain number (plain_number.h): the locale read, then its digit
         // string and text made from the value at once, or the string alone
         // for the output pass. The ISO option cannot change a text without
@@ -422,6 +422,11 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
                                 !datePartsOnly && !generalFromValue, work, digits))
             return 0;
         options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+        if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
+            writePlainNumber(record, work, digits, locale, call.value, call.textSize, out)) {
+            options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
+            return finishText(out, call.value);
+        }
         if ((record.flags & CF_GENERAL) != 0) {
             if (record.slotCount <= 1) {  // the General text is the whole result
                 writeGeneral(call, work, digits, locale, out);
