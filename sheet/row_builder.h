@@ -131,7 +131,13 @@ class RowBuilder : public XmlHandler {
     void endRow();
     void startCell(const char **attributes);
     void endCell();
+    void startRoot(std::string_view name);
     void startSheetData();
+    void failCellTooLong();
+    void failValue(const char *what, std::size_t shown);  // "cell B7: <what> '<value>'"
+    void failSharedString();
+    void failRowTooLong();
+    void failCollectedTooMuch();
     void showCell(std::string &out);  // appends to out
     void noteUse(const CellFormat &format);
     void noteNotFinite();
