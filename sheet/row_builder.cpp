@@ -206,8 +206,13 @@ void RowBuilder::endRow() {
         current_.cells.reserve(cells);
         return;
     }
-    ready_ = true;
-    suspend();
+    if (batchRows_ == 0) batchText_ = 0;
+    batchText_ += current_.text.size();
+    if (batchRows_ == batch_.size()) batch_.emplace_back();
+    std::swap(current_, batch_[batchRows_++]);
+    // A record that held a long row gives its room back.
+    if (current_.text.capacity() > kBatchText) current_.text = std::string();
+    if (batchRows_ == kBatchRows || batchText_ >= kBatchText) suspend();
 }
 
 void RowBuilder::startCell(const char **attributes) {
