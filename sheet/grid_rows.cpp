@@ -13,29 +13,39 @@ CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<C
       limits_(limits),
       bounds_(sheetBounds(limits, range)),
       hasRange_(range.has_value()),
-      window_(window) {
+      window_(window),
+      last_(open_.end()) {
     finished_ = bounds_.firstRow > bounds_.lastRow;
     nextRow_ = bounds_.firstRow;
     complete_ = bounds_.firstRow;
 }
 
-void CellGrid::place(uint32_t row, uint32_t column, std::string text) {
+CellGrid::OpenRow &CellGrid::openRow(uint32_t row) {
+    if (last_ != open_.end() && last_->first == row) return last_->second;
+    const auto [at, added] = open_.try_emplace(row);
+    if (added) at->second.cells.swap(spare_);
+    last_ = at;
+    return at->second;
+}
+
+void CellGrid::place(uint32_t row, uint32_t column, std::string_view text) {
     if (!wants(row, column) || text.empty()) return;
     if (row < nextRow_ || (open_.count(row) == 0 && row < complete_))
         throw WorkbookError(part_, "cell " + cellName(row, column) +
                                        " after the rows below it were read (cells out of order)");
-    uint64_t &bytes = openBytes_[row];
-    bytes += text.size();
+    OpenRow &open = openRow(row);
+    open.bytes += text.size();
     totalOpenBytes_ += text.size();
-    if (bytes > limits_.maxRowText)
+    if (open.bytes > limits_.maxRowText)
         throw WorkbookError(part_, "row " + std::to_string(row + 1) + " holds more than " +
                                        std::to_string(limits_.maxRowText) +
                                        " bytes of text (the row text limit)");
-    RowRecord &record = open_[row];
-    record.index = row;
     const uint32_t slot = column - bounds_.firstColumn;
-    record.width = std::max<std::size_t>(record.width, slot + 1);
-    record.cells.emplace_back(slot, std::move(text));
+    open.width = std::max<std::size_t>(open.width, slot + 1);
+    if (open.used == open.cells.size()) open.cells.emplace_back();
+    auto &[cellSlot, cellText] = open.cells[open.used++];
+    cellSlot = slot;
+    cellText.assign(text);
     if (static_cast<int64_t>(row) > lastSeen_) lastSeen_ = row;
     // Rows far enough behind the reader are complete; so is every row below
     // the last one when the open rows hold more text than one row may.
@@ -61,17 +71,18 @@ bool CellGrid::take(Row &row) {
         row.cells.clear();
         return true;
     }
-    RowRecord &record = first->second;
-    row.number = record.index + 1;
-    row.cells.resize(record.width);
+    OpenRow &open = first->second;
+    row.number = first->first + 1;
+    row.cells.resize(open.width);
     for (auto &cell : row.cells) cell.clear();
-    for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
-    nextRow_ = record.index + 1;
-    const auto bytes = openBytes_.find(record.index);
-    if (bytes != openBytes_.end()) {
-        totalOpenBytes_ -= std::min(totalOpenBytes_, bytes->second);
-        openBytes_.erase(bytes);
-    }
+    // The row's texts go out and the row's old texts come back: their room
+    // serves the cells of the next row opened.
+    for (std::size_t i = 0; i < open.used; ++i)
+        row.cells[open.cells[i].first].swap(open.cells[i].second);
+    nextRow_ = first->first + 1;
+    totalOpenBytes_ -= std::min(totalOpenBytes_, open.bytes);
+    if (open.cells.size() > spare_.size()) spare_.swap(open.cells);
+    if (last_ == first) last_ = open_.end();
     open_.erase(first);
     return true;
 }

@@ -261,9 +261,8 @@ void TableContent::endRow() {
     // The copies within the grid's rows (a repeat may start above them).
     const uint64_t last = std::min<uint64_t>(row_, uint64_t{grid_->bounds().lastRow} + 1);
     for (uint64_t row = std::max<uint64_t>(first, grid_->bounds().firstRow); row < last; ++row)
-        for (auto &[column, text] : rowCells_)
-            grid_->place(static_cast<uint32_t>(row), column,
-                         row + 1 == last ? std::move(text) : std::string(text));
+        for (const auto &[column, text] : rowCells_)
+            grid_->place(static_cast<uint32_t>(row), column, text);
     grid_->completeBelow(static_cast<uint32_t>(last));
     if (grid_->ready()) suspend();
 }
