@@ -37,30 +37,6 @@ bool isDosLeapYear(int32_t yearsSince1980) {
     return yearsSince1980 % 4 == 0 && yearsSince1980 != 120;
 }
 
-// Day number of 1 March of the year 0, the first day of the computational
-// calendar whose years begin in March (so the leap day ends a year).
-constexpr uint32_t kFirstComputationalDay = 1721120;
-
-// The Gregorian date of a day number from kFirstComputationalDay on, by
-// Euclidean affine functions (C. Neri and L. Schneider, 2021): the century,
-// the year of the century and the day of the year each by one
-// multiplication and shift; the same date as Algorithm 199 gives there.
-void gregorianFromMarchOfYear0(uint32_t dayNumber, int32_t *day, int32_t *month, int32_t *year) {
-    const uint64_t n = dayNumber - kFirstComputationalDay;  // days since 0000-03-01
-    const uint64_t centuryDays = 4 * n + 3;
-    const uint64_t century = centuryDays / 146097;
-    const uint32_t dayOfCentury = static_cast<uint32_t>(centuryDays % 146097) / 4;
-    const uint64_t yearDays = uint64_t{2939745} * (4 * dayOfCentury + 3);
-    const auto yearOfCentury = static_cast<uint32_t>(yearDays >> 32);
-    const uint32_t dayOfYear = static_cast<uint32_t>(yearDays) / 2939745 / 4;  // 0: 1 March
-    const uint32_t monthDays = 2141 * dayOfYear + 197913;
-    const uint32_t monthFromMarch = monthDays >> 16;  // 3..14
-    const bool nextYear = dayOfYear >= 306;           // January and February
-    writeDate(day, month, year, (monthDays & 0xFFFFu) / 2141 + 1,
-              nextYear ? monthFromMarch - 12 : monthFromMarch,
-              static_cast<int64_t>(100 * century + yearOfCentury + (nextYear ? 1 : 0)));
-}
-
 }  // namespace
 }  // namespace qtx::datetime
 
@@ -75,7 +51,8 @@ extern "C" QTXFMT_API void FMTj2g(uint32_t dayNumber, int32_t *day, int32_t *mon
         return;
     }
     if (dayNumber >= kFirstComputationalDay) {
-        gregorianFromMarchOfYear0(dayNumber, day, month, year);
+        const CivilDate date = civilFromDayNumber(dayNumber);
+        writeDate(day, month, year, date.day, date.month, date.year);
         return;
     }
     int64_t j = static_cast<int64_t>(dayNumber) - 1721119;

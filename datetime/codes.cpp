@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "datetime/designator.h"
+#include "datetime/digit_pairs.h"
 #include "datetime/iso.h"
 #include "format/code_table.h"
-#include "format/date_plan.h"
 
 namespace qtx::datetime {
 
@@ -49,15 +49,6 @@ void putNumber(TextWriter &out, int64_t n, uint32_t minDigits) {
 // separator set) writes nothing rather than a 0 inside the text.
 void putByte(TextWriter &out, uint8_t byte) {
     if (byte != 0) out.put(byte);
-}
-
-// Hours on the 12-hour clock when the locale has a PM text and the format no
-// 24-hour code: 13..23 become 1..11, 0 becomes 12.
-int32_t clockHour(int32_t hour, const CodeInputs &in) {
-    if ((in.formatFlags & CF_HOUR24) != 0 || in.locale.pmSize == 0) return hour;
-    if (hour > 12) return hour - 12;
-    if (hour == 0) return 12;
-    return hour;
 }
 
 // Hours as codes 0x129 and 0x12a show them; an elapsed count is never put on
@@ -384,27 +375,6 @@ namespace {
 // The most characters one slot writes in writePartsDirectly.
 constexpr uint32_t kMostPerSlot = 4;
 
-// The two digits of every number from 0 to 99, as 16-bit characters.
-struct DigitPairs {
-    FMTWCHAR pair[100][2];
-};
-
-constexpr DigitPairs buildDigitPairs() {
-    DigitPairs pairs{};
-    for (int n = 0; n < 100; ++n) {
-        pairs.pair[n][0] = static_cast<FMTWCHAR>('0' + n / 10);
-        pairs.pair[n][1] = static_cast<FMTWCHAR>('0' + n % 10);
-    }
-    return pairs;
-}
-
-constexpr DigitPairs kDigitPairs = buildDigitPairs();
-
-// The two digits of a field from 0 to 99 at `at`.
-void putPairAt(FMTWCHAR *at, int32_t n) {
-    std::memcpy(at, kDigitPairs.pair[n], sizeof(FMTWCHAR) * 2);
-}
-
 // The date parts of the common formats (literals, points, two-digit fields,
 // the four-digit year and the locale's separators) written in one pass with
 // no call per part, into `text`, which has room for kMostPerSlot characters
@@ -489,81 +459,7 @@ int32_t writePartsDirectly(const format::FMTCompiledFormat &record, uint32_t cou
     return static_cast<int32_t>(n);
 }
 
-using format::DatePlanHead;
-
-// Whether the plan's text can be written for these fields and this locale:
-// each field in two digits (the four-digit year in four) and each separator
-// it places set.
-bool planFits(const DatePlanHead &plan, const DateTimeFields &f, int64_t hour,
-              const FMTLocaleInfo &locale) {
-    const bool twoDigitFields =
-        static_cast<uint32_t>(f.day) < 100 && static_cast<uint32_t>(f.month) < 100 &&
-        static_cast<uint64_t>(hour) < 100 && static_cast<uint32_t>(f.minute) < 100 &&
-        static_cast<uint32_t>(f.second) < 100;
-    if (!twoDigitFields) return false;
-    if (plan.at[format::kPlanYear4] != format::kNotPlanned && (f.year < 1000 || f.year > 9999))
-        return false;
-    if (plan.dateSeparators != 0 && locale.dateSeparator == 0) return false;
-    return plan.timeSeparators == 0 || locale.timeSeparator != 0;
-}
-
-void putPlannedPair(FMTWCHAR *text, uint8_t at, int32_t n) {
-    if (at != format::kNotPlanned) putPairAt(text + at, n);
-}
-
-void putSeparators(FMTWCHAR *text, uint32_t positions, uint8_t separator) {
-    for (; positions != 0; positions &= positions - 1) text[__builtin_ctz(positions)] = separator;
-}
-
-// The date parts from the format's plan: its text copied, the fields' digits
-// and the locale's separators put in place, the marks set. The caller checked
-// planFits and gives room for the plan's length.
-void writePlannedParts(const unsigned char *planned, const DatePlanHead &plan, DateTimeFields &f,
-                       int64_t hour, const FMTLocaleInfo &locale, FMTWCHAR *text) {
-    format::copyUnits(text, reinterpret_cast<const FMTWCHAR *>(planned + sizeof plan), plan.length);
-    putPlannedPair(text, plan.at[format::kPlanDay], f.day);
-    putPlannedPair(text, plan.at[format::kPlanMonth], f.month);
-    putPlannedPair(text, plan.at[format::kPlanYear2],
-                   static_cast<int32_t>(magnitude(f.year) % 100u));
-    putPlannedPair(text, plan.at[format::kPlanHour], static_cast<int32_t>(hour));
-    putPlannedPair(text, plan.at[format::kPlanMinute], f.minute);
-    putPlannedPair(text, plan.at[format::kPlanSecond], f.second);
-    const uint8_t year = plan.at[format::kPlanYear4];
-    if (year != format::kNotPlanned) {
-        putPairAt(text + year, f.year / 100);
-        putPairAt(text + year + 2, f.year % 100);
-    }
-    putSeparators(text, plan.dateSeparators, locale.dateSeparator);
-    putSeparators(text, plan.timeSeparators, locale.timeSeparator);
-    if ((plan.marks & format::kPlanDateMark) != 0) f.dateShown = true;
-    if ((plan.marks & format::kPlanTimeMark) != 0) f.timeShown = true;
-}
-
 }  // namespace
-
-bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, const CodeInputs &in,
-                 TextWriter &out) {
-    const unsigned char *planned = format::datePlanOf(record);
-    DatePlanHead plan;
-    std::memcpy(&plan, planned, sizeof plan);
-    QTX_ASSERT(plan.length >= 1 &&
-               plan.length <= format::kMaxPlanChars);  // as the compiler made it
-    // A planned format shows no elapsed time: its hour is the clock's.
-    QTX_ASSERT((in.formatFlags & CF_ELAPSED) == 0);
-    const int64_t hour = clockHour(static_cast<int32_t>(f.hour), in);
-    if (!planFits(plan, f, hour, in.locale)) return false;
-    if (plan.length <= out.room()) {
-        writePlannedParts(planned, plan, f, hour, in.locale, out.cursor());
-        out.advance(plan.length);
-        return true;
-    }
-    FMTWCHAR text[format::kMaxTextLength + 1];  // (putRun reads up to its count)
-    writePlannedParts(planned, plan, f, hour, in.locale, text);
-    out.putRun(text, plan.length);
-    return true;
-}
-
-namespace {}  // namespace
 
 void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &f,
                     const CodeInputs &in, TextWriter &out) {

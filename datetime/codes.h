@@ -33,6 +33,15 @@ struct CodeInputs {
     bool displayRules = false;
 };
 
+// Hours on the 12-hour clock when the locale has a PM text and the format no
+// 24-hour code: 13..23 become 1..11, 0 becomes 12.
+inline int32_t clockHour(int32_t hour, const CodeInputs &in) {
+    if ((in.formatFlags & CF_HOUR24) != 0 || in.locale.pmSize == 0) return hour;
+    if (hour > 12) return hour - 12;
+    if (hour == 0) return 12;
+    return hour;
+}
+
 // Writes code `code` (0x120..0x13d; a code without output in format/code_table.h
 // writes nothing) and sets its mark from that table in `fields`.
 void writeCode(uint32_t code, DateTimeFields &fields, const CodeInputs &in,
@@ -45,13 +54,6 @@ void writeCode(uint32_t code, DateTimeFields &fields, const CodeInputs &in,
 // the pass writes nothing.
 void writeDateParts(const format::FMTCompiledFormat &record, DateTimeFields &fields,
                     const CodeInputs &in, format::TextWriter &out);
-
-// The same for a record with a date plan (datePlanWords != 0,
-// format/date_plan.h): the plan's text with the fields put in place; false,
-// having written and marked nothing, when the fields do not fit it (then
-// writeDateParts writes them).
-bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &fields,
-                 const CodeInputs &in, format::TextWriter &out);
 
 // Replaces the text by ISO 8601 text of the fields: date, 'T', time and zone
 // designator when both marks are set; the date alone; or the time with its

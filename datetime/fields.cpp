@@ -14,20 +14,10 @@ namespace qtx::datetime {
 namespace {
 
 constexpr double kDateRange = 4026531840.0;
-constexpr uint32_t kSecondsPerDay = 86400;
 
 uint32_t secondsOfDay(double v) {
     uint32_t hundredths = 0;
     return FMTConvertJulianToSeconds(v, &hundredths);
-}
-
-// The seconds FMTConvertJulianToSeconds gives for a finite v from 0 to the
-// date range, without its hundredths: the fraction is v less its whole part
-// (exact, as modf's), the tenths truncated, then rounded half up.
-uint32_t secondsOfDayInRange(double v) {
-    const double fraction = v - static_cast<double>(static_cast<uint64_t>(v));
-    const uint32_t tenths = static_cast<uint32_t>(fraction * 864000.0);
-    return (tenths + 5u) / 10u;
 }
 
 void splitCount(uint64_t total, DateTimeFields &f) {
@@ -57,14 +47,24 @@ uint64_t elapsedSeconds(double value, double v) {
 }
 
 // The calendar date and weekday of day number j; false when it is no date.
+// From the year 0 on every day number is a date, and the calendar is worked
+// out here; before it FMTj2g's older algorithm gives it, and its checks.
 bool deriveDate(int32_t j, uint32_t dateFlags, DateTimeFields &f) {
     if (j < 0) return false;  // no day number is negative
-    FMTj2g(static_cast<uint32_t>(j), &f.day, &f.month, &f.year);
-    if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31) return false;
+    const auto n = static_cast<uint32_t>(j);
+    if (n >= kFirstComputationalDay) {
+        const CivilDate date = civilFromDayNumber(n);
+        f.year = date.year;
+        f.month = date.month;
+        f.day = date.day;
+    } else {
+        FMTj2g(n, &f.day, &f.month, &f.year);
+        if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31) return false;
+    }
     // Up to 28 February 1900 the 1900 date system is one weekday behind, as it
     // counts a 29 February that never was: 1 January 1900 is a Sunday there.
-    bool early1900System = (dateFlags & 1u) != 0 && static_cast<uint32_t>(j) <= kLastOfFebruary1900;
-    f.weekday = weekdayOf(early1900System ? int64_t{j} - 1 : int64_t{j});
+    const bool early1900System = (dateFlags & 1u) != 0 && n <= kLastOfFebruary1900;
+    f.weekday = weekdayOfDayNumber(early1900System ? n - 1 : n);  // n is a date: 1 or more
     return true;
 }
 
@@ -126,33 +126,26 @@ FieldsOutcome deriveDateAndClock(double v, uint32_t dateFlags, EarlyDays early, 
         ++days;
         seconds = 0;
     }
-    const SpreadsheetDay shown = early == EarlyDays::Spreadsheet && (dateFlags & 1u) != 0
+    const bool system1900 = (dateFlags & 1u) != 0;
+    const SpreadsheetDay shown = early == EarlyDays::Spreadsheet && system1900
                                      ? spreadsheetDayOf(static_cast<double>(days))
                                      : SpreadsheetDay::Calendar;
-    if ((dateFlags & 1u) != 0 && days > kLastOfFebruary1900) --days;
+    if (system1900 && days > kLastOfFebruary1900) --days;
     if (!deriveDate(static_cast<int32_t>(days), dateFlags, f)) return FieldsOutcome::kInvalidDate;
     if (early == EarlyDays::Spreadsheet && f.year > kLastYear) return FieldsOutcome::kPastCalendar;
     if (shown != SpreadsheetDay::Calendar) showSpreadsheetDay(shown, static_cast<int32_t>(days), f);
-    splitCount(seconds, f);
-    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
-    FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
-    f.hour = hour;
+    splitClock(seconds, f);
+    moveIntoZone(UTGetTimezone(), f);
     return FieldsOutcome::kReady;
 }
 
-}  // namespace
-
-FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
-                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce,
-                           FieldRules rules) {
+// Every other call of deriveFields, step by step on the double v = value +
+// dateBase.
+FieldsOutcome deriveFieldsInSteps(double value, double v, uint32_t dateFlags, uint32_t formatFlags,
+                                  DateTimeFields &f, bool secondsOnce, FieldRules rules) {
     const EarlyDays early = rules.early;
-    f = DateTimeFields{};
     const bool hasDate = (formatFlags & CF_DATE) != 0;
     const bool elapsed = (formatFlags & CF_ELAPSED) != 0;
-    double v = value + static_cast<double>(dateBase);
-    if (hasDate && !elapsed && secondsOnce && v >= 0.0 && v < 2147483647.0 &&
-        rules.secondDigits == 0)
-        return deriveDateAndClock(v, dateFlags, early, f);
     if (!hasDate) {
         double whole = 0.0;
         v = std::modf(v, &whole);
@@ -196,12 +189,28 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
         if (rules.secondDigits > 0)
             splitWithFraction(elapsed ? value : v - whole, elapsed, rules, f);
     }
-    if (!elapsed) {
-        int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
-        FMTOffsetTime(&f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
-        f.hour = hour;
-    }
+    if (!elapsed) moveIntoZone(UTGetTimezone(), f);
     return FieldsOutcome::kReady;
+}
+
+}  // namespace
+
+FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
+                           uint32_t formatFlags, DateTimeFields &f, bool secondsOnce,
+                           FieldRules rules) {
+    f = DateTimeFields{};
+    const double v = value + static_cast<double>(dateBase);
+    if ((formatFlags & (CF_DATE | CF_ELAPSED)) == CF_DATE && secondsOnce && v >= 0.0 &&
+        v < 2147483647.0 && rules.secondDigits == 0)
+        return deriveDateAndClock(v, dateFlags, rules.early, f);
+    return deriveFieldsInSteps(value, v, dateFlags, formatFlags, f, secondsOnce, rules);
+}
+
+void moveIntoZone(int32_t quarters, DateTimeFields &f) {
+    if (quarters == 0) return;
+    int32_t hour = static_cast<int32_t>(f.hour);  // a time of day here
+    offsetFields(quarters, &f.year, &f.month, &f.day, &f.weekday, &hour, &f.minute);
+    f.hour = hour;
 }
 
 void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out) {

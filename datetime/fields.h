@@ -70,6 +70,35 @@ FieldsOutcome deriveFields(double value, uint32_t dateBase, uint32_t dateFlags,
                            uint32_t formatFlags, DateTimeFields &fields, bool secondsOnce = true,
                            FieldRules rules = {});
 
+// The steps deriveFields shares with the date plan's writer.
+
+constexpr uint32_t kSecondsPerDay = 86400;
+
+// The seconds FMTConvertJulianToSeconds gives for a finite v from 0 to the
+// date range, without its hundredths: the fraction is v less its whole part
+// (exact, as modf's), the tenths truncated, then rounded half up (86400 for
+// the last half second of a day).
+inline uint32_t secondsOfDayInRange(double v) {
+    const double fraction = v - static_cast<double>(static_cast<int64_t>(v));
+    const auto tenths = static_cast<uint32_t>(fraction * 864000.0);
+    return (tenths + 5u) / 10u;
+}
+
+// Hour, minute and second of a time of day in seconds (0..86399).
+inline void splitClock(uint32_t seconds, DateTimeFields &f) {
+    const uint32_t hour = seconds / 3600u;
+    const uint32_t inHour = seconds - hour * 3600u;
+    const uint32_t minute = inHour / 60u;
+    f.hour = hour;
+    f.minute = static_cast<int32_t>(minute);
+    f.second = static_cast<int32_t>(inHour - minute * 60u);
+}
+
+// The time zone step on a clock time for the host's offset `quarters` (in
+// quarter hours, as UTGetTimezone gives it; the caller reads it once): the
+// fields move as FMTOffsetTime moves them, and stay for UTC.
+void moveIntoZone(int32_t quarters, DateTimeFields &f);
+
 // For an outcome other than kReady: the invalid-date word as the whole text.
 void writeInvalidDate(FieldsOutcome outcome, format::TextWriter &out);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "datetime/codes.h"
+#include "datetime/plan_writer.h"
 #include "format/code_table.h"
 #include "format/numeric.h"
 
@@ -122,6 +123,14 @@ datetime::FieldsOutcome shownOutcome(const format::CallInputs &call,
     return datetime::FieldsOutcome::kPastCalendar;
 }
 
+// Whether a call's date parts can be taken from its value by the date plan
+// in one go (datetime::writeValueByPlan): a record with a plan that shows a
+// date and no fraction of a second, and a text capacity other than 0.
+bool takesValueByPlan(const format::FMTCompiledFormat &record, const format::CallInputs &call) {
+    return record.datePlanWords != 0 && call.textSize != 0 && (record.flags & CF_DATE) != 0 &&
+           fieldRulesOf(call, record).secondDigits == 0;
+}
+
 }  // namespace
 
 const format::HandlerTable kNumberHandlers{format::kCodeTableFirst, format::kCodeTableSize,
@@ -144,20 +153,23 @@ PhaseEnd runDateTimePhase(OutputPass &pass, uint32_t dateBase, uint32_t dateFlag
 PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleInfo &locale,
                       const format::CallInputs &call, uint32_t dateBase, uint32_t dateFlags,
                       const format::OptionReader &options, format::TextWriter &out) {
+    datetime::CodeInputs in{locale, record.flags, call.userValueOut};
+    in.notationCodes = call.notationCodes;
+    in.displayRules = call.displayRules;
     datetime::DateTimeFields fields;
-    const datetime::FieldsOutcome outcome =
-        shownOutcome(call, datetime::deriveFields(call.value, dateBase, dateFlags, record.flags,
-                                                  fields, true, fieldRulesOf(call, record)));
-    if (outcome != datetime::FieldsOutcome::kReady) {
-        datetime::writeInvalidDate(outcome, out);
-        return PhaseEnd::CallEnds;
-    }
-    // The output pass stops before its first slot when the capacity is 0.
-    if (call.textSize != 0) {
-        datetime::CodeInputs in{locale, record.flags, call.userValueOut};
-        in.notationCodes = call.notationCodes;
-        in.displayRules = call.displayRules;
-        if (record.datePlanWords == 0 || !datetime::writeByPlan(record, fields, in, out))
+    if (!takesValueByPlan(record, call) ||
+        !datetime::writeValueByPlan(record, call.value + static_cast<double>(dateBase), dateFlags,
+                                    in, fields, out)) {
+        const datetime::FieldsOutcome outcome =
+            shownOutcome(call, datetime::deriveFields(call.value, dateBase, dateFlags, record.flags,
+                                                      fields, true, fieldRulesOf(call, record)));
+        if (outcome != datetime::FieldsOutcome::kReady) {
+            datetime::writeInvalidDate(outcome, out);
+            return PhaseEnd::CallEnds;
+        }
+        // The output pass stops before its first slot when the capacity is 0.
+        if (call.textSize != 0 &&
+            (record.datePlanWords == 0 || !datetime::writeByPlan(record, fields, in, out)))
             datetime::writeDateParts(record, fields, in, out);
     }
     const uint32_t iso = options.word(format::OptionOrder::HandleFirst, FMTOPT_ISO8601);

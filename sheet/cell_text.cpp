@@ -119,6 +119,15 @@ void TextScratch::text(const CellFormat &format, std::string_view utf8, std::str
         out.assign(utf8);
 }
 
+void TextScratch::appendText(const CellFormat &format, std::string_view utf8, std::string &out) {
+    if (!format.hasTextSection) {
+        out += utf8;
+        return;
+    }
+    text(format, utf8, shown_);
+    out += shown_;
+}
+
 CellText::CellText(Styles styles, const WorkbookOptions &options, DateBase dates)
     : dates_(dates),
       store_(CHStoreCreate()),
@@ -220,9 +229,9 @@ bool parseStoredNumber(std::string_view text, double &value) {
     return true;
 }
 
-void CellText::number(const CellFormat &format, double value, std::string &out) const {
+void CellText::appendNumber(const CellFormat &format, double value, std::string &out) const {
     if (!std::isfinite(value)) {
-        out = kNotFiniteText;
+        out += kNotFiniteText;
         return;
     }
     FMTWCHAR result[kNumberRoom];
@@ -235,7 +244,6 @@ void CellText::number(const CellFormat &format, double value, std::string &out) 
                                       dates_.base, dates_.flags, format.compiled.numberFlags,
                                       &attribute, &userValue, cache_, work, 0, options_);
     if (length >= kNumberRoom) length = kNumberRoom - 1;
-    out.clear();
     appendUtf8(result, length, out);
 }
 

@@ -66,9 +66,12 @@ class TextScratch {
     // Replaces out with utf8 through the format's text section (unchanged
     // when it has none).
     void text(const CellFormat &format, std::string_view utf8, std::string &out);
+    // Appends the same to out (utf8 must not lie in out).
+    void appendText(const CellFormat &format, std::string_view utf8, std::string &out);
 
   private:
     std::map<const CellFormat *, std::unique_ptr<TextSection>> sections_;
+    std::string shown_;
 };
 
 class CellText {
@@ -93,7 +96,12 @@ class CellText {
     // Replaces out with the text of a number in a format of this workbook;
     // a value of no finite number shows kNotFiniteText (report it with a
     // FormatUse of no format).
-    void number(const CellFormat &format, double value, std::string &out) const;
+    void number(const CellFormat &format, double value, std::string &out) const {
+        out.clear();
+        appendNumber(format, value, out);
+    }
+    // Appends the same to out.
+    void appendNumber(const CellFormat &format, double value, std::string &out) const;
     void boolean(bool value, std::string &out) const { out = value ? trueWord_ : falseWord_; }
 
     // Tells the notice handler of a refused format, the first time only;

@@ -23,7 +23,10 @@ CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<C
 CellGrid::OpenRow &CellGrid::openRow(uint32_t row) {
     if (last_ != open_.end() && last_->first == row) return last_->second;
     const auto [at, added] = open_.try_emplace(row);
-    if (added) at->second.cells.swap(spare_);
+    if (added) {
+        std::swap(at->second.record, spare_);
+        at->second.record.index = row;
+    }
     last_ = at;
     return at->second;
 }
@@ -40,12 +43,10 @@ void CellGrid::place(uint32_t row, uint32_t column, std::string_view text) {
         throw WorkbookError(part_, "row " + std::to_string(row + 1) + " holds more than " +
                                        std::to_string(limits_.maxRowText) +
                                        " bytes of text (the row text limit)");
-    const uint32_t slot = column - bounds_.firstColumn;
-    open.width = std::max<std::size_t>(open.width, slot + 1);
-    if (open.used == open.cells.size()) open.cells.emplace_back();
-    auto &[cellSlot, cellText] = open.cells[open.used++];
-    cellSlot = slot;
-    cellText.assign(text);
+    RowRecord &record = open.record;
+    const std::size_t start = record.text.size();
+    record.text += text;
+    record.addCell(column - bounds_.firstColumn, start);
     if (static_cast<int64_t>(row) > lastSeen_) lastSeen_ = row;
     // Rows far enough behind the reader are complete; so is every row below
     // the last one when the open rows hold more text than one row may.
@@ -71,17 +72,15 @@ bool CellGrid::take(Row &row) {
         row.cells.clear();
         return true;
     }
-    OpenRow &open = first->second;
-    row.number = first->first + 1;
-    row.cells.resize(open.width);
-    for (auto &cell : row.cells) cell.clear();
-    // The row's texts go out and the row's old texts come back: their room
-    // serves the cells of the next row opened.
-    for (std::size_t i = 0; i < open.used; ++i)
-        row.cells[open.cells[i].first].swap(open.cells[i].second);
+    RowRecord &record = first->second.record;
+    record.handOut(row);
     nextRow_ = first->first + 1;
-    totalOpenBytes_ -= std::min(totalOpenBytes_, open.bytes);
-    if (open.cells.size() > spare_.size()) spare_.swap(open.cells);
+    totalOpenBytes_ -= std::min(totalOpenBytes_, first->second.bytes);
+    // The row's room serves the next row opened.
+    std::swap(spare_, record);
+    spare_.text.clear();
+    spare_.cells.clear();
+    spare_.width = 0;
     if (last_ == first) last_ = open_.end();
     open_.erase(first);
     return true;

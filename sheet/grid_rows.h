@@ -57,14 +57,10 @@ class CellGrid {
     bool take(Row &row);
 
   private:
-    // A row read but not handed out: its cells in the order placed (the
-    // first `used` of `cells`; the texts past them keep their room for
-    // the cells of a later row).
+    // A row read but not handed out, with the bytes of its cells' text.
     struct OpenRow {
-        std::size_t width = 0;  // slots up to the last non-empty one
-        uint64_t bytes = 0;     // text of its cells
-        std::size_t used = 0;
-        std::vector<std::pair<uint32_t, std::string>> cells;
+        RowRecord record;
+        uint64_t bytes = 0;
     };
 
     bool hasReadyRow() const;
@@ -78,8 +74,9 @@ class CellGrid {
     std::map<uint32_t, OpenRow> open_;  // rows read but not handed out, by 0-based row
     // The row the last cell went to (cells come row after row).
     std::map<uint32_t, OpenRow>::iterator last_;
-    // The cells of a row handed out, kept for the next row opened.
-    std::vector<std::pair<uint32_t, std::string>> spare_;
+    // The room of a row handed out (its text and cells), kept for the next
+    // row opened.
+    RowRecord spare_;
     uint64_t totalOpenBytes_ = 0;
     uint32_t complete_ = 0;  // rows below this are complete
     uint32_t nextRow_ = 0;   // the next row to hand out

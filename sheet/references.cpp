@@ -16,23 +16,33 @@ bool parseColumn(std::string_view letters, uint32_t &column) {
     return true;
 }
 
-bool parseCell(std::string_view text, CellReference &out) {
-    std::size_t letters = 0;
-    while (letters < text.size() && ((text[letters] >= 'A' && text[letters] <= 'Z') ||
-                                     (text[letters] >= 'a' && text[letters] <= 'z')))
-        ++letters;
+bool parseCell(const char *text, CellReference &out) {
+    // One pass: this runs for the reference of every cell.
+    const char *at = text;
     uint32_t column = 0;
-    if (!parseColumn(text.substr(0, letters), column)) return false;
-    const std::string_view digits = text.substr(letters);
-    if (digits.empty() || digits.size() > 7 || digits[0] == '0') return false;
-    uint32_t row = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        row = row * 10 + static_cast<uint32_t>(c - '0');
+    for (; (*at >= 'A' && *at <= 'Z') || (*at >= 'a' && *at <= 'z'); ++at) {
+        if (at - text == 3) return false;
+        column = column * 26 + static_cast<uint32_t>((*at & ~0x20) - 'A' + 1);
     }
-    if (row > kMaxRows) return false;
-    out = {row - 1, column};
+    if (at == text || column > kMaxColumns || *at == '0') return false;
+    const char *digits = at;
+    uint32_t row = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (at - digits == 7) return false;
+        row = row * 10 + static_cast<uint32_t>(*at - '0');
+    }
+    if (at == digits || *at != '\0' || row > kMaxRows) return false;
+    out = {row - 1, column - 1};
     return true;
+}
+
+bool parseCell(std::string_view text, CellReference &out) {
+    // The longest reference, XFD1048576, has ten characters.
+    char terminated[11];
+    if (text.size() >= sizeof terminated || text.find('\0') != std::string_view::npos) return false;
+    text.copy(terminated, text.size());
+    terminated[text.size()] = '\0';
+    return parseCell(terminated, out);
 }
 
 std::optional<CellRange> parseRange(std::string_view a1) {

@@ -20,6 +20,8 @@ struct CellReference {
 // Parses "C4" (letters case ignored, no '$'). False for anything else or a
 // reference past XFD1048576.
 bool parseCell(std::string_view text, CellReference &out);
+// The same for NUL-terminated text (an attribute's value).
+bool parseCell(const char *text, CellReference &out);
 // The column letters of "C4" alone; false past XFD.
 bool parseColumn(std::string_view letters, uint32_t &column);
 

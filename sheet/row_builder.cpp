@@ -18,6 +18,19 @@ bool parseIndex(std::string_view text, uint32_t &value) {
     return error == std::errc() && at == text.data() + text.size() && !text.empty();
 }
 
+// The same for an attribute's value, NUL-terminated (no length to take first).
+bool parseIndex(const char *text, uint32_t &value) {
+    uint64_t number = 0;
+    const char *at = text;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        number = number * 10 + static_cast<uint32_t>(*at - '0');
+        if (number > UINT32_MAX) return false;
+    }
+    if (at == text || *at != '\0') return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
 }  // namespace
 
 SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &range) {
@@ -33,14 +46,37 @@ SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &ra
     return bounds;
 }
 
-RowBuilder::CellType RowBuilder::typeOf(std::string_view type) {
-    if (type == "n") return CellType::Number;
-    if (type == "s") return CellType::SharedString;
-    if (type == "inlineStr") return CellType::InlineString;
-    if (type == "str") return CellType::FormulaString;
-    if (type == "b") return CellType::Boolean;
-    if (type == "e") return CellType::Error;
-    if (type == "d") return CellType::Date;
+void RowRecord::handOut(Row &row) const {
+    row.number = index + 1;
+    row.cells.resize(width);
+    for (auto &cell : row.cells) cell.clear();
+    const char *at = text.data();
+    for (const Cell &cell : cells) {
+        row.cells[cell.slot].assign(at, cell.size);
+        at += cell.size;
+    }
+}
+
+RowBuilder::CellType RowBuilder::typeOf(const char *type) {
+    // The one-letter types by their letter, without taking the length first.
+    if (type[0] != '\0' && type[1] == '\0') {
+        switch (type[0]) {
+            case 'n':
+                return CellType::Number;
+            case 's':
+                return CellType::SharedString;
+            case 'b':
+                return CellType::Boolean;
+            case 'e':
+                return CellType::Error;
+            case 'd':
+                return CellType::Date;
+            default:
+                return CellType::Unknown;
+        }
+    }
+    if (std::strcmp(type, "inlineStr") == 0) return CellType::InlineString;
+    if (std::strcmp(type, "str") == 0) return CellType::FormulaString;
     return CellType::Unknown;
 }
 
@@ -148,7 +184,7 @@ void RowBuilder::startRow(const char **attributes) {
     rowIndex_ = index;
     current_.index = index;
     current_.width = 0;
-    for (auto &cell : current_.cells) spare_.push_back(std::move(cell.second));
+    current_.text.clear();
     current_.cells.clear();
     rowBytes_ = 0;
 }
@@ -157,8 +193,12 @@ void RowBuilder::endRow() {
     inRow_ = false;
     if (rowIndex_ < bounds_.firstRow || current_.width == 0) return;  // an empty row
     if (mode_ == Mode::Collect) {
+        // The next row gets room for as much as this one held.
+        const std::size_t text = current_.text.size(), cells = current_.cells.size();
         rows_.push_back(std::move(current_));
         current_ = RowRecord();
+        current_.text.reserve(text);
+        current_.cells.reserve(cells);
         return;
     }
     ready_ = true;
@@ -215,33 +255,25 @@ void RowBuilder::endCell() {
     if (!hasValue_ || column_ < bounds_.firstColumn || column_ > bounds_.lastColumn ||
         rowIndex_ < bounds_.firstRow)
         return;
-    std::string text;
-    if (!spare_.empty()) {
-        text.swap(spare_.back());
-        spare_.pop_back();
-        text.clear();
-    }
-    showCell(text);
-    if (text.empty()) {
-        spare_.push_back(std::move(text));
-        return;
-    }
-    rowBytes_ += text.size();
+    // The cell's text goes straight into the row's.
+    const std::size_t start = current_.text.size();
+    showCell(current_.text);
+    const std::size_t size = current_.text.size() - start;
+    if (size == 0) return;
+    rowBytes_ += size;
     if (rowBytes_ > limits_.maxRowText)
         return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
                     std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
     if (mode_ == Mode::Collect) {
         // Rows gathered ahead of their reader must not hold what a few
         // short cells can make (a long shared string in every cell).
-        collected_ += text.size();
+        collected_ += size;
         if (collected_ > kCollectedText) {
             collectedTooMuch_ = true;
             return fail("the rows gathered hold too much text");
         }
     }
-    const uint32_t slot = column_ - bounds_.firstColumn;
-    if (slot + 1 > current_.width) current_.width = slot + 1;
-    current_.cells.emplace_back(slot, std::move(text));
+    current_.addCell(column_ - bounds_.firstColumn, start);
 }
 
 void RowBuilder::noteUse(const CellFormat &format) {
@@ -275,7 +307,7 @@ void RowBuilder::showCell(std::string &out) {
                 noteNotFinite();
             else if (!format.refusal.empty())
                 noteUse(format);
-            return cells_.number(format, value, out);
+            return cells_.appendNumber(format, value, out);
         }
         case CellType::SharedString: {
             uint32_t index = 0;
@@ -283,19 +315,21 @@ void RowBuilder::showCell(std::string &out) {
                 return fail("cell " + cellName(rowIndex_, column_) + ": shared string " +
                             value_.substr(0, 20) + " out of range (" +
                             std::to_string(strings_.size()) + " strings)");
-            return scratch_.text(format, strings_.at(index), out);
+            return scratch_.appendText(format, strings_.at(index), out);
         }
         case CellType::InlineString:
         case CellType::FormulaString:
             unescapeStoredText(value_);
-            return scratch_.text(format, value_, out);
+            return scratch_.appendText(format, value_, out);
         case CellType::Boolean:
             if (value_ != "0" && value_ != "1")
                 return fail("cell " + cellName(rowIndex_, column_) + ": not a boolean '" +
                             value_.substr(0, 20) + "'");
-            return cells_.boolean(value_ == "1", out);
+            cells_.boolean(value_ == "1", shown_);
+            out += shown_;
+            return;
         case CellType::Error:
-            out = value_;
+            out += value_;
             return;
         case CellType::Unknown:
             return;

@@ -15,6 +15,7 @@
 #include "sheet/errors.h"
 #include "sheet/options.h"
 #include "sheet/references.h"
+#include "sheet/row_stream.h"
 #include "sheet/shared_strings.h"
 #include "sheet/xml.h"
 
@@ -38,11 +39,25 @@ SheetBounds sheetBounds(const Limits &limits, const std::optional<CellRange> &ra
 
 // One row with something to show: its cells that are not empty, by slot
 // (column - first column), in the order read (a later cell of the same
-// slot wins).
+// slot wins), their texts one after another in one buffer (no string of
+// its own per cell).
 struct RowRecord {
+    struct Cell {
+        uint32_t slot;
+        std::size_t size;  // bytes of its text in `text`
+    };
     uint32_t index = 0;     // 0-based row
     std::size_t width = 0;  // slots up to the last non-empty one
-    std::vector<std::pair<uint32_t, std::string>> cells;
+    std::string text;
+    std::vector<Cell> cells;
+
+    // Adds the cell whose text is `text` from `start` on (not empty).
+    void addCell(uint32_t slot, std::size_t start) {
+        cells.push_back({slot, text.size() - start});
+        if (slot + 1 > width) width = slot + 1;
+    }
+    // Fills row with the cells (the texts copied into the strings it has).
+    void handOut(Row &row) const;
 };
 
 class RowBuilder : public XmlHandler {
@@ -110,14 +125,14 @@ class RowBuilder : public XmlHandler {
         Date,
         Unknown
     };
-    static CellType typeOf(std::string_view type);
+    static CellType typeOf(const char *type);
 
     void startRow(const char **attributes);
     void endRow();
     void startCell(const char **attributes);
     void endCell();
     void startSheetData();
-    void showCell(std::string &out);
+    void showCell(std::string &out);  // appends to out
     void noteUse(const CellFormat &format);
     void noteNotFinite();
 
@@ -137,10 +152,8 @@ class RowBuilder : public XmlHandler {
     std::string sheetDataName_;
     uint64_t sheetDataContentOffset_ = 0;
 
-    RowRecord current_;
-    // The texts of the row before, once handed out, kept for the cells of
-    // the next (their room is reused: no allocation per cell).
-    std::vector<std::string> spare_;
+    RowRecord current_;  // in Suspend mode its room is reused row after row
+    std::string shown_;  // a boolean's word, before it joins the row's text
     std::vector<RowRecord> rows_;
     std::vector<FormatUse> uses_;
     bool ready_ = false;

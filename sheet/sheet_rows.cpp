@@ -348,12 +348,7 @@ void SheetParser::readTail() {
     }
 }
 
-void SheetParser::handOut(RowRecord &record, Row &row) {
-    row.number = record.index + 1;
-    row.cells.resize(record.width);
-    for (auto &cell : row.cells) cell.clear();
-    for (auto &[slot, text] : record.cells) row.cells[slot].swap(text);
-}
+void SheetParser::handOut(RowRecord &record, Row &row) { record.handOut(row); }
 
 void SheetParser::emptyRow(Row &row, uint32_t number) const {
     row.number = number + 1;

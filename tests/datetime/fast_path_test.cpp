@@ -1,9 +1,12 @@
 // The shortcuts of FMTFormatNumber for date and time formats (the digit
 // string skipped by a flag of the compiled record, the date parts written by
-// direct writers, the time of day converted once) against the generic pass
-// (the slot scan, the code dispatch, every step done): on random serials,
-// formats, locales, capacities, the ISO option and time zones, every call
-// gives the same buffer, result, attribute, user value and option reads.
+// direct writers or by the format's date plan, a planned date's fields and
+// parts from its value in one go, the time of day converted once) against
+// the generic pass (the slot scan, the code dispatch, every step done): on
+// random serials up to 9999 and past it, formats, locales, capacities, date
+// systems, the library's and the display rules, the ISO option and time
+// zones, every call gives the same buffer, result, attribute, user value and
+// option reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +66,7 @@ struct Call {
     uint32_t textSize;
     uint32_t dateBase;
     uint32_t dateFlags;
+    uint32_t numberFlags;  // the library's rules, the notation's codes or the display rules
     UTCACHE cache;
     DAHANDLE options;          // null: through the counting context
     CountingContext *context;  // used when options is null
@@ -81,9 +85,10 @@ Outcome run(NumberPath path, CHHANDLE chunks, const Call &c) {
         c.context->reads = 0;
         context = &c.context->base;
     }
-    out.result = qtx::join::formatNumberOn(
-        path, context, chunks, out.buffer.data(), c.textSize, c.formatId, c.value, c.dateBase,
-        c.dateFlags, 0, &out.attribute, &out.userValue, c.cache, work.data(), 0, c.options);
+    out.result =
+        qtx::join::formatNumberOn(path, context, chunks, out.buffer.data(), c.textSize, c.formatId,
+                                  c.value, c.dateBase, c.dateFlags, c.numberFlags, &out.attribute,
+                                  &out.userValue, c.cache, work.data(), 0, c.options);
     if (context != nullptr) out.optionReads = c.context->reads;
     return out;
 }
@@ -140,7 +145,7 @@ std::vector<std::vector<Item>> formatRuns() {
 double randomSerial(std::mt19937_64 &rng) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double day = std::floor(unit(rng) * 73416.0);
-    switch (rng() % 12) {
+    switch (rng() % 13) {
         case 0:
             return day + 1.0 - unit(rng) * 1e-5;  // before midnight (may round up)
         case 1:
@@ -157,7 +162,11 @@ double randomSerial(std::mt19937_64 &rng) {
                                     std::numeric_limits<double>::infinity(),
                                     std::numeric_limits<double>::quiet_NaN(),
                                     1.0 - 1.0 / 1728000.0, 2.0 - 1.0 / 1728000.0,
-                                    60.0, 61.0, 59.99999999};
+                                    60.0, 61.0, 59.99999999,
+                                    // the last days of 9999 (serial 2958465 is
+                                    // 31 December in the 1900 system)
+                                    2958463.99999999, 2958464.0, 2958464.99999999,
+                                    2958465.5, 2958466.0, 2958466.99999999};
             // clang-format on
             return edges[rng() % (sizeof edges / sizeof edges[0])];
         }
@@ -169,6 +178,8 @@ double randomSerial(std::mt19937_64 &rng) {
             return unit(rng) * 3.0e6;  // with base 0: years -4713..3500, short years too
         case 8:                        // negative, a hair from a whole day (beyond the base, too)
             return -(std::floor(unit(rng) * 3.0e6) + 1.0 - unit(rng) * 1e-5);
+        case 9:  // any day up to 9999 and a little past it
+            return std::floor(unit(rng) * 2958470.0) + unit(rng);
         default:
             return day + unit(rng);
     }
@@ -193,6 +204,7 @@ TEST(DateFastPath, EqualsTheGenericPassOnRandomCalls) {
     }
     const uint32_t textSizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 256};
     const int32_t zones[] = {0, 4, -20, 22, 36, -48, 57};
+    const uint32_t numberFlags[] = {0, 0, FMTNUM_NOTATION_CODES, FMTNUM_DISPLAY_RULES};
     const struct {
         uint32_t base, flags;
     } systems[] = {{kBase1900, 1}, {kBase1900, 0}, {kBase1900 + 1462, 0}, {0, 0}};
@@ -216,6 +228,7 @@ TEST(DateFastPath, EqualsTheGenericPassOnRandomCalls) {
                    textSizes[rng() % std::size(textSizes)],
                    system.base,
                    system.flags,
+                   numberFlags[rng() % std::size(numberFlags)],
                    nullptr,
                    optionSets[rng() % std::size(optionSets)],
                    &fastContext};

@@ -89,6 +89,42 @@ TEST(Reader, ARangeGivesItsRowsAndColumnsOnly) {
     }
     for (const char *bad : {"", "A", "1", "A0", "XFE1", "A1048577", "A1:", "A1:B2:C3", "$A$1"})
         EXPECT_FALSE(qtx::sheet::parseRange(bad)) << bad;
+    // A cell's reference, as a cell's r attribute holds it and as a piece of a range.
+    struct Reference {
+        std::string_view text;
+        bool ok;
+        uint32_t row, column;
+    } references[] = {
+        {"A1", true, 0, 0},
+        {"xfd1048576", true, 1048575, 16383},
+        {"Zz10", true, 9, 701},
+        {"AAA1", true, 0, 702},
+        {"AAAA1", false, 0, 0},
+        {"XFE1", false, 0, 0},
+        {"A01", false, 0, 0},
+        {"A10485760", false, 0, 0},
+        {"A12345678", false, 0, 0},
+        {"A1 ", false, 0, 0},
+        {"1A", false, 0, 0},
+        {"A1B", false, 0, 0},
+        {"\xc3\x81"
+         "1",
+         false, 0, 0},
+    };
+    for (const auto &c : references) {
+        qtx::sheet::CellReference viewed{7, 7}, terminated{7, 7};
+        const std::string text(c.text);
+        EXPECT_EQ(qtx::sheet::parseCell(c.text, viewed), c.ok) << text;
+        EXPECT_EQ(qtx::sheet::parseCell(text.c_str(), terminated), c.ok) << text;
+        if (c.ok) {
+            EXPECT_EQ(viewed.row, c.row) << text;
+            EXPECT_EQ(viewed.column, c.column) << text;
+            EXPECT_EQ(terminated.row, c.row) << text;
+            EXPECT_EQ(terminated.column, c.column) << text;
+        }
+    }
+    qtx::sheet::CellReference reference;
+    EXPECT_FALSE(qtx::sheet::parseCell(std::string_view("A1\0", 3), reference));
     EXPECT_EQ(qtx::sheet::cellName(1048575, 16383), "XFD1048576");
 }
 

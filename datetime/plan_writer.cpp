@@ -1,0 +1,152 @@
+// The date plan's writer: the plan's text copied, the fields' digit pairs
+// and the locale's separators put in place.
+#include "datetime/plan_writer.h"
+
+#include <cstring>
+
+#include "datetime/calendar.h"
+#include "datetime/digit_pairs.h"
+#include "format/date_plan.h"
+#include "platform/assert.h"
+
+namespace qtx::datetime {
+
+using format::DatePlanHead;
+using format::TextWriter;
+
+namespace {
+
+// The plan's head, read from the record's slot words.
+DatePlanHead planHeadOf(const format::FMTCompiledFormat &record) {
+    DatePlanHead plan;
+    std::memcpy(&plan, format::datePlanOf(record), sizeof plan);
+    QTX_ASSERT(plan.length >= 1 &&
+               plan.length <= format::kMaxPlanChars);  // as the compiler made it
+    return plan;
+}
+
+const FMTWCHAR *planTextOf(const format::FMTCompiledFormat &record) {
+    return reinterpret_cast<const FMTWCHAR *>(format::datePlanOf(record) + sizeof(DatePlanHead));
+}
+
+// Whether the locale sets every separator the plan places.
+bool separatorsSet(const DatePlanHead &plan, const FMTLocaleInfo &locale) {
+    if (plan.dateSeparators != 0 && locale.dateSeparator == 0) return false;
+    return plan.timeSeparators == 0 || locale.timeSeparator != 0;
+}
+
+// Whether the plan's text can be written for these fields and this locale:
+// each field in two digits (the four-digit year in four) and each separator
+// it places set.
+bool planFits(const DatePlanHead &plan, const DateTimeFields &f, int64_t hour,
+              const FMTLocaleInfo &locale) {
+    const bool twoDigitFields =
+        static_cast<uint32_t>(f.day) < 100 && static_cast<uint32_t>(f.month) < 100 &&
+        static_cast<uint64_t>(hour) < 100 && static_cast<uint32_t>(f.minute) < 100 &&
+        static_cast<uint32_t>(f.second) < 100;
+    if (!twoDigitFields) return false;
+    if (plan.at[format::kPlanYear4] != format::kNotPlanned && (f.year < 1000 || f.year > 9999))
+        return false;
+    return separatorsSet(plan, locale);
+}
+
+void putPlannedPair(FMTWCHAR *text, uint8_t at, int32_t n) {
+    if (at != format::kNotPlanned) putPairAt(text + at, n);
+}
+
+void putSeparators(FMTWCHAR *text, uint32_t positions, uint8_t separator) {
+    for (; positions != 0; positions &= positions - 1) text[__builtin_ctz(positions)] = separator;
+}
+
+// The date parts from the format's plan: its text copied, the fields' digits
+// and the locale's separators put in place, the marks set. The caller checked
+// planFits and gives room for the plan's length.
+void writePlannedParts(const format::FMTCompiledFormat &record, const DatePlanHead &plan,
+                       DateTimeFields &f, int64_t hour, const FMTLocaleInfo &locale,
+                       FMTWCHAR *text) {
+    format::copyUnits(text, planTextOf(record), plan.length);
+    // The two-digit year shows a year of any sign by its last two digits; a
+    // four-digit year fits from 1000 to 9999 only.
+    const uint32_t year = f.year < 0 ? 0u - static_cast<uint32_t>(f.year) : f.year;
+    const uint32_t century = year / 100u;
+    const auto yearOfCentury = static_cast<int32_t>(year - century * 100u);
+    putPlannedPair(text, plan.at[format::kPlanDay], f.day);
+    putPlannedPair(text, plan.at[format::kPlanMonth], f.month);
+    putPlannedPair(text, plan.at[format::kPlanYear2], yearOfCentury);
+    putPlannedPair(text, plan.at[format::kPlanHour], static_cast<int32_t>(hour));
+    putPlannedPair(text, plan.at[format::kPlanMinute], f.minute);
+    putPlannedPair(text, plan.at[format::kPlanSecond], f.second);
+    const uint8_t year4 = plan.at[format::kPlanYear4];
+    if (year4 != format::kNotPlanned) {
+        putPairAt(text + year4, static_cast<int32_t>(century));
+        putPairAt(text + year4 + 2, yearOfCentury);
+    }
+    putSeparators(text, plan.dateSeparators, locale.dateSeparator);
+    putSeparators(text, plan.timeSeparators, locale.timeSeparator);
+    // (the fields come with no mark set)
+    f.dateShown = (plan.marks & format::kPlanDateMark) != 0;
+    f.timeShown = (plan.marks & format::kPlanTimeMark) != 0;
+}
+
+// The plan's text for fields that fit it, into the room there is.
+void writeFittingPlan(const format::FMTCompiledFormat &record, const DatePlanHead &plan,
+                      DateTimeFields &f, int64_t hour, const FMTLocaleInfo &locale,
+                      TextWriter &out) {
+    FMTWCHAR shortText[format::kMaxTextLength + 1];  // (the copy reads no more than its count)
+    const bool fits = plan.length <= out.room();
+    writePlannedParts(record, plan, f, hour, locale, fits ? out.cursor() : shortText);
+    if (fits) {
+        out.advance(plan.length);
+    } else {
+        out.putRun(shortText, plan.length);
+    }
+}
+
+}  // namespace
+
+bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, const CodeInputs &in,
+                 TextWriter &out) {
+    const DatePlanHead plan = planHeadOf(record);
+    // A planned format shows no elapsed time: its hour is the clock's.
+    QTX_ASSERT((in.formatFlags & CF_ELAPSED) == 0);
+    const int64_t hour = clockHour(static_cast<int32_t>(f.hour), in);
+    if (!planFits(plan, f, hour, in.locale)) return false;
+    writeFittingPlan(record, plan, f, hour, in.locale, out);
+    return true;
+}
+
+bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_t dateFlags,
+                      const CodeInputs &in, DateTimeFields &f, TextWriter &out) {
+    QTX_ASSERT((in.formatFlags & (CF_DATE | CF_ELAPSED)) == CF_DATE);
+    const DatePlanHead plan = planHeadOf(record);
+    if (!(v >= kFirstPlannedDay && v < kPastPlannedDays) || !separatorsSet(plan, in.locale))
+        return false;
+    // As deriveFields: the time of day, a midnight carried into the next
+    // day, the 1900 system's step over its 29 February (every day here lies
+    // past it), the calendar and the clock.
+    auto days = static_cast<uint32_t>(v);
+    uint32_t seconds = secondsOfDayInRange(v);
+    if (seconds == kSecondsPerDay) {
+        ++days;
+        seconds = 0;
+    }
+    days -= dateFlags & 1u;
+    const CivilDate date = civilFromDayNumber(days);
+    f = DateTimeFields{};
+    f.year = date.year;
+    f.month = date.month;
+    f.day = date.day;
+    splitClock(seconds, f);
+    const int32_t zone = UTGetTimezone();
+    if (zone != 0) {
+        f.weekday = weekdayOfDayNumber(days);  // (no planned code shows it)
+        moveIntoZone(zone, f);
+        if (!writeByPlan(record, f, in, out)) writeDateParts(record, f, in, out);
+        return true;
+    }
+    // Every field fits here: two digits each, the year from 1900 to 9999.
+    writeFittingPlan(record, plan, f, clockHour(static_cast<int32_t>(f.hour), in), in.locale, out);
+    return true;
+}
+
+}  // namespace qtx::datetime
