@@ -47,7 +47,6 @@ struct NumberCall {
     uint32_t *userValueOut;
     UTCACHE cache;
     FMTWCHAR *workText;
-    uint32_t reserved;
     DAHANDLE options;
     NumberPath path;  // kept by redirected calls
 };
@@ -98,12 +97,13 @@ FMTWCHAR *effectiveWorkText(const NumberCall &call) {
 }
 
 // The format of the id FMT_NO_ITEM: one zero placeholder, General.
-void buildGeneralRecord(FMTCompiledFormat &record) {
+const FMTCompiledFormat *buildGeneralRecord(FMTCompiledFormat &record) {
     std::memset(&record, 0, kCompiledHeaderSize);
     record.slotCount = 1;
     record.slots[0] = codeSlot(FC_DIGIT_ZERO);
     record.flags = CF_GENERAL;
     record.decimalSlot = kNoDecimalSlot;
+    return &record;
 }
 
 // Phase 3: attribute and user value go back to the caller.
@@ -215,44 +215,41 @@ CompileRequest requestOf(const NumberCall &call, uint32_t depth) {
     return request;
 }
 
-// Phase 2 past a cache look-up that found no plain hit: a miss compiled
-// and handed to the cache, or a hit's conditions evaluated (out of line: a
-// hit without conditions saves no registers for it).
-__attribute__((noinline)) Obtained obtainMissed(const NumberCall &call, uint32_t depth,
-                                                const void *held, FMTCompiledFormat &working,
-                                                Redirect &redirect,
-                                                const FMTCompiledFormat *&record) {
-    const Obtained obtained =
-        obtainHeldFormat(requestOf(call, depth), held, working, redirect, record);
-    if (obtained == Obtained::Compiled) writeBack(*record, call);
-    return obtained;
+// Phase 2, the common ways: the General record of FMT_NO_ITEM, or the
+// cached record of a format that keeps no conditions, read in place. Null
+// otherwise; `held` is then what the cache gave (null without a cache).
+const FMTCompiledFormat *readyRecord(const NumberCall &call, FMTCompiledFormat &working,
+                                     const void *&held) {
+    held = nullptr;
+    if (call.formatId == FMT_NO_ITEM) return buildGeneralRecord(working);
+    if (call.cache == nullptr) return nullptr;
+    held = UTCacheRetrieve(call.formatId, call.cache);
+    return plainHit(held);
 }
 
-// Phase 2: the compiled format of the call, from the cache (read in place)
-// or compiled now into `working`, or the General record of FMT_NO_ITEM;
-// then phase 3, the write-back.
-Obtained obtainRecord(const NumberCall &call, uint32_t depth, FMTCompiledFormat &working,
-                      Redirect &redirect, const FMTCompiledFormat *&record) {
-    if (call.formatId == FMT_NO_ITEM) {
-        buildGeneralRecord(working);
-        record = &working;
-        return Obtained::Compiled;
-    }
-    if (call.cache != nullptr) {
-        const void *held = UTCacheRetrieve(call.formatId, call.cache);
-        if (const FMTCompiledFormat *hit = plainHit(held)) {
-            record = hit;
-            writeBack(*hit, call);
-            return Obtained::Compiled;
-        }
-        return obtainMissed(call, depth, held, working, redirect, record);
-    }
-    // Without a cache the format is compiled on every call.
-    record = &working;
+// Phase 2 past the cache: a miss compiled into `working` and handed to the
+// cache, or a cached record whose conditions were evaluated. Null when a
+// condition chose another format (`redirect` then says which). Out of line:
+// the common ways save no registers for it.
+__attribute__((noinline)) const FMTCompiledFormat *obtainHeldRecord(const NumberCall &call,
+                                                                    uint32_t depth,
+                                                                    const void *held,
+                                                                    FMTCompiledFormat &working,
+                                                                    Redirect &redirect) {
+    const FMTCompiledFormat *record = &working;
+    if (obtainHeldFormat(requestOf(call, depth), held, working, redirect, record) ==
+        Obtained::Redirected)
+        return nullptr;
+    return record;
+}
+
+// Phase 2 every other way: without a cache the format is compiled into
+// `working` on every call; otherwise as obtainHeldRecord.
+const FMTCompiledFormat *obtainRecord(const NumberCall &call, uint32_t depth, const void *held,
+                                      FMTCompiledFormat &working, Redirect &redirect) {
+    if (call.cache != nullptr) return obtainHeldRecord(call, depth, held, working, redirect);
     working.cacheBlock = nullptr;
-    if (!compileRun(requestOf(call, depth), working, redirect)) return Obtained::Redirected;
-    writeBack(working, call);
-    return Obtained::Compiled;
+    return compileRun(requestOf(call, depth), working, redirect) ? &working : nullptr;
 }
 
 // Phase 5: the undefined-number word is the whole text.
@@ -394,15 +391,14 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     FMTWCHAR *work = effectiveWorkText(call);
     if (work == nullptr) return nothingProduced(out);
     CallBlocks blocks;
-    const FMTCompiledFormat *obtained = nullptr;
-
-    Redirect redirect{FMT_NO_ITEM, 0.0};
-    switch (obtainRecord(call, depth, blocks.working(), redirect, obtained)) {
-        case Obtained::Compiled:
-            break;
-        case Obtained::Redirected:
-            return formatRedirected(call, redirect, depth);
+    const void *held = nullptr;
+    const FMTCompiledFormat *obtained = readyRecord(call, blocks.working(), held);
+    if (obtained == nullptr) {
+        Redirect redirect{FMT_NO_ITEM, 0.0};
+        obtained = obtainRecord(call, depth, held, blocks.working(), redirect);
+        if (obtained == nullptr) return formatRedirected(call, redirect, depth);
     }
+    writeBack(*obtained, call);
     uint32_t numberFlags = call.numberFlags;
     const FMTCompiledFormat &record = fixUpEmpty(blocks, *obtained, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
@@ -448,9 +444,10 @@ uint32_t formatNumberOn(NumberPath path, FMTContext *context, CHHANDLE chunks, F
                         uint32_t dateFlags, uint32_t numberFlags, uint32_t *attributeOut,
                         uint32_t *userValueOut, UTCACHE cache, FMTWCHAR *workText,
                         uint32_t reserved, DAHANDLE options) {
-    NumberCall call{context,  chunks,    text,        textSize,     formatId,     value,
-                    dateBase, dateFlags, numberFlags, attributeOut, userValueOut, cache,
-                    workText, reserved,  options,     path};
+    static_cast<void>(reserved);  // the engine passes 0; nothing reads it
+    NumberCall call{context,      chunks,   text,      textSize,    formatId,
+                    value,        dateBase, dateFlags, numberFlags, attributeOut,
+                    userValueOut, cache,    workText,  options,     path};
     return formatNumber(call, 0);
 }
 

@@ -10,12 +10,20 @@
 #include "locale_tag.h"
 #include "qtxda_options.h"
 
+namespace {
+
+constexpr uint32_t kMaxOptionSize = 256;
+
+}  // namespace
+
 // A set holds a handful of options and is read on every formatting call:
-// a flat list searched in order costs less than a hash table.
+// a flat list searched in order costs less than a hash table, and each
+// value's bytes lie in its entry, read without another indirection.
 struct DAOptionSet {
     struct Value {
         uint32_t id;
-        std::vector<uint8_t> bytes;
+        uint32_t size;
+        uint8_t bytes[kMaxOptionSize];
     };
     std::vector<Value> values;
 
@@ -24,17 +32,19 @@ struct DAOptionSet {
             if (v.id == id) return &v;
         return nullptr;
     }
-    std::vector<uint8_t> &slotFor(uint32_t id) {
+    // Sets option `id` to the `size` bytes at `data` (size <= kMaxOptionSize).
+    void set(uint32_t id, const uint8_t *data, uint32_t size) {
+        Value *slot = nullptr;
         for (Value &v : values)
-            if (v.id == id) return v.bytes;
-        values.push_back(Value{id, {}});
-        return values.back().bytes;
+            if (v.id == id) slot = &v;
+        if (!slot) slot = &values.emplace_back();
+        slot->id = id;
+        slot->size = size;
+        if (size != 0) std::memcpy(slot->bytes, data, size);
     }
 };
 
 namespace {
-
-constexpr uint32_t kMaxOptionSize = 256;
 
 // Copies `count` bytes. Options are read on every formatting call and are
 // short (a word, the 48-byte locale record): those are copied by two
@@ -83,8 +93,7 @@ void DAOptionsDestroy(DAHANDLE options) { delete options; }
 int32_t DAOptionsSet(DAHANDLE options, uint32_t optionId, const void *data, uint32_t size) {
     if (!options || size > kMaxOptionSize || (size && !data)) return 1;
     try {
-        const auto *bytes = static_cast<const uint8_t *>(data);
-        options->slotFor(optionId).assign(bytes, bytes + size);
+        options->set(optionId, static_cast<const uint8_t *>(data), size);
     } catch (...) {
         return 1;
     }
@@ -182,9 +191,8 @@ int32_t DAGetOption(DAHANDLE options, uint32_t optionId, void *buffer, uint32_t 
     if (!options || !buffer || !size) return 1;
     const auto *found = options->find(optionId);
     if (found == nullptr) return 1;
-    const std::vector<uint8_t> &value = found->bytes;
-    const size_t count = value.size() < *size ? value.size() : *size;
-    copyOptionBytes(static_cast<unsigned char *>(buffer), value.data(), count);
+    const uint32_t count = found->size < *size ? found->size : *size;
+    copyOptionBytes(static_cast<unsigned char *>(buffer), found->bytes, count);
     return 0;
 }
 

@@ -113,11 +113,6 @@ __attribute__((noinline)) Pin *takePin() {
     return pin;
 }
 
-inline Pin *pinOfThread() {
-    Pin *pin = threadPin;
-    return pin ? pin : takePin();
-}
-
 // True when some thread's pin holds `entry`.
 bool pinned(const Entry *entry) {
     for (Pin *p = pins.load(std::memory_order_acquire); p; p = p->next)
@@ -550,16 +545,27 @@ inline void *leave(Lane &lane, unsigned parity, unsigned char *block) {
     return block;
 }
 
+// A thread's first retrieve: takes its pin, then retrieves (out of line, so
+// that the hit keeps nothing across a call). Without a pin, a miss.
+__attribute__((noinline)) void *retrieveTakingPin(uint32_t key, UTCACHE cache) {
+    if (takePin()) return UTCacheRetrieve(key, cache);
+    Lane &lane = laneOf(cache->lanes);
+    const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
+    lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
+    return leave(lane, parity, nullptr);
+}
+
 }  // namespace
 
 void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!cache) return nullptr;
-    Pin *pin = pinOfThread();
+    Pin *pin = threadPin;
+    if (!pin) return retrieveTakingPin(key, cache);
     Lane &lane = laneOf(cache->lanes);
     const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
     lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
     Entry *entry = findEntry(*cache->current.load(std::memory_order_seq_cst), key);
-    if (!entry || !pin) return leave(lane, parity, nullptr);
+    if (!entry) return leave(lane, parity, nullptr);
     if (entry->referenced.load(std::memory_order_relaxed) == 0)
         entry->referenced.store(1, std::memory_order_relaxed);
     // Pinned before the reader leaves its epoch: a writer that frees what it
