@@ -47,6 +47,10 @@ function(qtxfmt_subsystem name)
   set_target_properties(qtxfmt_${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(qtxfmt_${name} PRIVATE qtxfmt_warnings)
+  # Calls into the host libraries (the cache, the options, the chunk store
+  # on every formatting call) go through the GOT, not a PLT stub: one jump
+  # less a call. An engine's own CH*/UT*/DA* still win at load time.
+  target_compile_options(qtxfmt_${name} PRIVATE -fno-plt)
   set(QTXFMT_SOURCES ${QTXFMT_SOURCES} ${sources} PARENT_SCOPE)
   set_property(GLOBAL APPEND PROPERTY QTXFMT_SUBSYSTEMS qtxfmt_${name})
 endfunction()
