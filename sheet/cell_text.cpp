@@ -1,6 +1,7 @@
 // Cell values to the text they show; see cell_text.h.
 #include "sheet/cell_text.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -38,15 +39,15 @@ std::string reasonOf(const notation::NotationError &error) {
     return error.describe();
 }
 
-// UTF-16 to UTF-8, with ASCII (the most of number texts) copied directly.
+// UTF-16 to UTF-8, with ASCII (the most of number texts) narrowed in one
+// pass and appended at once. Requires length <= kNumberRoom.
 void appendUtf8(const FMTWCHAR *text, uint32_t length, std::string &out) {
+    assert(length <= kNumberRoom);
+    char narrow[kNumberRoom];
     uint32_t ascii = 0;
-    while (ascii < length && text[ascii] < 0x80) ++ascii;
-    // The ASCII run in place, into the room the string already has.
-    const std::size_t at = out.size();
-    out.resize(at + ascii);
-    char *to = out.data() + at;
-    for (uint32_t i = 0; i < ascii; ++i) to[i] = static_cast<char>(text[i]);
+    for (; ascii < length && text[ascii] < 0x80; ++ascii)
+        narrow[ascii] = static_cast<char>(text[ascii]);
+    out.append(narrow, ascii);
     if (ascii < length) notation::utf16ToUtf8(text + ascii, length - ascii, out);
 }
 

@@ -7,25 +7,48 @@ namespace qtx::sheet {
 
 namespace {
 
-// Whether the field holds the delimiter, a quote or a line break: one look
-// at each byte (this runs for every cell).
-bool needsQuotes(const std::string &field, char delimiter) {
+// The bytes that make a field quoted: the delimiter, a quote and the line
+// breaks, one table per delimiter (this is looked up for every byte).
+struct QuotedBytes {
+    bool byte[256];
+};
+
+constexpr QuotedBytes quotedBytesOf(char delimiter) {
+    QuotedBytes table{};
+    for (const char c : {delimiter, '"', '\r', '\n'})
+        table.byte[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+constexpr QuotedBytes kCsvQuoted = quotedBytesOf(',');
+constexpr QuotedBytes kTsvQuoted = quotedBytesOf('\t');
+
+bool needsQuotes(const std::string &field, const QuotedBytes &quoted) {
     for (const char c : field)
-        if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
+        if (quoted.byte[static_cast<unsigned char>(c)]) return true;
     return false;
 }
 
-void appendQuoted(std::string &out, const std::string &field, char delimiter) {
-    if (!needsQuotes(field, delimiter)) {
-        out += field;
-        return;
-    }
+void appendQuoted(std::string &out, const std::string &field) {
     out += '"';
     for (char c : field) {
         if (c == '"') out += '"';
         out += c;
     }
     out += '"';
+}
+
+// A delimited line: every field that needs no quotes (most) copied as it is.
+void appendDelimited(std::string &out, const std::vector<std::string> &cells, char delimiter) {
+    const QuotedBytes &quoted = delimiter == ',' ? kCsvQuoted : kTsvQuoted;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i) out += delimiter;
+        if (needsQuotes(cells[i], quoted))
+            appendQuoted(out, cells[i]);
+        else
+            out.append(cells[i]);
+    }
+    out += '\n';
 }
 
 void appendJsonString(std::string &out, const std::string &field) {
@@ -64,12 +87,7 @@ void appendRow(std::string &out, const std::vector<std::string> &cells, RowForma
         out += "]\n";
         return;
     }
-    const char delimiter = format == RowFormat::Csv ? ',' : '\t';
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i) out += delimiter;
-        appendQuoted(out, cells[i], delimiter);
-    }
-    out += '\n';
+    appendDelimited(out, cells, format == RowFormat::Csv ? ',' : '\t');
 }
 
 }  // namespace qtx::sheet

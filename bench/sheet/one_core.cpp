@@ -7,7 +7,9 @@
 //   inflate   the first sheet's ZIP member read through libzip into a
 //             64 KiB buffer (the bytes counted, nothing kept);
 //   parse     the same member inflated and parsed by expat with empty
-//             handlers (the streaming parse alone);
+//             handlers (the streaming parse alone), fed as the reader feeds
+//             it on one thread: a UTF-8 parser, 64 KiB pieces, paused after
+//             each row and resumed;
 //   reader    the reader with one thread (--threads 1), every row appended
 //             to one CSV buffer that is cleared each MiB (no I/O);
 //   all cores the same with as many threads as the reader takes.
@@ -105,16 +107,25 @@ double timeInflate(const char *path, const std::string &member) {
 }
 
 void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
-void XMLCALL noEnd(void *, const XML_Char *) {}
 void XMLCALL noText(void *, const XML_Char *, int) {}
+
+// The parse as the reader feeds expat for a worksheet read on one thread: a
+// UTF-8 parser, 64 KiB pieces, paused after each row and resumed.
+void XMLCALL pauseAfterSheetRow(void *data, const XML_Char *name) {
+    const char *colon = std::strrchr(name, ':');
+    if (std::strcmp(colon ? colon + 1 : name, "row") == 0)
+        XML_StopParser(*static_cast<XML_Parser *>(data), XML_TRUE);
+}
 
 double timeParse(const char *path, const std::string &member) {
     const auto start = Clock::now();
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, noStart, noEnd);
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &parser);
+    XML_SetElementHandler(parser, noStart, pauseAfterSheetRow);
     XML_SetCharacterDataHandler(parser, noText);
     readMember(path, member, [&](const char *data, std::size_t n, bool last) {
-        XML_Parse(parser, data, static_cast<int>(n), last ? 1 : 0);
+        int status = XML_Parse(parser, data, static_cast<int>(n), last ? 1 : 0);
+        while (status == XML_STATUS_SUSPENDED) status = XML_ResumeParser(parser);
     });
     XML_ParserFree(parser);
     return seconds(start);
