@@ -102,29 +102,12 @@ void writeFittingPlan(const format::FMTCompiledFormat &record, const DatePlanHea
     }
 }
 
-}  // namespace
-
-bool writeByPlan(const format::FMTCompiledFormat &record, DateTimeFields &f, const CodeInputs &in,
-                 TextWriter &out) {
-    const DatePlanHead plan = planHeadOf(record);
-    // A planned format shows no elapsed time: its hour is the clock's.
-    QTX_ASSERT((in.formatFlags & CF_ELAPSED) == 0);
-    const int64_t hour = clockHour(static_cast<int32_t>(f.hour), in);
-    if (!planFits(plan, f, hour, in.locale)) return false;
-    writeFittingPlan(record, plan, f, hour, in.locale, out);
-    return true;
-}
-
-bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_t dateFlags,
-                      const CodeInputs &in, DateTimeFields &f, TextWriter &out) {
-    QTX_ASSERT((in.formatFlags & (CF_DATE | CF_ELAPSED)) == CF_DATE);
-    const DatePlanHead plan = planHeadOf(record);
-    if (!(v >= kFirstPlannedDay && v < kPastPlannedDays) || !separatorsSet(plan, in.locale))
-        return false;
-    // As deriveFields: the time of day, a midnight carried into the next
-    // day, the 1900 system's step over its 29 February (every day here lies
-    // past it), the calendar and the clock.
-    auto days = static_cast<uint32_t>(v);
+// As deriveFields for a date from kFirstPlannedDay on: the time of day, a
+// midnight carried into the next day, the 1900 system's step over its 29
+// February (every day here lies past it) and the calendar. Returns the
+// seconds of the day and its day number.
+uint32_t deriveDate(double v, uint32_t dateFlags, DateTimeFields &f, uint32_t &days) {
+    days = static_cast<uint32_t>(v);
     uint32_t seconds = secondsOfDayInRange(v);
     if (seconds == kSecondsPerDay) {
         ++days;
@@ -132,20 +115,43 @@ bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_
     }
     days -= dateFlags & 1u;
     const CivilDate date = civilFromDayNumber(days);
-    f = DateTimeFields{};
     f.year = date.year;
     f.month = date.month;
     f.day = date.day;
+    return seconds;
+}
+
+}  // namespace
+
+bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_t dateFlags,
+                      const CodeInputs &in, DateTimeFields &f, TextWriter &out) {
+    // A planned format shows no elapsed time: its hour is the clock's.
+    QTX_ASSERT((in.formatFlags & CF_ELAPSED) == 0);
+    const DatePlanHead plan = planHeadOf(record);
+    const bool withDate = (in.formatFlags & CF_DATE) != 0;
+    if (!(v >= (withDate ? kFirstPlannedDay : 0.0) && v < kPastPlannedDays) ||
+        !separatorsSet(plan, in.locale))
+        return false;
+    f = DateTimeFields{};
+    uint32_t days = 0;
+    // Without a date the time of day is v's fraction, its last half second
+    // the midnight that begins it (no day to carry into).
+    const uint32_t seconds =
+        withDate ? deriveDate(v, dateFlags, f, days) : secondsOfDayInRange(v) % kSecondsPerDay;
     splitClock(seconds, f);
     const int32_t zone = UTGetTimezone();
     if (zone != 0) {
-        f.weekday = weekdayOfDayNumber(days);  // (no planned code shows it)
+        if (withDate) f.weekday = weekdayOfDayNumber(days);  // (no planned code shows it)
         moveIntoZone(zone, f);
-        if (!writeByPlan(record, f, in, out)) writeDateParts(record, f, in, out);
+    }
+    const int64_t hour = clockHour(static_cast<int32_t>(f.hour), in);
+    // In UTC every field fits: two digits each, the year from 1900 to 9999;
+    // the zone may move them anywhere.
+    if (zone != 0 && !planFits(plan, f, hour, in.locale)) {
+        writeDateParts(record, f, in, out);
         return true;
     }
-    // Every field fits here: two digits each, the year from 1900 to 9999.
-    writeFittingPlan(record, plan, f, clockHour(static_cast<int32_t>(f.hour), in), in.locale, out);
+    writeFittingPlan(record, plan, f, hour, in.locale, out);
     return true;
 }
 
