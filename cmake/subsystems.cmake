@@ -10,7 +10,12 @@
 # (notation, cli, sheet, python/src) are reached the same way
 # (roots/cli/cli links to cli/) through qtxfmt_folder_roots.
 #
-#   qtxfmt_subsystem(NAME USES floor...)
+#   qtxfmt_subsystem(NAME [CALLS_HOST] USES floor...)
+#
+# CALLS_HOST: the subsystem calls into the host libraries (the chunk store,
+# the cache, the options, the words, the time zone), several times in every
+# formatting call. Those calls go through the GOT, not a PLT stub: one jump
+# less a call. An engine's own CH*/UT*/DA* still win at load time.
 #   qtxfmt_folder_roots(TARGET PUBLIC|PRIVATE folder...)
 
 set(QTXFMT_ROOTS ${PROJECT_BINARY_DIR}/roots)
@@ -35,7 +40,7 @@ function(qtxfmt_folder_roots target scope)
 endfunction()
 
 function(qtxfmt_subsystem name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CALLS_HOST" "" "USES")
   qtxfmt_folder_root(${name})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
   add_library(qtxfmt_${name} OBJECT ${sources})
@@ -47,6 +52,9 @@ function(qtxfmt_subsystem name)
   set_target_properties(qtxfmt_${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(qtxfmt_${name} PRIVATE qtxfmt_warnings)
+  if(arg_CALLS_HOST)
+    target_compile_options(qtxfmt_${name} PRIVATE -fno-plt)
+  endif()
   set(QTXFMT_SOURCES ${QTXFMT_SOURCES} ${sources} PARENT_SCOPE)
   set_property(GLOBAL APPEND PROPERTY QTXFMT_SUBSYSTEMS qtxfmt_${name})
 endfunction()
@@ -56,15 +64,16 @@ endfunction()
 qtxfmt_subsystem(platform)
 # The number format engine's core: compilation, digits, the output pass and
 # the numeric codes, the bounded writer and the option reader.
-qtxfmt_subsystem(format USES platform)
+qtxfmt_subsystem(format CALLS_HOST USES platform)
 # The subsystems on the core, none of which knows another.
-qtxfmt_subsystem(datetime USES platform format)
-qtxfmt_subsystem(values USES platform format)
-qtxfmt_subsystem(text USES platform format)
+qtxfmt_subsystem(datetime CALLS_HOST USES platform format)
+qtxfmt_subsystem(values CALLS_HOST USES platform format)
+qtxfmt_subsystem(text CALLS_HOST USES platform format)
 qtxfmt_subsystem(counters USES platform format)
 # The join: the driver and its dispatch table, the only files that know
 # every subsystem.
-qtxfmt_subsystem(join USES platform format datetime values text counters)
+qtxfmt_subsystem(join CALLS_HOST USES platform format datetime values text counters)
+
 
 get_property(QTXFMT_SUBSYSTEM_TARGETS GLOBAL PROPERTY QTXFMT_SUBSYSTEMS)
 set(QTXFMT_LIBRARY_OBJECTS "")

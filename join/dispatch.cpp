@@ -124,10 +124,10 @@ datetime::FieldsOutcome shownOutcome(const format::CallInputs &call,
 }
 
 // Whether a call's date parts can be taken from its value by the date plan
-// in one go (datetime::writeValueByPlan): a record with a plan that shows a
-// date and no fraction of a second, and a text capacity other than 0.
+// in one go (datetime::writeValueByPlan): a record with a plan, no fraction
+// of a second shown, and a text capacity other than 0.
 bool takesValueByPlan(const format::FMTCompiledFormat &record, const format::CallInputs &call) {
-    return record.datePlanWords != 0 && call.textSize != 0 && (record.flags & CF_DATE) != 0 &&
+    return record.datePlanWords != 0 && call.textSize != 0 &&
            fieldRulesOf(call, record).secondDigits == 0;
 }
 
@@ -168,9 +168,7 @@ PhaseEnd runDateParts(const format::FMTCompiledFormat &record, const FMTLocaleIn
             return PhaseEnd::CallEnds;
         }
         // The output pass stops before its first slot when the capacity is 0.
-        if (call.textSize != 0 &&
-            (record.datePlanWords == 0 || !datetime::writeByPlan(record, fields, in, out)))
-            datetime::writeDateParts(record, fields, in, out);
+        if (call.textSize != 0) datetime::writeDateParts(record, fields, in, out);
     }
     const uint32_t iso = options.word(format::OptionOrder::HandleFirst, FMTOPT_ISO8601);
     if ((iso & 1u) != 0) datetime::rewriteAsIso(fields, out);

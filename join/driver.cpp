@@ -142,6 +142,7 @@ bool isSpecialValue(double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     const uint16_t top = static_cast<uint16_t>(bits >> 48);
+    if ((top & 0x7FF0) != 0x7FF0) return false;  // a finite value: one test
     for (uint16_t special : kSpecialTops)
         if (top == special) return true;
     return false;

@@ -188,9 +188,11 @@ int32_t DALocaleTag(uint32_t index, char *buffer, uint32_t capacity) {
 // Copies at most *size bytes of the held value; bytes past the value's own
 // size stay as the caller left them. *size is not changed.
 int32_t DAGetOption(DAHANDLE options, uint32_t optionId, void *buffer, uint32_t *size) {
-    if (!options || !buffer || !size) return 1;
+    if (!options) return 1;
     const auto *found = options->find(optionId);
     if (found == nullptr) return 1;
+    if (!buffer) return 1;
+    if (!size) return 1;
     const uint32_t count = found->size < *size ? found->size : *size;
     copyOptionBytes(static_cast<unsigned char *>(buffer), found->bytes, count);
     return 0;

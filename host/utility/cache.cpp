@@ -221,14 +221,15 @@ constexpr size_t kLanes = 16;
 // The calling thread's lane: threads take lanes in turn on their first call,
 // so up to kLanes threads never share one. The turn is process-wide (one
 // counter for all caches); the lane is kept in initial-exec TLS without an
-// initializer, a register read in this shared library, 0 until assigned.
+// initializer, a register read in this shared library, as the byte offset
+// of the lane after it (0 until assigned, and no multiply on the way).
 std::atomic<uint32_t> nextLane{0};
 
 Lane &laneOf(Lane *lanes) {
-    static thread_local uint32_t lanePlusOne __attribute__((tls_model("initial-exec")));
-    if (lanePlusOne == 0)
-        lanePlusOne = 1 + nextLane.fetch_add(1, std::memory_order_relaxed) % kLanes;
-    return lanes[lanePlusOne - 1];
+    static thread_local uint32_t laneEnd __attribute__((tls_model("initial-exec")));
+    if (laneEnd == 0)
+        laneEnd = (1 + nextLane.fetch_add(1, std::memory_order_relaxed) % kLanes) * sizeof(Lane);
+    return *reinterpret_cast<Lane *>(reinterpret_cast<char *>(lanes) + laneEnd - sizeof(Lane));
 }
 
 // What was unlinked at one time, freed together.

@@ -119,9 +119,11 @@ std::vector<std::vector<Item>> formatRuns() {
          text(u" "), code(FC_AMPM)},
         {code(FC_HOUR_2), text(u":"), code(FC_MINUTE), code(FC_AMPM), code(FC_MONTH_INITIAL),
          code(FC_MONTH_NAME_SHORT), code(FC_DAY_NAME), code(FC_MONTH)},
-        // time of day only, with a point
+        // time of day only, with a point, and with the locale's separators
         {code(FC_HOUR_2), text(u":"), code(FC_MINUTE_2), text(u":"), code(FC_SECOND_2),
          code(FC_DECIMAL_POINT), text(u"h")},
+        {code(FC_HOUR_2), code(FC_TIME_SEPARATOR), code(FC_MINUTE_2), code(FC_TIME_SEPARATOR),
+         code(FC_SECOND_2)},
         // elapsed counts
         {code(FC_ELAPSED), code(FC_HOUR_2), text(u":"), code(FC_MINUTE_2), text(u":"),
          code(FC_SECOND_2)},
