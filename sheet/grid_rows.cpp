@@ -13,26 +13,37 @@ CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<C
       limits_(limits),
       bounds_(sheetBounds(limits, range)),
       hasRange_(range.has_value()),
-      window_(window) {
+      window_(window),
+      last_(open_.end()) {
     finished_ = bounds_.firstRow > bounds_.lastRow;
     nextRow_ = bounds_.firstRow;
     complete_ = bounds_.firstRow;
 }
 
-void CellGrid::place(uint32_t row, uint32_t column, std::string text) {
+CellGrid::OpenRow &CellGrid::openRow(uint32_t row) {
+    if (last_ != open_.end() && last_->first == row) return last_->second;
+    const auto [at, added] = open_.try_emplace(row);
+    if (added) {
+        std::swap(at->second.record, spare_);
+        at->second.record.index = row;
+    }
+    last_ = at;
+    return at->second;
+}
+
+void CellGrid::place(uint32_t row, uint32_t column, std::string_view text) {
     if (!wants(row, column) || text.empty()) return;
     if (row < nextRow_ || (open_.count(row) == 0 && row < complete_))
         throw WorkbookError(part_, "cell " + cellName(row, column) +
                                        " after the rows below it were read (cells out of order)");
-    uint64_t &bytes = openBytes_[row];
-    bytes += text.size();
+    OpenRow &open = openRow(row);
+    open.bytes += text.size();
     totalOpenBytes_ += text.size();
-    if (bytes > limits_.maxRowText)
+    if (open.bytes > limits_.maxRowText)
         throw WorkbookError(part_, "row " + std::to_string(row + 1) + " holds more than " +
                                        std::to_string(limits_.maxRowText) +
                                        " bytes of text (the row text limit)");
-    RowRecord &record = open_[row];
-    record.index = row;
+    RowRecord &record = open.record;
     const std::size_t start = record.text.size();
     record.text += text;
     record.addCell(column - bounds_.firstColumn, start);
@@ -61,14 +72,16 @@ bool CellGrid::take(Row &row) {
         row.cells.clear();
         return true;
     }
-    RowRecord &record = first->second;
+    RowRecord &record = first->second.record;
     record.handOut(row);
-    nextRow_ = record.index + 1;
-    const auto bytes = openBytes_.find(record.index);
-    if (bytes != openBytes_.end()) {
-        totalOpenBytes_ -= std::min(totalOpenBytes_, bytes->second);
-        openBytes_.erase(bytes);
-    }
+    nextRow_ = first->first + 1;
+    totalOpenBytes_ -= std::min(totalOpenBytes_, first->second.bytes);
+    // The row's room serves the next row opened.
+    std::swap(spare_, record);
+    spare_.text.clear();
+    spare_.cells.clear();
+    spare_.width = 0;
+    if (last_ == first) last_ = open_.end();
     open_.erase(first);
     return true;
 }

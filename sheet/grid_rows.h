@@ -14,6 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sheet/book_reader.h"
 #include "sheet/row_builder.h"
@@ -25,6 +28,8 @@ class CellGrid {
     // `part` names the stream or member in errors.
     CellGrid(std::string part, const Limits &limits, const std::optional<CellRange> &range,
              uint32_t window);
+    CellGrid(const CellGrid &) = delete;
+    CellGrid &operator=(const CellGrid &) = delete;
 
     const SheetBounds &bounds() const { return bounds_; }
     bool hasRange() const { return hasRange_; }
@@ -37,10 +42,10 @@ class CellGrid {
     // The reader is past the last row wanted.
     bool pastLastRow(uint32_t row) const { return row > bounds_.lastRow; }
 
-    // Adds a cell's text (not empty; cells outside the bounds are dropped).
-    // Throws WorkbookError for a cell of a row already handed out, or a row
-    // past the row text limit.
-    void place(uint32_t row, uint32_t column, std::string text);
+    // Adds a cell's text (copied; empty texts and cells outside the bounds
+    // are dropped). Throws WorkbookError for a cell of a row already handed
+    // out, or a row past the row text limit.
+    void place(uint32_t row, uint32_t column, std::string_view text);
     // Every row below `row` is complete (readers in strict row order).
     void completeBelow(uint32_t row);
     // The sheet is read to its end (or past the bounds): every row is complete.
@@ -52,15 +57,26 @@ class CellGrid {
     bool take(Row &row);
 
   private:
+    // A row read but not handed out, with the bytes of its cells' text.
+    struct OpenRow {
+        RowRecord record;
+        uint64_t bytes = 0;
+    };
+
     bool hasReadyRow() const;
+    OpenRow &openRow(uint32_t row);
 
     std::string part_;
     const Limits &limits_;
     SheetBounds bounds_;
     bool hasRange_ = false;
     uint32_t window_;
-    std::map<uint32_t, RowRecord> open_;  // rows read but not handed out
-    std::map<uint32_t, uint64_t> openBytes_;
+    std::map<uint32_t, OpenRow> open_;  // rows read but not handed out, by 0-based row
+    // The row the last cell went to (cells come row after row).
+    std::map<uint32_t, OpenRow>::iterator last_;
+    // The room of a row handed out (its text and cells), kept for the next
+    // row opened.
+    RowRecord spare_;
     uint64_t totalOpenBytes_ = 0;
     uint32_t complete_ = 0;  // rows below this are complete
     uint32_t nextRow_ = 0;   // the next row to hand out

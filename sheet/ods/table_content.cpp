@@ -15,6 +15,14 @@ namespace {
 // Column runs a table may define for its default cell styles.
 constexpr std::size_t kMaxColumnRuns = 16384;
 
+// The attribute of a cell's repeat: number-columns-repeated, with a prefix
+// (as attribute() finds it by its local name).
+bool isRepeatAttribute(std::string_view qualified) {
+    constexpr std::string_view kRepeat = ":number-columns-repeated";
+    return qualified.size() >= kRepeat.size() &&
+           qualified.substr(qualified.size() - kRepeat.size()) == kRepeat;
+}
+
 // A repeat count: 1 when absent or not a positive number, at most 2^31.
 uint64_t repeatOf(const char *text) {
     if (!text) return 1;
@@ -215,7 +223,7 @@ uint32_t TableContent::styleAt(uint32_t column) const {
 
 uint32_t TableContent::styleIndexOf(const char *name) const {
     if (!name || !resolved_) return ResolvedStyles::kDefault;
-    const auto found = resolved_->indexOf.find(name);
+    const auto found = resolved_->indexOf.find(std::string_view(name));
     return found == resolved_->indexOf.end() ? ResolvedStyles::kDefault : found->second;
 }
 
@@ -226,6 +234,7 @@ void TableContent::startRow(const char **attributes) {
     rowHasStyle_ = style != nullptr;
     rowStyle_ = styleIndexOf(style);
     column_ = 0;
+    rowText_.clear();
     rowCells_.clear();
     rowBytes_ = 0;
 }
@@ -260,16 +269,19 @@ void TableContent::endRow() {
     }
     // The copies within the grid's rows (a repeat may start above them).
     const uint64_t last = std::min<uint64_t>(row_, uint64_t{grid_->bounds().lastRow} + 1);
-    for (uint64_t row = std::max<uint64_t>(first, grid_->bounds().firstRow); row < last; ++row)
-        for (auto &[column, text] : rowCells_)
+    for (uint64_t row = std::max<uint64_t>(first, grid_->bounds().firstRow); row < last; ++row) {
+        std::size_t at = 0;
+        for (const auto &[column, size] : rowCells_) {
             grid_->place(static_cast<uint32_t>(row), column,
-                         row + 1 == last ? std::move(text) : std::string(text));
+                         std::string_view(rowText_).substr(at, size));
+            at += size;
+        }
+    }
     grid_->completeBelow(static_cast<uint32_t>(last));
     if (grid_->ready()) suspend();
 }
 
 void TableContent::startCell(const char **attributes) {
-    cellRepeat_ = repeatOf(attribute(attributes, "number-columns-repeated", true));
     type_ = ValueType::None;
     value_.clear();
     text_.clear();
@@ -281,6 +293,7 @@ void TableContent::startCell(const char **attributes) {
     const char *valueType = nullptr;
     const char *number = nullptr, *date = nullptr, *time = nullptr, *boolean = nullptr;
     const char *stringValue = nullptr;
+    const char *repeat = nullptr;
     bool isError = false;
     formula_ = false;
     for (const char **at = attributes; at[0]; at += 2) {
@@ -304,7 +317,10 @@ void TableContent::startCell(const char **attributes) {
             boolean = at[1];
         else if (qualified == "office:string-value")
             stringValue = at[1];
+        else if (!repeat && isRepeatAttribute(qualified))
+            repeat = at[1];
     }
+    cellRepeat_ = repeatOf(repeat);
     cellStyle_ = style ? styleIndexOf(style)
                        : styleAt(static_cast<uint32_t>(std::min<uint64_t>(column_, kMaxColumns)));
     if (valueType) {
@@ -384,14 +400,16 @@ void TableContent::endCell() {
     const uint64_t from = std::max<uint64_t>(first, bounds.firstColumn);
     const uint64_t to = std::min<uint64_t>(column_, uint64_t{bounds.lastColumn} + 1);
     if (from >= to || row_ + rowRepeat_ <= bounds.firstRow) return;
-    std::string shown;
+    std::string &shown = shown_;
     if (!showCell(shown) || shown.empty()) return;
     rowBytes_ += shown.size() * (to - from);
     if (rowBytes_ > limits_.maxRowText)
         return fail("row " + std::to_string(row_ + 1) + " holds more than " +
                     std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
-    for (uint64_t column = from; column < to; ++column)
-        rowCells_.emplace_back(static_cast<uint32_t>(column), shown);
+    for (uint64_t column = from; column < to; ++column) {
+        rowText_ += shown;
+        rowCells_.emplace_back(static_cast<uint32_t>(column), shown.size());
+    }
 }
 
 void TableContent::noteUse(const CellFormat &format, double value) {
@@ -410,7 +428,7 @@ void TableContent::noteUse(const CellFormat &format, double value) {
 
 bool TableContent::showCell(std::string &out) {
     uint32_t style = cellStyle_ < cells_->styleCount() ? cellStyle_ : 0;
-    const bool general = resolved_->general.count(style) > 0;
+    const bool general = resolved_->isGeneral(style);
     double number = 0;
     // A typed cell without its value attribute shows its paragraph, as the
     // spreadsheet that wrote it did.

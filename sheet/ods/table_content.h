@@ -101,8 +101,12 @@ class TableContent : public XmlHandler {
     uint32_t rowStyle_ = 0;
     bool rowHasStyle_ = false;
     uint64_t column_ = 0;
-    std::vector<std::pair<uint32_t, std::string>> rowCells_;
+    // The row's cells to place: their texts one after another in rowText_,
+    // a column and a size each (the room reused row after row).
+    std::string rowText_;
+    std::vector<std::pair<uint32_t, std::size_t>> rowCells_;
     uint64_t rowBytes_ = 0;
+    std::string shown_;  // what the cell being ended shows
 
     bool inCell_ = false;
     uint64_t cellRepeat_ = 1;

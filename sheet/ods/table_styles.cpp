@@ -112,13 +112,14 @@ ResolvedStyles TableStyles::resolve() const {
     auto add = [&](const std::string &code) {
         const uint32_t index = static_cast<uint32_t>(out.styles.cellFormats.size());
         out.styles.cellFormats.push_back(idOf(code));
-        if (code == "General") out.general.insert(index);
+        out.general.push_back(code == "General");
         return index;
     };
     const std::string defaultCode =
         defaultNumberStyle_.empty() ? "General" : codeOf(defaultNumberStyle_);
     add(defaultCode);
     out.styles.cellFormats.push_back(14);  // the locale's short date
+    out.general.push_back(false);
     add("[hh]:mm:ss");
     for (const auto &[name, style] : cellStyles_) {
         // The number style of the style or of its nearest parent that names one.

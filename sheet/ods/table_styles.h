@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/ods/number_styles.h"
 #include "sheet/styles.h"
@@ -30,11 +32,13 @@ struct CellStyle {
 // show dates and times of cells whose style gives no number style.
 struct ResolvedStyles {
     Styles styles;
-    std::map<std::string, uint32_t> indexOf;
+    std::map<std::string, uint32_t, std::less<>> indexOf;
     static constexpr uint32_t kDefault = 0;
     static constexpr uint32_t kDateDefault = 1;
     static constexpr uint32_t kTimeDefault = 2;
-    std::set<uint32_t> general;  // indices whose code is General
+    std::vector<bool> general;  // by index: its code is General
+
+    bool isGeneral(uint32_t style) const { return style < general.size() && general[style]; }
 };
 
 class TableStyles {

@@ -3,8 +3,10 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "notation/notation.h"  // its UTF-16 to UTF-8 conversion
 
@@ -18,12 +20,12 @@ struct RecordRule {
     uint16_t minimumLength;
 };
 
-// Every record the reader reads, and how long it is at least.
+// Every record the reader reads, and how long it is at least, by type.
 constexpr RecordRule kRecordRules[] = {
     {record::kFormula, "FORMULA", 20},
     {record::kEof, "EOF", 0},
-    {record::kFilePass, "FILEPASS", 0},
     {record::kDateMode, "DATEMODE", 2},
+    {record::kFilePass, "FILEPASS", 0},
     {record::kContinue, "CONTINUE", 0},
     {record::kCodePage, "CODEPAGE", 2},
     {record::kBoundSheet, "BOUNDSHEET", 7},
@@ -43,6 +45,21 @@ constexpr RecordRule kRecordRules[] = {
     {record::kFormat, "FORMAT", 3},
     {record::kBof, "BOF", 4},
 };
+
+constexpr bool sortedByType() {
+    for (std::size_t i = 1; i < std::size(kRecordRules); ++i)
+        if (kRecordRules[i - 1].type >= kRecordRules[i].type) return false;
+    return true;
+}
+static_assert(sortedByType(), "kRecordRules is looked up by type");
+
+// The rule of a record type, or nullptr.
+const RecordRule *ruleOf(uint16_t type) {
+    const auto *end = std::end(kRecordRules);
+    const auto *rule = std::lower_bound(std::begin(kRecordRules), end, type,
+                                        [](const RecordRule &r, uint16_t t) { return r.type < t; });
+    return rule != end && rule->type == type ? rule : nullptr;
+}
 
 struct CodePage {
     uint16_t id;
@@ -73,15 +90,13 @@ std::string hexOf(uint64_t value) {
 }  // namespace
 
 std::string recordName(uint16_t type) {
-    for (const auto &rule : kRecordRules)
-        if (rule.type == type) return std::string(rule.name);
-    return hexOf(type);
+    const RecordRule *rule = ruleOf(type);
+    return rule ? std::string(rule->name) : hexOf(type);
 }
 
 uint16_t minimumLength(uint16_t type) {
-    for (const auto &rule : kRecordRules)
-        if (rule.type == type) return rule.minimumLength;
-    return 0;
+    const RecordRule *rule = ruleOf(type);
+    return rule ? rule->minimumLength : 0;
 }
 
 bool RecordStream::readHeader() {
@@ -107,9 +122,8 @@ bool RecordStream::next(Record &record) {
     pending_ = false;
     record.type = pendingType_;
     record.offset = pendingOffset_;
-    record.data.resize(pendingLength_);
     if (pendingLength_ > stream_.size() - stream_.offset() ||
-        !stream_.read(record.data.data(), record.data.size()))
+        !stream_.read(record.data, pendingLength_))
         throw WorkbookError(part(), recordName(record.type) + " record at " + hexOf(record.offset) +
                                         ": cut short by the stream's end");
     if (record.data.size() < minimumLength(record.type))

@@ -7,11 +7,15 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qtx::sheet::xls {
 
 namespace {
+
+// The bytes taken from libgsf at a time.
+constexpr std::size_t kWindow = std::size_t{1} << 16;
 
 std::string messageOf(GError *error) {
     std::string text = error && error->message ? error->message : "unknown error";
@@ -52,17 +56,69 @@ void StreamReader::seek(uint64_t offset) {
         throw WorkbookError(name_, "offset " + std::to_string(offset) + " lies past its end (" +
                                        std::to_string(size_) + " bytes)");
     offset_ = offset;
+    libgsfAt_ = offset;
 }
 
-bool StreamReader::read(void *buffer, std::size_t size) {
-    if (size == 0) return true;
+bool StreamReader::bytesLeft(std::size_t size) const {
     if (offset_ >= size_) return false;
     if (size > size_ - offset_)
         throw WorkbookError(
             name_, "a record runs past the end of the stream at " + std::to_string(offset_));
-    if (!gsf_input_read(stream_, size, static_cast<guint8 *>(buffer)))
+    return true;
+}
+
+const char *StreamReader::windowed(std::size_t size) {
+    if (offset_ < windowStart_ || offset_ - windowStart_ + size > window_.size()) {
+        const auto length = static_cast<std::size_t>(
+            std::min<uint64_t>(std::max<std::size_t>(kWindow, size), size_ - offset_));
+        window_.resize(length);
+        windowStart_ = offset_;
+        const bool placed = libgsfAt_ == offset_ ||
+                            !gsf_input_seek(stream_, static_cast<gsf_off_t>(offset_), G_SEEK_SET);
+        libgsfAt_ = ~uint64_t{0};
+        if (!placed ||
+            !gsf_input_read(stream_, length, reinterpret_cast<guint8 *>(window_.data()))) {
+            window_.clear();
+            return nullptr;
+        }
+        libgsfAt_ = offset_ + length;
+    }
+    return window_.data() + (offset_ - windowStart_);
+}
+
+void StreamReader::readDirect(void *buffer, std::size_t size) {
+    const bool placed = libgsfAt_ == offset_ ||
+                        !gsf_input_seek(stream_, static_cast<gsf_off_t>(offset_), G_SEEK_SET);
+    libgsfAt_ = ~uint64_t{0};
+    if (!placed || !gsf_input_read(stream_, size, static_cast<guint8 *>(buffer)))
         throw WorkbookError(name_, "cannot read " + std::to_string(size) + " bytes at " +
                                        std::to_string(offset_) + " (damaged sector chain?)");
+    libgsfAt_ = offset_ + size;
+}
+
+bool StreamReader::read(void *buffer, std::size_t size) {
+    if (size == 0) return true;
+    if (!bytesLeft(size)) return false;
+    if (const char *bytes = windowed(size))
+        std::memcpy(buffer, bytes, size);
+    else
+        readDirect(buffer, size);
+    offset_ += size;
+    return true;
+}
+
+bool StreamReader::read(std::string &out, std::size_t size) {
+    if (size == 0) {
+        out.clear();
+        return true;
+    }
+    if (!bytesLeft(size)) return false;
+    if (const char *bytes = windowed(size)) {
+        out.assign(bytes, size);
+    } else {
+        out.resize(size);
+        readDirect(out.data(), size);
+    }
     offset_ += size;
     return true;
 }

@@ -3,6 +3,11 @@
  * workbook stream ("Workbook" in BIFF8, "Book" in BIFF5) found by name, and
  * read with seeks, piece by piece (libgsf follows and checks the sector
  * chains). The stream's size is bounded by the part size limit.
+ *
+ * The records are a few bytes each, so the reader takes the stream from
+ * libgsf in windows of 64 KiB and hands out their bytes; where libgsf cannot
+ * read a whole window (a damaged sector chain), the bytes asked for are read
+ * from libgsf directly, so a fault is told at the same place as it lies.
  */
 #pragma once
 
@@ -33,13 +38,26 @@ class StreamReader {
     // Reads exactly `size` bytes; false at the end of the stream (nothing
     // read), WorkbookError when it ends inside them.
     bool read(void *buffer, std::size_t size);
+    // The same into `out` (its room reused).
+    bool read(std::string &out, std::size_t size);
     const std::string &name() const { return name_; }
 
   private:
+    // Checks that `size` bytes are left from the offset (false at the end).
+    bool bytesLeft(std::size_t size) const;
+    // The next `size` bytes in the window, refilled from the offset when they
+    // are not; nullptr when libgsf cannot read a window there.
+    const char *windowed(std::size_t size);
+    // Reads the bytes from libgsf itself, at the offset (a window failed).
+    void readDirect(void *buffer, std::size_t size);
+
     _GsfInput *stream_;
     std::string name_;  // "Workbook stream"
     uint64_t size_ = 0;
     uint64_t offset_ = 0;
+    std::string window_;  // bytes of the stream from windowStart_
+    uint64_t windowStart_ = 0;
+    uint64_t libgsfAt_ = 0;  // where libgsf's own reading stands
 };
 
 class CompoundFile {

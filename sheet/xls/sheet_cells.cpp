@@ -85,14 +85,12 @@ void SheetCells::readRecord(const Record &record, CellGrid &grid) {
     if (record.type == record::kString) {
         if (!stringPending_) return;
         stringPending_ = false;
-        std::string text;
         if (globals_.biff8)
-            cursor.unicodeString(true, text, limits_.maxCellText);
+            cursor.unicodeString(true, text_, limits_.maxCellText);
         else
-            cursor.byteString(true, globals_.decoder, text, limits_.maxCellText);
-        std::string shown;
-        scratch_.text(cells_.format(pendingStyle_), text, shown);
-        return put(grid, pendingRow_, pendingColumn_, std::move(shown));
+            cursor.byteString(true, globals_.decoder, text_, limits_.maxCellText);
+        scratch_.text(cells_.format(pendingStyle_), text_, shown_);
+        return put(grid, pendingRow_, pendingColumn_);
     }
     switch (record.type) {
         case record::kNumber:
@@ -113,9 +111,8 @@ void SheetCells::readRecord(const Record &record, CellGrid &grid) {
                 const auto column = static_cast<uint16_t>(first + i);
                 if (column < first) cursor.fail("columns past 65535");
                 if (!placeCell(cursor, row, column, style, grid)) continue;
-                std::string shown;
-                showNumber(rkValue(rk), style, shown);
-                put(grid, row, column, std::move(shown));
+                showNumber(rkValue(rk), style, shown_);
+                put(grid, row, column);
             }
             return;
         }
@@ -131,7 +128,7 @@ void SheetCells::readRecord(const Record &record, CellGrid &grid) {
     const uint16_t column = cursor.u16();
     const uint16_t style = cursor.u16();
     if (!placeCell(cursor, row, column, style, grid)) return;
-    std::string shown;
+    std::string &shown = shown_;
     switch (record.type) {
         case record::kNumber:
             showNumber(cursor.f64(), style, shown);
@@ -149,12 +146,11 @@ void SheetCells::readRecord(const Record &record, CellGrid &grid) {
         }
         case record::kLabel:
         case record::kRString: {
-            std::string text;
             if (globals_.biff8)
-                cursor.unicodeString(true, text, limits_.maxCellText);
+                cursor.unicodeString(true, text_, limits_.maxCellText);
             else
-                cursor.byteString(true, globals_.decoder, text, limits_.maxCellText);
-            scratch_.text(cells_.format(style), text, shown);
+                cursor.byteString(true, globals_.decoder, text_, limits_.maxCellText);
+            scratch_.text(cells_.format(style), text_, shown);
             break;
         }
         case record::kBoolErr: {
@@ -170,14 +166,14 @@ void SheetCells::readRecord(const Record &record, CellGrid &grid) {
         default:
             return;
     }
-    put(grid, row, column, std::move(shown));
+    put(grid, row, column);
 }
 
 void SheetCells::readFormula(RecordCursor &cursor, uint16_t row, uint16_t column, uint16_t style,
                              CellGrid &grid) {
     uint8_t result[8];
     for (auto &byte : result) byte = cursor.u8();
-    std::string shown;
+    std::string &shown = shown_;
     if (result[6] == 0xFF && result[7] == 0xFF) {
         switch (result[0]) {
             case 0:  // a string, in the STRING record that follows
@@ -202,7 +198,7 @@ void SheetCells::readFormula(RecordCursor &cursor, uint16_t row, uint16_t column
         std::memcpy(&value, &bits, sizeof value);
         showNumber(value, style, shown);
     }
-    put(grid, row, column, std::move(shown));
+    put(grid, row, column);
 }
 
 bool SheetCells::placeCell(RecordCursor &cursor, uint16_t row, uint16_t column, uint16_t style,
@@ -226,7 +222,7 @@ void SheetCells::showNumber(double value, uint16_t style, std::string &out) {
     cells_.number(format, value, out);
 }
 
-void SheetCells::put(CellGrid &grid, uint16_t row, uint16_t column, std::string text) {
+void SheetCells::put(CellGrid &grid, uint16_t row, uint16_t column) {
     if (noteUse_) {
         cells_.report({noteUse_, row, column, {}}, sheetName_);
         noteUse_ = nullptr;
@@ -241,7 +237,7 @@ void SheetCells::put(CellGrid &grid, uint16_t row, uint16_t column, std::string 
         notFinite_.reset();
     }
     if (grid.pastLastRow(row > kRowWindow ? row - kRowWindow : 0)) return grid.finish();
-    grid.place(row, column, std::move(text));
+    grid.place(row, column, shown_);
 }
 
 }  // namespace qtx::sheet::xls

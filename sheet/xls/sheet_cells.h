@@ -33,7 +33,8 @@ class SheetCells : public CellReader {
     bool placeCell(RecordCursor &cursor, uint16_t row, uint16_t column, uint16_t style,
                    const CellGrid &grid);
     void showNumber(double value, uint16_t style, std::string &out);
-    void put(CellGrid &grid, uint16_t row, uint16_t column, std::string text);
+    // Places the cell's text (shown_) in the grid, and tells of what it noted.
+    void put(CellGrid &grid, uint16_t row, uint16_t column);
 
     std::unique_ptr<StreamReader> stream_;
     RecordStream records_;
@@ -49,6 +50,9 @@ class SheetCells : public CellReader {
     const CellFormat *noteUse_ = nullptr;  // a refused format met by the cell being read
     std::optional<double> notFinite_;      // its value, when it is no finite number
     uint16_t pendingRow_ = 0, pendingColumn_ = 0, pendingStyle_ = 0;
+    // The text of the cell being read and what it shows (their room reused).
+    std::string text_;
+    std::string shown_;
 };
 
 // Rows are handed out once the records are this many rows past them (a

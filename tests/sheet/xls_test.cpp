@@ -7,6 +7,7 @@
 #include <gsf/gsf-output-memory.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -225,6 +226,45 @@ TEST(BinaryWorkbook, ASectorChainThatLoopsIsAnErrorNotAHang) {
         ADD_FAILURE() << "no error for a looping sector chain";
     } catch (const WorkbookError &error) {
         EXPECT_FALSE(error.message().empty());
+    }
+}
+
+TEST(BinaryWorkbook, ASectorChainCutShortIsToldAtTheRecordItCuts) {
+    // The Workbook stream's chain ends after its fourth sector: the reader
+    // takes the stream in windows, yet the fault names the record's own
+    // bytes and place, as a read of that record alone finds it.
+    Book book;
+    book.globals = styleRecords();
+    Bytes cells;
+    for (unsigned row = 0; row < 600; ++row) cells += record(0x0203, cell(row, 0, 0) + f64(row));
+    book.sheets = {{"S", cells}};
+    Bytes document = compoundDocument(streamOf(book));
+    auto readU32 = [&](std::size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, document.data() + at, 4);
+        return value;
+    };
+    const uint32_t fatSector = readU32(0x4C);
+    const uint32_t directory = readU32(0x30);
+    uint32_t sector = readU32((directory + 1) * 512 + 128 + 0x74);
+    for (int i = 0; i < 3; ++i) sector = readU32((fatSector + 1) * 512 + sector * 4);
+    document.replace((fatSector + 1) * 512 + sector * 4, 4, u32(0xFFFFFFFE));
+    try {
+        rowsOf(document);
+        ADD_FAILURE() << "no error for a sector chain cut short";
+    } catch (const WorkbookError &error) {
+        const std::string message = error.what();
+        const auto at = message.find("cannot read ");
+        ASSERT_NE(at, std::string::npos) << message;
+        unsigned size = 0;
+        unsigned long offset = 0;
+        ASSERT_EQ(std::sscanf(message.c_str() + at, "cannot read %u bytes at %lu", &size, &offset),
+                  2)
+            << message;
+        // A record header or a NUMBER's payload, within a record of the sector's end.
+        EXPECT_TRUE(size == 4 || size == 14) << message;
+        EXPECT_LT(offset, 4u * 512);
+        EXPECT_GT(offset + 18, 4u * 512) << message;
     }
 }
 
