@@ -108,6 +108,7 @@ const FMTCompiledFormat *buildGeneralRecord(FMTCompiledFormat &record) {
 
 // Phase 3: attribute and user value go back to the caller.
 void writeBack(const FMTCompiledFormat &record, const NumberCall &call) {
+    if ((record.flags & (CF_ATTRIBUTE | CF_USERVALUE)) == 0) return;  // one test for most formats
     if ((record.flags & CF_ATTRIBUTE) != 0 && call.attributeOut != nullptr)
         *call.attributeOut = record.attribute;
     if ((record.flags & CF_USERVALUE) != 0 && call.userValueOut != nullptr)
@@ -216,16 +217,19 @@ CompileRequest requestOf(const NumberCall &call, uint32_t depth) {
     return request;
 }
 
-// Phase 2, the common ways: the General record of FMT_NO_ITEM, or the
-// cached record of a format that keeps no conditions, read in place. Null
-// otherwise; `held` is then what the cache gave (null without a cache).
+// Phase 2, the common ways: the General record of FMT_NO_ITEM (which has
+// nothing to write back), or the cached record of a format that keeps no
+// conditions, read in place, then phase 3. Null otherwise; `held` is then
+// what the cache gave (null without a cache).
 const FMTCompiledFormat *readyRecord(const NumberCall &call, FMTCompiledFormat &working,
                                      const void *&held) {
     held = nullptr;
     if (call.formatId == FMT_NO_ITEM) return buildGeneralRecord(working);
     if (call.cache == nullptr) return nullptr;
     held = UTCacheRetrieve(call.formatId, call.cache);
-    return plainHit(held);
+    const FMTCompiledFormat *hit = plainHit(held);
+    if (hit != nullptr) writeBack(*hit, call);
+    return hit;
 }
 
 // Phase 2 past the cache: a miss compiled into `working` and handed to the
@@ -398,8 +402,8 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
         Redirect redirect{FMT_NO_ITEM, 0.0};
         obtained = obtainRecord(call, depth, held, blocks.working(), redirect);
         if (obtained == nullptr) return formatRedirected(call, redirect, depth);
+        writeBack(*obtained, call);
     }
-    writeBack(*obtained, call);
     uint32_t numberFlags = call.numberFlags;
     const FMTCompiledFormat &record = fixUpEmpty(blocks, *obtained, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
