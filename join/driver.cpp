@@ -293,15 +293,6 @@ bool prepareDigitString(double value, const FMTCompiledFormat &record, uint32_t 
     return prepareDigits(value, record, numberFlags, work, digits);
 }
 
-// The plain-number shortcut writes what the output pass would, for the
-// formats compiled with a plain-number shape; false when the pass must run.
-bool takesPlainNumberShortcut(const NumberCall &call, const FMTCompiledFormat &record,
-                              const FMTWCHAR *work, const DigitState &digits,
-                              const FMTLocaleInfo &locale, TextWriter &out) {
-    return record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
-           writePlainNumber(record, work, digits, locale, call.value, call.textSize, out);
-}
-
 // The General text: the stored-format rules' from the digit string, or the
 // display rules' (spreadsheet_general.h) from the value.
 void writeGeneral(const NumberCall &call, const FMTWCHAR *work, const DigitState &digits,
@@ -412,33 +403,43 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
         if (record.datePlanWords != 0 && call.path == NumberPath::Shortcuts)
             return writePlannedDate(call, blocks, record, work, out);
     }
-
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
-    // The display rules' General text is made from the value itself.
-    const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
-                                  (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
-    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly && !generalFromValue,
-                            work, digits))
-        return 0;
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
-    options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
-
-    if (takesPlainNumberShortcut(call, record, work, digits, locale, out)) {
-        // The ISO option cannot change a text without date or time parts, but
-        // it is read as in every call that passes the output pass: the engine
-        // sees the same option reads either way.
-        options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
-        return finishText(out, call.value);
-    }
-    if ((record.flags & CF_GENERAL) != 0) {
-        if (record.slotCount <= 1) {  // the General text is the whole result
-            writeGeneral(call, work, digits, locale, out);
-            out.terminate();
-            return out.length();
+    if (takesPlainNumberFromValue(record) && call.path == NumberPath::Shortcuts) {
+        // A plain number (plain_number.h): the locale read, then its digit
+        // string and text made from the value at once, or the string alone
+        // for the output pass. The ISO option cannot change a text without
+        // date or time parts, but it is read as in every call that passes
+        // the output pass: the engine sees the same option reads either way.
+        options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+        if (writePlainNumberOf(call.value, record, numberFlags, locale, call.textSize, work, digits,
+                               out)) {
+            options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
+            return finishText(out, call.value);
         }
-        placeGeneralText(call, locale, work, digits);
+    } else {
+        // The display rules' General text is made from the value itself.
+        const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
+                                      (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
+        if (!prepareDigitString(call.value, record, numberFlags,
+                                !datePartsOnly && !generalFromValue, work, digits))
+            return 0;
+        options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+        if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
+            writePlainNumber(record, work, digits, locale, call.value, call.textSize, out)) {
+            options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
+            return finishText(out, call.value);
+        }
+        if ((record.flags & CF_GENERAL) != 0) {
+            if (record.slotCount <= 1) {  // the General text is the whole result
+                writeGeneral(call, work, digits, locale, out);
+                out.terminate();
+                return out.length();
+            }
+            placeGeneralText(call, locale, work, digits);
+        }
     }
     return runPasses(call, blocks, record, work, digits, options, datePartsOnly, out);
 }
