@@ -35,19 +35,15 @@ bool separatorsSet(const DatePlanHead &plan, const FMTLocaleInfo &locale) {
     return plan.timeSeparators == 0 || locale.timeSeparator != 0;
 }
 
-// Whether the plan's text can be written for these fields and this locale:
-// each field in two digits (the four-digit year in four) and each separator
-// it places set.
-bool planFits(const DatePlanHead &plan, const DateTimeFields &f, int64_t hour,
-              const FMTLocaleInfo &locale) {
+// Whether the fields can be put in the plan's text: each in two digits,
+// the four-digit year in four.
+bool fieldsFit(const DatePlanHead &plan, const DateTimeFields &f, int64_t hour) {
     const bool twoDigitFields =
         static_cast<uint32_t>(f.day) < 100 && static_cast<uint32_t>(f.month) < 100 &&
         static_cast<uint64_t>(hour) < 100 && static_cast<uint32_t>(f.minute) < 100 &&
         static_cast<uint32_t>(f.second) < 100;
     if (!twoDigitFields) return false;
-    if (plan.at[format::kPlanYear4] != format::kNotPlanned && (f.year < 1000 || f.year > 9999))
-        return false;
-    return separatorsSet(plan, locale);
+    return plan.at[format::kPlanYear4] == format::kNotPlanned || (f.year >= 1000 && f.year <= 9999);
 }
 
 void putPlannedPair(FMTWCHAR *text, uint8_t at, int32_t n) {
@@ -60,7 +56,8 @@ void putSeparators(FMTWCHAR *text, uint32_t positions, uint8_t separator) {
 
 // The date parts from the format's plan: its text copied, the fields' digits
 // and the locale's separators put in place, the marks set. The caller checked
-// planFits and gives room for the plan's length.
+// that the fields fit and the locale sets the separators, and gives room for
+// the plan's length.
 void writePlannedParts(const format::FMTCompiledFormat &record, const DatePlanHead &plan,
                        DateTimeFields &f, int64_t hour, const FMTLocaleInfo &locale,
                        FMTWCHAR *text) {
@@ -102,23 +99,23 @@ void writeFittingPlan(const format::FMTCompiledFormat &record, const DatePlanHea
     }
 }
 
-// As deriveFields for a date from kFirstPlannedDay on: the time of day, a
-// midnight carried into the next day, the 1900 system's step over its 29
-// February (every day here lies past it) and the calendar. Returns the
-// seconds of the day and its day number.
-uint32_t deriveDate(double v, uint32_t dateFlags, DateTimeFields &f, uint32_t &days) {
-    days = static_cast<uint32_t>(v);
-    uint32_t seconds = secondsOfDayInRange(v);
-    if (seconds == kSecondsPerDay) {
-        ++days;
-        seconds = 0;
+// A day number and the seconds of its time of day.
+struct DayAndTime {
+    uint32_t dayNumber;
+    uint32_t seconds;
+};
+
+// As deriveFields for a date from kFirstPlannedDay on: v's day and time of
+// day, a midnight carried into the next day, and the 1900 system's step
+// over its 29 February (every day here lies past it).
+DayAndTime dayAndTimeOf(double v, uint32_t dateFlags) {
+    DayAndTime when{static_cast<uint32_t>(v), secondsOfDayInRange(v)};
+    if (when.seconds == kSecondsPerDay) {
+        ++when.dayNumber;
+        when.seconds = 0;
     }
-    days -= dateFlags & 1u;
-    const CivilDate date = civilFromDayNumber(days);
-    f.year = date.year;
-    f.month = date.month;
-    f.day = date.day;
-    return seconds;
+    when.dayNumber -= dateFlags & 1u;
+    return when;
 }
 
 }  // namespace
@@ -132,22 +129,27 @@ bool writeValueByPlan(const format::FMTCompiledFormat &record, double v, uint32_
     if (!(v >= (withDate ? kFirstPlannedDay : 0.0) && v < kPastPlannedDays) ||
         !separatorsSet(plan, in.locale))
         return false;
-    f = DateTimeFields{};
-    uint32_t days = 0;
     // Without a date the time of day is v's fraction, its last half second
     // the midnight that begins it (no day to carry into).
-    const uint32_t seconds =
-        withDate ? deriveDate(v, dateFlags, f, days) : secondsOfDayInRange(v) % kSecondsPerDay;
-    splitClock(seconds, f);
+    const DayAndTime when = withDate ? dayAndTimeOf(v, dateFlags)
+                                     : DayAndTime{0, secondsOfDayInRange(v) % kSecondsPerDay};
+    f = DateTimeFields{};
+    if (withDate) {
+        const CivilDate date = civilFromDayNumber(when.dayNumber);
+        f.year = date.year;
+        f.month = date.month;
+        f.day = date.day;
+    }
+    splitClock(when.seconds, f);
     const int32_t zone = UTGetTimezone();
     if (zone != 0) {
-        if (withDate) f.weekday = weekdayOfDayNumber(days);  // (no planned code shows it)
+        if (withDate) f.weekday = weekdayOfDayNumber(when.dayNumber);  // (no planned code shows it)
         moveIntoZone(zone, f);
     }
     const int64_t hour = clockHour(static_cast<int32_t>(f.hour), in);
     // In UTC every field fits: two digits each, the year from 1900 to 9999;
     // the zone may move them anywhere.
-    if (zone != 0 && !planFits(plan, f, hour, in.locale)) {
+    if (zone != 0 && !fieldsFit(plan, f, hour)) {
         writeDateParts(record, f, in, out);
         return true;
     }

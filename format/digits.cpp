@@ -25,10 +25,6 @@ namespace qtx::format {
 
 namespace {
 
-constexpr int kSignificantDigits = 15;
-// The converted digits and their terminator; any position beyond the
-// fifteenth reads as '0'.
-constexpr int kConvertedRoom = kSignificantDigits + 1;
 // Exponent text: 'E', sign and at most 4 digits.
 constexpr uint32_t kExponentTextRoom = 6;
 // A scientific mantissa keeps room for its point, one decimal and the
@@ -40,18 +36,6 @@ constexpr uint32_t kNoiseMinFraction = 6;
 constexpr uint32_t kNoiseRun = 4;
 // The General text shows a fraction of up to this many digits as it is.
 constexpr uint32_t kGeneralPlainDecimals = 5;
-
-struct Converted {
-    char digits[kConvertedRoom];
-    int decimalExponent;  // position of the point relative to the first digit
-    int lastSignificant;  // index of the last digit other than '0', -1 for none
-    bool negative;
-
-    // Digit `index` of the value; '0' beyond the converted digits.
-    char at(long index) const {
-        return index >= 0 && index < kSignificantDigits ? digits[index] : '0';
-    }
-};
 
 #if defined(__SSE2__)
 // Bit k set when converted digit k (of the sixteen bytes, the terminator
@@ -101,7 +85,7 @@ int lastSignificantDigit(const char *digits) {
 
 // Fifteen digits into their own room of sixteen bytes: the conversion has no
 // argument to refuse, so it never fails here.
-bool convert(double value, Converted &out) {
+bool convert(double value, ConvertedDigits &out) {
     int decpt = 0;
     int sign = 0;
     static_assert(kSignificantDigits == 15 && kConvertedRoom >= platform::kFifteenDigitsRoom,
@@ -113,13 +97,13 @@ bool convert(double value, Converted &out) {
     return true;
 }
 
-bool isZeroDigits(const Converted &c) { return c.lastSignificant < 0; }
+bool isZeroDigits(const ConvertedDigits &c) { return c.lastSignificant < 0; }
 
 // Number of significant fraction digits among the first `window` fraction
 // digits, when fraction digit k is digit k + shift of the value: the distance
 // of the last one that is not '0'. Only the converted digits can be other
 // than '0', so the search looks at those alone.
-uint32_t significantFraction(const Converted &c, long shift, uint32_t window) {
+uint32_t significantFraction(const ConvertedDigits &c, long shift, uint32_t window) {
     const long last = c.lastSignificant - shift;  // its fraction position
     if (last < static_cast<long>(window)) return last < 0 ? 0 : static_cast<uint32_t>(last) + 1;
     // The window ends before it: the last significant digit inside the window.
@@ -130,7 +114,8 @@ uint32_t significantFraction(const Converted &c, long shift, uint32_t window) {
 
 // Fixed form: integer digits, '.', fraction digits; trailing zeros cut, or
 // padded to the format's decimals when the number has no more than those.
-void layOutFixed(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work, DigitState &st) {
+void layOutFixed(const ConvertedDigits &c, uint32_t formatDecimals, FMTWCHAR *work,
+                 DigitState &st) {
     const long e = c.decimalExponent;
     uint32_t integerLength = 1;
     if (e > 0) {
@@ -184,7 +169,7 @@ constexpr uint32_t kDirectDecimals = 40;
 // Whether a run of kNoiseRun '0's or '9's starts among the converted digits
 // from `lo` on, up to the last significant one: the runs of each digit found
 // at once on a mask of the sixteen bytes.
-bool hasDigitRunFrom(const Converted &c, long lo) {
+bool hasDigitRunFrom(const ConvertedDigits &c, long lo) {
     const long hi = c.lastSignificant - static_cast<long>(kNoiseRun) + 1;
     if (lo > hi) return false;
     const uint32_t starts =
@@ -193,7 +178,7 @@ bool hasDigitRunFrom(const Converted &c, long lo) {
     return (starts & window) != 0;
 }
 
-bool mayHaveNoise(const Converted &c, long e, uint32_t fractionCount, uint32_t significant) {
+bool mayHaveNoise(const ConvertedDigits &c, long e, uint32_t fractionCount, uint32_t significant) {
     if (fractionCount < kNoiseMinFraction) return false;
     if (-e > static_cast<long>(kNoiseRun)) return true;
     const uint32_t firstPad = significant > 0 ? significant : 1;
@@ -207,7 +192,7 @@ struct WideDigits {
     FMTWCHAR at[kConvertedRoom];
 };
 
-WideDigits widened(const Converted &c) {
+WideDigits widened(const ConvertedDigits &c) {
     WideDigits w;
     for (int i = 0; i < kConvertedRoom; ++i) w.at[i] = static_cast<uint8_t>(c.digits[i]);
     return w;
@@ -236,7 +221,7 @@ void writeZeros(FMTWCHAR *out, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) out[i] = '0';
 }
 
-bool layOutFixedDirect(const Converted &c, uint32_t formatDecimals, FMTWCHAR *work,
+bool layOutFixedDirect(const ConvertedDigits &c, uint32_t formatDecimals, FMTWCHAR *work,
                        DigitState &st) {
     const long e = c.decimalExponent;
     if (e > kSignificantDigits || e < -kDirectLeadingZeros || formatDecimals > kDirectDecimals)
@@ -285,7 +270,7 @@ struct Mantissa {
     int32_t exponent;
 };
 
-Mantissa mantissaOf(const Converted &c, bool zero, uint32_t integerPlaceholders) {
+Mantissa mantissaOf(const ConvertedDigits &c, bool zero, uint32_t integerPlaceholders) {
     int32_t exponent = zero ? 0 : c.decimalExponent - 1;
     uint32_t integerLength = 1;
     if (integerPlaceholders > 1) {
@@ -304,7 +289,7 @@ Mantissa mantissaOf(const Converted &c, bool zero, uint32_t integerPlaceholders)
 // digits when the noise clean-up would leave them alone. Equal to
 // layOutScientific followed by cleanNoise (tests/format/digit_layout_test.cpp);
 // false, with nothing written, where they must do it.
-bool layOutScientificDirect(const Converted &c, bool zero, uint32_t integerPlaceholders,
+bool layOutScientificDirect(const ConvertedDigits &c, bool zero, uint32_t integerPlaceholders,
                             FMTWCHAR *work, DigitState &st) {
     const Mantissa m = mantissaOf(c, zero, integerPlaceholders);
     if (m.integerLength > static_cast<uint32_t>(kSignificantDigits)) return false;
@@ -332,8 +317,8 @@ bool layOutScientificDirect(const Converted &c, bool zero, uint32_t integerPlace
 }
 
 // Scientific form, digit by digit, with the mantissa of mantissaOf.
-void layOutScientific(const Converted &c, bool zero, uint32_t integerPlaceholders, FMTWCHAR *work,
-                      DigitState &st) {
+void layOutScientific(const ConvertedDigits &c, bool zero, uint32_t integerPlaceholders,
+                      FMTWCHAR *work, DigitState &st) {
     const Mantissa m = mantissaOf(c, zero, integerPlaceholders);
     const uint32_t integerLength = m.integerLength;
     const int32_t exponent = m.exponent;
@@ -448,7 +433,7 @@ uint32_t writeExponentText(int32_t exponent, bool shortForm, FMTWCHAR *out) {
 
 bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &format,
                      uint32_t numberFlags, FMTWCHAR *work, DigitState &st) {
-    Converted c;
+    ConvertedDigits c;
     if (!convert(value, c)) return false;
     st = DigitState{};
     // Negative zero is shown as zero: the sign of a value equal to 0 would
@@ -499,6 +484,20 @@ bool prepareDigitsOn(DigitLayout layout, double value, const FMTCompiledFormat &
 bool prepareDigits(double value, const FMTCompiledFormat &format, uint32_t numberFlags,
                    FMTWCHAR *work, DigitState &st) {
     return prepareDigitsOn(DigitLayout::Shortcuts, value, format, numberFlags, work, st);
+}
+
+void convertSignificantDigits(double value, ConvertedDigits &c) { convert(value, c); }
+
+bool prepareFixedDigitsStraight(const ConvertedDigits &c, double value,
+                                const FMTCompiledFormat &format, uint32_t numberFlags,
+                                FMTWCHAR *work, DigitState &st) {
+    QTX_ASSERT((format.flags & (CF_PERCENT | CF_EXPONENT | CF_GENERAL)) == 0);
+    st = DigitState{};
+    if (!layOutFixedDirect(c, format.fractionDigits, work, st)) return false;
+    st.negative = c.negative && value != 0.0;  // as prepareDigitsOn shows it
+    st.shortExponent = allowsShortExponent(format, numberFlags);
+    work[st.digitLength] = 0;
+    return true;
 }
 
 namespace {

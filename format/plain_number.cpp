@@ -13,6 +13,7 @@
 #include "format/plain_number.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/assert.h"
 
@@ -127,6 +128,31 @@ FMTWCHAR *writeInteger(FMTWCHAR *at, uint32_t zeros, const FMTWCHAR *digits, uin
     return at;
 }
 
+// Writes the `count` digits at `digits` (which may be read three past the
+// first, as a run of digits always can), with a separator before each group
+// of three counted from the right when grouped; returns the end. Each group
+// is one move of four characters (the digit before it, then the group) with
+// the separator put over the first.
+FMTWCHAR *writeDigitGroups(FMTWCHAR *at, const FMTWCHAR *digits, uint32_t count, bool grouped,
+                           FMTWCHAR separator) {
+    constexpr std::size_t kUnit = sizeof(FMTWCHAR);
+    if (!grouped || count <= 3) {
+        copyUnits(at, digits, count);
+        return at + count;
+    }
+    // The first group's one to three digits, moved as three: the next group
+    // is written over what is more.
+    const uint32_t first = (count - 1) % 3 + 1;
+    std::memcpy(at, digits, 3 * kUnit);
+    at += first;
+    for (uint32_t k = first; k < count; k += 3) {
+        std::memcpy(at, digits + k - 1, 4 * kUnit);
+        at[0] = separator;
+        at += 4;
+    }
+    return at;
+}
+
 // The integer part of a number every shown digit of which was '9' and which
 // rounds up: '1' and `length` '0's, grouped as the pass regroups it.
 FMTWCHAR *writeGrownInteger(FMTWCHAR *at, uint32_t length, bool grouped, FMTWCHAR separator) {
@@ -134,6 +160,135 @@ FMTWCHAR *writeGrownInteger(FMTWCHAR *at, uint32_t length, bool grouped, FMTWCHA
     one[0] = '1';
     for (uint32_t k = 1; k <= length; ++k) one[k] = '0';
     return writeInteger(at, 0, one, length + 1, grouped, separator);
+}
+
+// Writes the literals before the number at `at`; returns the end.
+FMTWCHAR *writeLiteralsBefore(const FMTCompiledFormat &record, const Shape &shape, FMTWCHAR *at) {
+    for (uint32_t i = 0; i < shape.numberStart; ++i)
+        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    return at;
+}
+
+// Writes the literals after the number at `at`, as many as `room` holds
+// (the pass drops what does not fit); returns the end.
+FMTWCHAR *writeLiteralsAfter(const FMTCompiledFormat &record, const Shape &shape, FMTWCHAR *at,
+                             uint32_t room) {
+    const uint32_t slotCount = record.slotCount;
+    const uint32_t suffixEnd =
+        slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
+    for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
+        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    return at;
+}
+
+// What the text of a number asks of the call before anything is written:
+// the shortcut writes a number that fits whole (with room for a carry's
+// extra digit and its separator: the pass would round on cut digits) and
+// whose separators are not digits, and it leaves small texts to the pass,
+// which stops taking slots once its read position reaches textSize.
+struct Layout {
+    Shape shape;
+    uint32_t zeroPads;       // '0' placeholders padding the integer digits
+    uint32_t integerLength;  // the pads and the integer digits
+    uint32_t longest;        // the most the number writes, a carry's digit included
+};
+
+bool layoutOf(const FMTCompiledFormat &record, const DigitState &state, const FMTLocaleInfo &locale,
+              uint32_t textSize, const TextWriter &out, Layout &layout) {
+    if (state.digitLength >= kMaxDigitString || state.digitLength >= textSize) return false;
+    if (isDigit(locale.decimalSeparator) || isDigit(locale.thousandsSeparator)) return false;
+    layout.shape = shapeOf(record.numberShape);
+    const Shape &shape = layout.shape;
+    if (shape.numberStart >= shape.numberEnd || shape.numberEnd > record.slotCount) return false;
+    const uint32_t integerDigits = state.integerCount;
+    const uint32_t placeholders = record.integerDigits;
+    const uint32_t decimals = record.fractionDigits;
+    const uint32_t pads = placeholders > integerDigits ? placeholders - integerDigits : 0;
+    layout.zeroPads = zeroPadsOf(record.numberShape, pads);
+    layout.integerLength = layout.zeroPads + integerDigits;
+    layout.longest = (state.negative ? 1 : 0) + shape.numberStart + layout.integerLength + 1 +
+                     (shape.grouped ? layout.integerLength / 3 : 0) +
+                     (decimals != 0 ? 1 + decimals : 0);
+    return layout.longest <= out.room();
+}
+
+// The converted digits as characters with '0's before and after them, so
+// that every digit a number shows, the pads before it, the digit a carry
+// adds and the digit that rounds it are read and carried into without a
+// bound: character kRunLead + i is digit i of the value.
+constexpr int kRunLead = 16;
+constexpr int kRunLength = 48;
+// Most decimals the run holds after fifteen integer digits, the rounding
+// digit included.
+constexpr uint32_t kRunDecimals = kRunLength - kRunLead - kSignificantDigits - 1;
+
+struct DigitRun {
+    FMTWCHAR at[kRunLength];
+};
+
+DigitRun digitRunOf(const ConvertedDigits &c) {
+    DigitRun run;
+    for (FMTWCHAR &d : run.at) d = '0';
+    for (int i = 0; i < kConvertedRoom; ++i)  // sixteen at once: the terminator is put back
+        run.at[kRunLead + i] = static_cast<uint8_t>(c.digits[i]);
+    run.at[kRunLead + kSignificantDigits] = '0';
+    return run;
+}
+
+// Adds one to the digits before `end`, '9's carrying into the digit before
+// them; returns the first digit changed. A '0' comes before any run of '9's.
+FMTWCHAR *addOneBefore(FMTWCHAR *end) {
+    FMTWCHAR *p = end - 1;
+    for (; *p == '9'; --p) *p = '0';
+    ++*p;
+    return p;
+}
+
+// The plain number straight from its converted digits, for a digit string
+// that is their fixed form as they stand (state.straight), laid out as
+// `layout` says: rounded on the run, then written grouped, with no look at
+// the string. False, having written nothing, where the string must be read.
+bool writeStraightPlainNumber(const FMTCompiledFormat &record, const ConvertedDigits &c,
+                              const DigitState &state, const Layout &layout,
+                              const FMTLocaleInfo &locale, TextWriter &out) {
+    const uint32_t decimals = record.fractionDigits;
+    const int e = c.decimalExponent;  // -16..15 in a straight string
+    if (decimals > kRunDecimals || kRunLead + e <= static_cast<int>(layout.integerLength))
+        return false;
+
+    // The first digit no placeholder shows rounds half up, a carry through
+    // every shown digit adding one before them (a '0' pad takes it instead).
+    DigitRun run = digitRunOf(c);
+    FMTWCHAR *const point = run.at + kRunLead + e;
+    const FMTWCHAR *first = point - layout.integerLength;
+    if (roundsUp(point[decimals]) && addOneBefore(point + decimals) < first) --first;
+
+    FMTWCHAR *const text = out.cursor();
+    FMTWCHAR *at = text;
+    if (state.negative) *at++ = '-';
+    at = writeLiteralsBefore(record, layout.shape, at);
+    at = writeDigitGroups(at, first, static_cast<uint32_t>(point - first), layout.shape.grouped,
+                          locale.thousandsSeparator);
+    if (decimals != 0) {
+        *at++ = locale.decimalSeparator;
+        copyUnits(at, point, decimals);
+        at += decimals;
+    }
+    QTX_ASSERT(static_cast<uint32_t>(at - text) <= layout.longest);  // what the room check allowed
+    at =
+        writeLiteralsAfter(record, layout.shape, at, out.room() - static_cast<uint32_t>(at - text));
+    out.advance(static_cast<uint32_t>(at - text));  // asserts the literals were cut to fit
+    return true;
+}
+
+// Whether the display rules leave the plain number's digit string as the
+// library lays it out: unless its integer part is a zero that the last
+// integer placeholder ('#') does not show (spreadsheet_digits.h).
+bool laidOutAsLibrary(const FMTCompiledFormat &record, uint32_t numberFlags,
+                      const ConvertedDigits &c) {
+    if ((numberFlags & FMTNUM_DISPLAY_RULES) == 0 || c.decimalExponent > 0) return true;
+    const uint32_t last = record.integerDigits - 1;  // 0..kMaskedPlaceholders - 1
+    return ((record.numberShape >> kZeroMaskShift) >> last & 1u) != 0;
 }
 
 }  // namespace
@@ -254,6 +409,25 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
         *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
     out.advance(static_cast<uint32_t>(at - text));  // asserts the literals were cut to fit
     return true;
+}
+
+bool writePlainNumberOf(double value, const FMTCompiledFormat &record, uint32_t numberFlags,
+                        const FMTLocaleInfo &locale, uint32_t textSize, FMTWCHAR *work,
+                        DigitState &state, TextWriter &out) {
+    QTX_ASSERT((record.numberShape & kPlainBit) != 0);
+    {
+        ConvertedDigits c;
+        convertSignificantDigits(value, c);
+        if (std::isfinite(value) && out.length() == 0 && laidOutAsLibrary(record, numberFlags, c) &&
+            prepareFixedDigitsStraight(c, value, record, numberFlags, work, state)) {
+            Layout layout;
+            if (!layoutOf(record, state, locale, textSize, out, layout)) return false;
+            return writeStraightPlainNumber(record, c, state, layout, locale, out) ||
+                   writePlainNumber(record, work, state, locale, value, textSize, out);
+        }
+    }
+    prepareDigits(value, record, numberFlags, work, state);
+    return writePlainNumber(record, work, state, locale, value, textSize, out);
 }
 
 }  // namespace qtx::format

@@ -108,6 +108,7 @@ const FMTCompiledFormat *buildGeneralRecord(FMTCompiledFormat &record) {
 
 // Phase 3: attribute and user value go back to the caller.
 void writeBack(const FMTCompiledFormat &record, const NumberCall &call) {
+    if ((record.flags & (CF_ATTRIBUTE | CF_USERVALUE)) == 0) return;  // one test for most formats
     if ((record.flags & CF_ATTRIBUTE) != 0 && call.attributeOut != nullptr)
         *call.attributeOut = record.attribute;
     if ((record.flags & CF_USERVALUE) != 0 && call.userValueOut != nullptr)
@@ -216,16 +217,19 @@ CompileRequest requestOf(const NumberCall &call, uint32_t depth) {
     return request;
 }
 
-// Phase 2, the common ways: the General record of FMT_NO_ITEM, or the
-// cached record of a format that keeps no conditions, read in place. Null
-// otherwise; `held` is then what the cache gave (null without a cache).
+// Phase 2, the common ways: the General record of FMT_NO_ITEM (which has
+// nothing to write back), or the cached record of a format that keeps no
+// conditions, read in place, then phase 3. Null otherwise; `held` is then
+// what the cache gave (null without a cache).
 const FMTCompiledFormat *readyRecord(const NumberCall &call, FMTCompiledFormat &working,
                                      const void *&held) {
     held = nullptr;
     if (call.formatId == FMT_NO_ITEM) return buildGeneralRecord(working);
     if (call.cache == nullptr) return nullptr;
     held = UTCacheRetrieve(call.formatId, call.cache);
-    return plainHit(held);
+    const FMTCompiledFormat *hit = plainHit(held);
+    if (hit != nullptr) writeBack(*hit, call);
+    return hit;
 }
 
 // Phase 2 past the cache: a miss compiled into `working` and handed to the
@@ -287,15 +291,6 @@ bool prepareDigitString(double value, const FMTCompiledFormat &record, uint32_t 
         return true;
     }
     return prepareDigits(value, record, numberFlags, work, digits);
-}
-
-// The plain-number shortcut writes what the output pass would, for the
-// formats compiled with a plain-number shape; false when the pass must run.
-bool takesPlainNumberShortcut(const NumberCall &call, const FMTCompiledFormat &record,
-                              const FMTWCHAR *work, const DigitState &digits,
-                              const FMTLocaleInfo &locale, TextWriter &out) {
-    return record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
-           writePlainNumber(record, work, digits, locale, call.value, call.textSize, out);
 }
 
 // The General text: the stored-format rules' from the digit string, or the
@@ -398,8 +393,8 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
         Redirect redirect{FMT_NO_ITEM, 0.0};
         obtained = obtainRecord(call, depth, held, blocks.working(), redirect);
         if (obtained == nullptr) return formatRedirected(call, redirect, depth);
+        writeBack(*obtained, call);
     }
-    writeBack(*obtained, call);
     uint32_t numberFlags = call.numberFlags;
     const FMTCompiledFormat &record = fixUpEmpty(blocks, *obtained, numberFlags);
     if (isSpecialValue(call.value)) return writeSpecialValue(out);
@@ -408,33 +403,43 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
         if (record.datePlanWords != 0 && call.path == NumberPath::Shortcuts)
             return writePlannedDate(call, blocks, record, work, out);
     }
-
     DigitState digits;
     const bool datePartsOnly = !readsDigitString(record, call.path);
-    // The display rules' General text is made from the value itself.
-    const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
-                                  (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
-    if (!prepareDigitString(call.value, record, numberFlags, !datePartsOnly && !generalFromValue,
-                            work, digits))
-        return 0;
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
-    options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
-
-    if (takesPlainNumberShortcut(call, record, work, digits, locale, out)) {
-        // The ISO option cannot change a text without date or time parts, but
-        // it is read as in every call that passes the output pass: the engine
-        // sees the same option reads either way.
-        options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
-        return finishText(out, call.value);
-    }
-    if ((record.flags & CF_GENERAL) != 0) {
-        if (record.slotCount <= 1) {  // the General text is the whole result
-            writeGeneral(call, work, digits, locale, out);
-            out.terminate();
-            return out.length();
+    if (takesPlainNumberFromValue(record) && call.path == NumberPath::Shortcuts) {
+        // A plain number (plain_number.h): the locale read, then its digit
+        // string and text made from the value at once, or the string alone
+        // for the output pass. The ISO option cannot change a text without
+        // date or time parts, but it is read as in every call that passes
+        // the output pass: the engine sees the same option reads either way.
+        options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+        if (writePlainNumberOf(call.value, record, numberFlags, locale, call.textSize, work, digits,
+                               out)) {
+            options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
+            return finishText(out, call.value);
         }
-        placeGeneralText(call, locale, work, digits);
+    } else {
+        // The display rules' General text is made from the value itself.
+        const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
+                                      (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
+        if (!prepareDigitString(call.value, record, numberFlags,
+                                !datePartsOnly && !generalFromValue, work, digits))
+            return 0;
+        options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
+        if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
+            writePlainNumber(record, work, digits, locale, call.value, call.textSize, out)) {
+            options.word(OptionOrder::HandleFirst, FMTOPT_ISO8601);
+            return finishText(out, call.value);
+        }
+        if ((record.flags & CF_GENERAL) != 0) {
+            if (record.slotCount <= 1) {  // the General text is the whole result
+                writeGeneral(call, work, digits, locale, out);
+                out.terminate();
+                return out.length();
+            }
+            placeGeneralText(call, locale, work, digits);
+        }
     }
     return runPasses(call, blocks, record, work, digits, options, datePartsOnly, out);
 }

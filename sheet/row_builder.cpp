@@ -52,7 +52,9 @@ void RowRecord::handOut(Row &row) const {
     for (auto &cell : row.cells) cell.clear();
     const char *at = text.data();
     for (const Cell &cell : cells) {
-        row.cells[cell.slot].assign(at, cell.size);
+        std::string &shown = row.cells[cell.slot];
+        shown.clear();  // a later cell of the same slot wins
+        shown.append(at, cell.size);
         at += cell.size;
     }
 }
@@ -107,16 +109,18 @@ void RowBuilder::start(std::string_view name, const char **attributes) {
     }
     if (name == "c" && inRow_) return startCell(attributes);
     if (name == "row" && inSheetData_) return startRow(attributes);
-    if (!seenRoot_) {
-        seenRoot_ = true;
-        rootName_ = qualifiedName();
-        // A sheet's relationship may point at any part (the workbook, a
-        // relationships part): only a worksheet is read as one. (A chunk
-        // of rows is read inside a sheetData of its own.)
-        if (name != "worksheet" && !inSheetData_)
-            return fail("not a worksheet (its root element is <" + rootName_.substr(0, 64) + ">)");
-    }
+    if (!seenRoot_) startRoot(name);
     if (name == "sheetData") startSheetData();
+}
+
+void RowBuilder::startRoot(std::string_view name) {
+    seenRoot_ = true;
+    rootName_ = qualifiedName();
+    // A sheet's relationship may point at any part (the workbook, a
+    // relationships part): only a worksheet is read as one. (A chunk of
+    // rows is read inside a sheetData of its own.)
+    if (name != "worksheet" && !inSheetData_)
+        fail("not a worksheet (its root element is <" + rootName_.substr(0, 64) + ">)");
 }
 
 void RowBuilder::end(std::string_view name) {
@@ -141,10 +145,13 @@ void RowBuilder::end(std::string_view name) {
 
 void RowBuilder::text(std::string_view chars) {
     if (!inValue_ && !inInlineText_) return;
-    if (value_.size() + chars.size() > limits_.maxCellText)
-        return fail("cell " + cellName(rowIndex_, column_) + " holds more than " +
-                    std::to_string(limits_.maxCellText) + " bytes (the cell text limit)");
+    if (value_.size() + chars.size() > limits_.maxCellText) return failCellTooLong();
     value_ += chars;
+}
+
+void RowBuilder::failCellTooLong() {
+    fail("cell " + cellName(rowIndex_, column_) + " holds more than " +
+         std::to_string(limits_.maxCellText) + " bytes (the cell text limit)");
 }
 
 void RowBuilder::startSheetData() {
@@ -201,8 +208,13 @@ void RowBuilder::endRow() {
         current_.cells.reserve(cells);
         return;
     }
-    ready_ = true;
-    suspend();
+    if (batchRows_ == 0) batchText_ = 0;
+    batchText_ += current_.text.size();
+    if (batchRows_ == batch_.size()) batch_.emplace_back();
+    std::swap(current_, batch_[batchRows_++]);
+    // A record that held a long row gives its room back.
+    if (current_.text.capacity() > kBatchText) current_.text = std::string();
+    if (batchRows_ == kBatchRows || batchText_ >= kBatchText) suspend();
 }
 
 void RowBuilder::startCell(const char **attributes) {
@@ -261,19 +273,35 @@ void RowBuilder::endCell() {
     const std::size_t size = current_.text.size() - start;
     if (size == 0) return;
     rowBytes_ += size;
-    if (rowBytes_ > limits_.maxRowText)
-        return fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
-                    std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
+    if (rowBytes_ > limits_.maxRowText) return failRowTooLong();
     if (mode_ == Mode::Collect) {
         // Rows gathered ahead of their reader must not hold what a few
         // short cells can make (a long shared string in every cell).
         collected_ += size;
-        if (collected_ > kCollectedText) {
-            collectedTooMuch_ = true;
-            return fail("the rows gathered hold too much text");
-        }
+        if (collected_ > kCollectedText) return failCollectedTooMuch();
     }
     current_.addCell(column_ - bounds_.firstColumn, start);
+}
+
+// The faults of a cell, out of the way of every cell's work.
+void RowBuilder::failValue(const char *what, std::size_t shown) {
+    fail("cell " + cellName(rowIndex_, column_) + ": " + what + " '" + value_.substr(0, shown) +
+         "'");
+}
+
+void RowBuilder::failSharedString() {
+    fail("cell " + cellName(rowIndex_, column_) + ": shared string " + value_.substr(0, 20) +
+         " out of range (" + std::to_string(strings_.size()) + " strings)");
+}
+
+void RowBuilder::failRowTooLong() {
+    fail("row " + std::to_string(rowIndex_ + 1) + " holds more than " +
+         std::to_string(limits_.maxRowText) + " bytes of text (the row text limit)");
+}
+
+void RowBuilder::failCollectedTooMuch() {
+    collectedTooMuch_ = true;
+    fail("the rows gathered hold too much text");
 }
 
 void RowBuilder::noteUse(const CellFormat &format) {
@@ -299,10 +327,8 @@ void RowBuilder::showCell(std::string &out) {
                                 ? parseStoredNumber(value_, value)
                                 : serialOfIsoText(value_, cells_.dates(), value);
             if (!ok)
-                return fail(
-                    "cell " + cellName(rowIndex_, column_) +
-                    (type_ == CellType::Number ? ": not a number '" : ": not an ISO 8601 date '") +
-                    value_.substr(0, 40) + "'");
+                return failValue(
+                    type_ == CellType::Number ? "not a number" : "not an ISO 8601 date", 40);
             if (!std::isfinite(value))
                 noteNotFinite();
             else if (!format.refusal.empty())
@@ -311,10 +337,7 @@ void RowBuilder::showCell(std::string &out) {
         }
         case CellType::SharedString: {
             uint32_t index = 0;
-            if (!parseIndex(value_, index) || index >= strings_.size())
-                return fail("cell " + cellName(rowIndex_, column_) + ": shared string " +
-                            value_.substr(0, 20) + " out of range (" +
-                            std::to_string(strings_.size()) + " strings)");
+            if (!parseIndex(value_, index) || index >= strings_.size()) return failSharedString();
             return scratch_.appendText(format, strings_.at(index), out);
         }
         case CellType::InlineString:
@@ -322,9 +345,7 @@ void RowBuilder::showCell(std::string &out) {
             unescapeStoredText(value_);
             return scratch_.appendText(format, value_, out);
         case CellType::Boolean:
-            if (value_ != "0" && value_ != "1")
-                return fail("cell " + cellName(rowIndex_, column_) + ": not a boolean '" +
-                            value_.substr(0, 20) + "'");
+            if (value_ != "0" && value_ != "1") return failValue("not a boolean", 20);
             cells_.boolean(value_ == "1", shown_);
             out += shown_;
             return;

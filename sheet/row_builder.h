@@ -63,7 +63,7 @@ struct RowRecord {
 class RowBuilder : public XmlHandler {
   public:
     enum class Mode {
-        Suspend,  // pause the parse after each row (read it with take())
+        Suspend,  // pause the parse after a batch of rows (read them with take())
         Collect,  // gather the rows in rows()
     };
 
@@ -87,11 +87,18 @@ class RowBuilder : public XmlHandler {
     uint64_t sheetDataContentOffset() const { return sheetDataContentOffset_; }
     bool sheetDataIsEmpty() const { return sheetDataIsEmpty_; }
 
-    // Suspend mode: a row is ready; take() hands it over.
-    bool ready() const { return ready_; }
+    // Suspend mode: a row is ready; take() hands the next over. The rows
+    // come in batches (at most kBatchRows, or once they hold kBatchText),
+    // so that the parse is not paused after every row; a batch's records
+    // take the rows of the next once it is handed out, so the record take()
+    // gives stays as it is until the parse goes on.
+    static constexpr std::size_t kBatchRows = 64;
+    static constexpr uint64_t kBatchText = 64 * 1024;
+    bool ready() const { return taken_ < batchRows_; }
     RowRecord &take() {
-        ready_ = false;
-        return current_;
+        RowRecord &row = batch_[taken_++];
+        if (taken_ == batchRows_) taken_ = batchRows_ = 0;
+        return row;
     }
     // Collect mode: every row read.
     std::vector<RowRecord> &rows() { return rows_; }
@@ -131,7 +138,13 @@ class RowBuilder : public XmlHandler {
     void endRow();
     void startCell(const char **attributes);
     void endCell();
+    void startRoot(std::string_view name);
     void startSheetData();
+    void failCellTooLong();
+    void failValue(const char *what, std::size_t shown);  // "cell B7: <what> '<value>'"
+    void failSharedString();
+    void failRowTooLong();
+    void failCollectedTooMuch();
     void showCell(std::string &out);  // appends to out
     void noteUse(const CellFormat &format);
     void noteNotFinite();
@@ -152,11 +165,16 @@ class RowBuilder : public XmlHandler {
     std::string sheetDataName_;
     uint64_t sheetDataContentOffset_ = 0;
 
-    RowRecord current_;  // in Suspend mode its room is reused row after row
+    RowRecord current_;  // the row being read
     std::string shown_;  // a boolean's word, before it joins the row's text
     std::vector<RowRecord> rows_;
+    // Suspend mode: the batch, its rows in use and those handed out; the
+    // records' room is reused batch after batch.
+    std::vector<RowRecord> batch_;
+    std::size_t batchRows_ = 0;
+    std::size_t taken_ = 0;
+    uint64_t batchText_ = 0;
     std::vector<FormatUse> uses_;
-    bool ready_ = false;
     bool pastBounds_ = false;
     bool inSheetData_ = false;
     bool inRow_ = false;

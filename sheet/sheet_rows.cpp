@@ -126,6 +126,8 @@ void SheetParser::startInOrder(std::string prefix) {
     if (after >= 0) builder_->continueAfter(static_cast<uint32_t>(after));
     feed_ = std::make_unique<MemberFeed>(*bytes_, *builder_, std::move(prefix));
     feed_->parser().setLineOffset(linesBefore_);
+    feedEnded_ = false;
+    fault_.reset();
     inOrder_ = true;
 }
 
@@ -137,12 +139,18 @@ bool SheetParser::fetchInOrder() {
             pending_ = &builder_->take();
             return true;
         }
-        if (builder_->pastBounds()) break;
+        if (fault_) throw *fault_;
+        if (feedEnded_ || builder_->pastBounds()) break;
         if (builder_->atSheetData() && !builder_->sheetDataIsEmpty() && !context_) {
             readPrologue();
             return fetchChunked();
         }
-        if (!feed_->advance()) break;
+        try {
+            feedEnded_ = !feed_->advance();
+        } catch (const WorkbookError &error) {
+            // The rows of the batch read before the fault are handed out first.
+            fault_ = error;
+        }
     }
     finished_ = true;
     return false;

@@ -72,6 +72,8 @@ class SheetParser : public RowSource {
     // Reading in order (the whole sheet, or the rest after the chunks).
     std::unique_ptr<RowBuilder> builder_;
     std::unique_ptr<MemberFeed> feed_;
+    bool feedEnded_ = false;              // the parse in order is at the end
+    std::optional<WorkbookError> fault_;  // met by it, thrown once its rows are out
     bool inOrder_ = true;
 
     // Reading in chunks.

@@ -39,11 +39,14 @@ struct XmlCallbacks {
         parser.currentName_ = name;
         // expat keeps every open element: the depth bounds what a part's
         // nesting may make it hold (a million levels took 160 MB).
-        if (++parser.depth_ > kMaxXmlNesting)
-            return parser.fail("elements nested deeper than " + std::to_string(kMaxXmlNesting) +
-                               " (the nesting limit) at line " +
-                               std::to_string(parser.line() + parser.lineOffset_));
+        if (++parser.depth_ > kMaxXmlNesting) return nestedTooDeep(parser);
         if (!parser.failed()) parser.handler_.start(localName(name), attributes);
+    }
+    // Out of the way of every element's start.
+    static void nestedTooDeep(XmlParser &parser) {
+        parser.fail("elements nested deeper than " + std::to_string(kMaxXmlNesting) +
+                    " (the nesting limit) at line " +
+                    std::to_string(parser.line() + parser.lineOffset_));
     }
     static void end(void *data, const XML_Char *name) {
         XmlParser &parser = self(data);

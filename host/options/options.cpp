@@ -1,6 +1,7 @@
 // The option set of libqtxda: option values by id, each a small byte string,
 // with the en-US locale record from the start; locale records and the list
 // of locales from ICU.
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string>
@@ -27,9 +28,16 @@ struct DAOptionSet {
     };
     std::vector<Value> values;
 
+    // A set is never empty (DAOptionsCreate makes it holding the locale
+    // record, and nothing removes an option), so the search starts without
+    // a test for the end.
     const Value *find(uint32_t id) const {
-        for (const Value &v : values)
-            if (v.id == id) return &v;
+        assert(!values.empty());
+        const Value *v = values.data();
+        const Value *end = v + values.size();
+        do {
+            if (v->id == id) return v;
+        } while (++v != end);
         return nullptr;
     }
     // Sets option `id` to the `size` bytes at `data` (size <= kMaxOptionSize).

@@ -258,6 +258,13 @@ def hostile_books():
         numbered(range(1, 41)) + '<!-- <row r="99"><c r="A99"><v>99</v></c></row> -->'
         '<row r="41"><c r="A41" t="str"><v><![CDATA[</row><row r="50">]]></v></c></row>'
         + numbered(range(42, 81))))
+    # A fault after more rows than the reader hands out in one batch, some of
+    # them long enough that the batch ends on their text.
+    package(os.path.join(OUT, "late-fault.xlsx"), sheet=sheet_xml(
+        "".join('<row r="%d"><c r="A%d"><v>%d</v></c><c r="B%d" t="inlineStr"><is><t>%s</t></is>'
+                '</c></row>' % (r, r, r, r, ("long%d " % r) * 8000 if r % 10 == 0 else "r%d" % r)
+                for r in range(1, 151))
+        + '<row r="151"><c r="A151"><v>151x</v></c></row>'))
     # Strict Open XML: other namespaces and relationship types, the same names.
     strict_rel = "http://purl.oclc.org/ooxml/officeDocument/relationships/"
     def strict(text):

@@ -415,6 +415,35 @@ TEST(Reader, RowsHandedOutBeforeAFaultStayAsTheyWere) {
     EXPECT_EQ(row.cells, (Lines{"one", "1.5"}));
 }
 
+TEST(Reader, EveryRowBeforeAFaultComesOutOnOneThreadAndOnMany) {
+    // 150 rows (every tenth with 56 KB of text) before a bad number: more
+    // than one thread reads in a chunk, or than one thread hands out at once.
+    for (unsigned threads : {1u, 0u, 3u}) {
+        WorkbookOptions options;
+        options.threads = threads;
+        options.chunkBytes = 4096;
+        Workbook book(bookPath("late-fault.xlsx"), options);
+        auto rows = book.rows(0);
+        Row row;
+        for (uint32_t number = 1; number <= 150; ++number) {
+            ASSERT_TRUE(rows.next(row)) << threads << " threads, row " << number;
+            ASSERT_EQ(row.number, number) << threads << " threads";
+            const std::string text = number % 10 == 0 ? "long" + std::to_string(number) + " "
+                                                      : "r" + std::to_string(number);
+            EXPECT_EQ(row.cells[0], std::to_string(number)) << threads << " threads";
+            EXPECT_EQ(row.cells[1].substr(0, text.size()), text) << threads << " threads";
+            EXPECT_EQ(row.cells[1].size(), text.size() * (number % 10 == 0 ? 8000 : 1));
+        }
+        try {
+            rows.next(row);
+            ADD_FAILURE() << threads << " threads: no fault after row 150";
+        } catch (const WorkbookError &error) {
+            EXPECT_EQ(error.message(), "cell A151: not a number '151x'") << threads;
+        }
+        EXPECT_EQ(row.number, 150u);
+    }
+}
+
 TEST(Reader, EveryLimitIsEnforcedAndNamed) {
     struct Case {
         const char *file;
@@ -489,6 +518,7 @@ TEST(Reader, ChunksReadOnThreadsGiveWhatOneThreadReads) {
                              "dates1904.xlsx",
                              "isodates.xlsx",
                              "bad-number.xlsx",
+                             "late-fault.xlsx",
                              "bad-reference.xlsx",
                              "rows-out-of-order.xlsx",
                              "shared-string-range.xlsx",
