@@ -52,7 +52,9 @@ void RowRecord::handOut(Row &row) const {
     for (auto &cell : row.cells) cell.clear();
     const char *at = text.data();
     for (const Cell &cell : cells) {
-        row.cells[cell.slot].assign(at, cell.size);
+        std::string &shown = row.cells[cell.slot];
+        shown.clear();  // a later cell of the same slot wins
+        shown.append(at, cell.size);
         at += cell.size;
     }
 }
