@@ -199,11 +199,14 @@ size_t firstSlot(const Table &table, uint32_t key) {
 // The entry under key, for readers. Each slot is loaded once: it may change
 // a moment later. The table always keeps an empty slot, which ends a probe.
 Entry *findEntry(const Table &table, uint32_t key) {
-    for (size_t i = firstSlot(table, key);; i = (i + 1) & table.mask) {
-        Entry *entry = table.slots[i].load(std::memory_order_seq_cst);
-        if (!entry) return nullptr;
-        if (entry != kRemoved && entry->key == key) return entry;
+    const Slot *slots = table.slots.get();
+    size_t i = firstSlot(table, key);
+    for (Entry *entry = slots[i].load(std::memory_order_seq_cst); entry;
+         entry = slots[i].load(std::memory_order_seq_cst)) {
+        if (entry->key == key && entry != kRemoved) return entry;
+        i = (i + 1) & table.mask;
     }
+    return nullptr;
 }
 
 // For writers (who hold the mutex): the slot holding key, if any, and the
