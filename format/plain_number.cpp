@@ -68,6 +68,7 @@ constexpr uint32_t bitCount(uint32_t x) {
 // Zero pads in front of the integer digits: the '0' placeholders among the
 // first `pads` integer placeholders.
 uint32_t zeroPadsOf(uint32_t numberShape, uint32_t pads) {
+    if (pads == 0) return 0;  // the number fills its placeholders
     const uint32_t zeroMask = numberShape >> kZeroMaskShift;
     const uint32_t first =
         pads < kMaskedPlaceholders ? (1u << pads) - 1 : (1u << kMaskedPlaceholders) - 1;
@@ -128,6 +129,27 @@ FMTWCHAR *writeInteger(FMTWCHAR *at, uint32_t zeros, const FMTWCHAR *digits, uin
     return at;
 }
 
+// Copies exactly `count` (at most 16) characters: two moves that may
+// overlap, without the longer runs' cases of copyUnits.
+void copyShortRun(FMTWCHAR *to, const FMTWCHAR *from, uint32_t count) {
+    QTX_ASSERT(count <= 16);
+    constexpr std::size_t kUnit = sizeof(FMTWCHAR);
+    auto twoMoves = [&](uint32_t size) {
+        std::memcpy(to, from, size * kUnit);
+        std::memcpy(to + count - size, from + count - size, size * kUnit);
+    };
+    if (count >= 4) {
+        if (count >= 8)
+            twoMoves(8);
+        else
+            twoMoves(4);
+    } else if (count >= 2) {
+        twoMoves(2);
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
+
 // Writes the `count` digits at `digits` (which may be read three past the
 // first, as a run of digits always can), with a separator before each group
 // of three counted from the right when grouped; returns the end. Each group
@@ -137,7 +159,7 @@ FMTWCHAR *writeDigitGroups(FMTWCHAR *at, const FMTWCHAR *digits, uint32_t count,
                            FMTWCHAR separator) {
     constexpr std::size_t kUnit = sizeof(FMTWCHAR);
     if (!grouped || count <= 3) {
-        copyUnits(at, digits, count);
+        copyShortRun(at, digits, count);
         return at + count;
     }
     // The first group's one to three digits, moved as three: the next group
@@ -217,10 +239,11 @@ bool layoutOf(const FMTCompiledFormat &record, const DigitState &state, const FM
 // adds and the digit that rounds it are read and carried into without a
 // bound: character kRunLead + i is digit i of the value.
 constexpr int kRunLead = 16;
-constexpr int kRunLength = 48;
+constexpr int kRunLength = 40;
 // Most decimals the run holds after fifteen integer digits, the rounding
 // digit included.
 constexpr uint32_t kRunDecimals = kRunLength - kRunLead - kSignificantDigits - 1;
+static_assert(kRunDecimals + 1 >= kPlainFromValueDecimals, "the run holds the decimals it is for");
 
 struct DigitRun {
     FMTWCHAR at[kRunLength];
@@ -271,7 +294,7 @@ bool writeStraightPlainNumber(const FMTCompiledFormat &record, const ConvertedDi
                           locale.thousandsSeparator);
     if (decimals != 0) {
         *at++ = locale.decimalSeparator;
-        copyUnits(at, point, decimals);
+        copyShortRun(at, point, decimals);
         at += decimals;
     }
     QTX_ASSERT(static_cast<uint32_t>(at - text) <= layout.longest);  // what the room check allowed
