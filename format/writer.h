@@ -47,11 +47,10 @@ inline void copyUnits(FMTWCHAR *to, const FMTWCHAR *from, uint32_t count) {
 class TextWriter {
   public:
     TextWriter(FMTWCHAR *text, uint32_t textSize)
-        : text_(textSize == 0 ? nullptr : text),
-          limit_(textSize == 0 || text == nullptr
-                     ? 0
-                     : (textSize > kMaxTextLength + 1 ? kMaxTextLength : textSize - 1)),
-          hasTerminator_(textSize != 0 && text != nullptr) {}
+        : text_(text), limit_(textSize - 1), hasTerminator_(true) {
+        // A capacity of 1 to 256 is the common case: one test.
+        if (text == nullptr || limit_ > kMaxTextLength) fitCapacity(textSize);
+    }
 
     // `room` characters (at least 1) at `text`, the terminator among them.
     static TextWriter withTerminator(FMTWCHAR *text, uint32_t room) {
@@ -154,6 +153,18 @@ class TextWriter {
     }
 
   private:
+    // No text or no capacity: nothing is written at all; past 256, at most
+    // kMaxTextLength characters and the terminator.
+    void fitCapacity(uint32_t textSize) {
+        if (text_ == nullptr || textSize == 0) {
+            text_ = nullptr;
+            limit_ = 0;
+            hasTerminator_ = false;
+        } else {
+            limit_ = kMaxTextLength;
+        }
+    }
+
     TextWriter(FMTWCHAR *text, uint32_t limit, bool hasTerminator)
         : text_(text), limit_(limit), hasTerminator_(hasTerminator) {}
 

@@ -333,8 +333,9 @@ CallInputs inputsOf(const NumberCall &call) {
 // Phases 9 and 10: the date and time fields, the output pass (or the date
 // parts pass in its place), what may replace its text, and the tail.
 uint32_t runPasses(const NumberCall &call, CallBlocks &blocks, const FMTCompiledFormat &compiled,
-                   FMTWCHAR *work, DigitState &digits, const OptionReader &options,
-                   bool datePartsOnly, TextWriter &out) {
+                   FMTWCHAR *work, DigitState &digits, TextWriter &out) {
+    const OptionReader options{call.options, call.context};
+    const bool datePartsOnly = !readsDigitString(compiled, call.path);
     CallInputs inputs = inputsOf(call);
     const FMTLocaleInfo &locale = blocks.locale();
     if (datePartsOnly && call.path == NumberPath::Shortcuts) {
@@ -404,7 +405,6 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
             return writePlannedDate(call, blocks, record, work, out);
     }
     DigitState digits;
-    const bool datePartsOnly = !readsDigitString(record, call.path);
     const OptionReader options{call.options, call.context};
     FMTLocaleInfo &locale = blocks.locale();
     if (takesPlainNumberFromValue(record) && call.path == NumberPath::Shortcuts) {
@@ -424,7 +424,8 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
         const bool generalFromValue = (numberFlags & FMTNUM_DISPLAY_RULES) != 0 &&
                                       (record.flags & (CF_GENERAL | CF_DATETIME)) == CF_GENERAL;
         if (!prepareDigitString(call.value, record, numberFlags,
-                                !datePartsOnly && !generalFromValue, work, digits))
+                                readsDigitString(record, call.path) && !generalFromValue, work,
+                                digits))
             return 0;
         options.read(OptionOrder::HandleFirst, FMTOPT_LOCALE, &locale, sizeof locale);
         if (record.numberShape != 0 && call.path == NumberPath::Shortcuts &&
@@ -441,7 +442,7 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
             placeGeneralText(call, locale, work, digits);
         }
     }
-    return runPasses(call, blocks, record, work, digits, options, datePartsOnly, out);
+    return runPasses(call, blocks, record, work, digits, out);
 }
 }  // namespace
 

@@ -33,7 +33,7 @@ CellGrid::OpenRow &CellGrid::openRow(uint32_t row) {
 
 void CellGrid::place(uint32_t row, uint32_t column, std::string_view text) {
     if (!wants(row, column) || text.empty()) return;
-    if (row < nextRow_ || (open_.count(row) == 0 && row < complete_))
+    if (row < nextRow_ || (row < complete_ && open_.count(row) == 0))
         throw WorkbookError(part_, "cell " + cellName(row, column) +
                                        " after the rows below it were read (cells out of order)");
     OpenRow &open = openRow(row);

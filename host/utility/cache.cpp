@@ -49,17 +49,36 @@ struct alignas(16) Entry {
 };
 static_assert(sizeof(Entry) % 16 == 0, "an entry's block starts aligned as malloc's");
 
+// A reader's lane: call counters striped over cache lines so that threads
+// reading at once do not all write the same line. `entered` and the two
+// `left` counters of an epoch tell whether any of its readers is inside.
+struct alignas(64) Lane {
+    std::atomic<uint64_t> entered[2]{};
+    std::atomic<uint64_t> leftWithHit[2]{};
+    std::atomic<uint64_t> leftWithMiss[2]{};
+    std::atomic<uint64_t> adds{0};
+};
+constexpr size_t kLanes = 16;
+
 // A thread's pin: the entry whose block its last hit handed out. Writers
 // free no entry a pin holds. Pins are made once per thread, linked into one
 // list that only grows (writers walk it without a lock), and taken over by
-// a later thread once their thread has ended.
+// a later thread once their thread has ended. Each pin names the lane its
+// thread counts in, in every cache: pins take lanes in turn as they are
+// made, so up to kLanes threads at once never share one.
 struct alignas(64) Pin {
     std::atomic<Entry *> entry{nullptr};
     std::atomic<bool> taken{true};
+    uint32_t laneOffset = 0;  // bytes from a cache's first lane to this pin's
     Pin *next = nullptr;
 };
 
 std::atomic<Pin *> pins{nullptr};
+std::atomic<uint32_t> pinsMade{0};
+
+Lane &laneOf(Lane *lanes, const Pin &pin) {
+    return *reinterpret_cast<Lane *>(reinterpret_cast<char *>(lanes) + pin.laneOffset);
+}
 
 // The calling thread's pin, in initial-exec thread-local storage (a register
 // read in this shared library), null until its first hit. A thread-specific
@@ -94,6 +113,8 @@ __attribute__((noinline)) Pin *takePin() {
     if (fresh) {
         pin = new (std::nothrow) Pin;
         if (!pin) return nullptr;
+        pin->laneOffset = static_cast<uint32_t>(pinsMade.fetch_add(1, std::memory_order_relaxed) %
+                                                kLanes * sizeof(Lane));
     }
     if (pthread_setspecific(pinKey(), pin) != 0) {
         if (fresh) {
@@ -178,11 +199,14 @@ size_t firstSlot(const Table &table, uint32_t key) {
 // The entry under key, for readers. Each slot is loaded once: it may change
 // a moment later. The table always keeps an empty slot, which ends a probe.
 Entry *findEntry(const Table &table, uint32_t key) {
-    for (size_t i = firstSlot(table, key);; i = (i + 1) & table.mask) {
-        Entry *entry = table.slots[i].load(std::memory_order_seq_cst);
-        if (!entry) return nullptr;
-        if (entry != kRemoved && entry->key == key) return entry;
+    const Slot *slots = table.slots.get();
+    size_t i = firstSlot(table, key);
+    for (Entry *entry = slots[i].load(std::memory_order_seq_cst); entry;
+         entry = slots[i].load(std::memory_order_seq_cst)) {
+        if (entry->key == key && entry != kRemoved) return entry;
+        i = (i + 1) & table.mask;
     }
+    return nullptr;
 }
 
 // For writers (who hold the mutex): the slot holding key, if any, and the
@@ -205,31 +229,6 @@ Probe probe(const Table &table, uint32_t key) {
             return found;
         }
     }
-}
-
-// A reader's lane: call counters striped over cache lines so that threads
-// reading at once do not all write the same line. `entered` and the two
-// `left` counters of an epoch tell whether any of its readers is inside.
-struct alignas(64) Lane {
-    std::atomic<uint64_t> entered[2]{};
-    std::atomic<uint64_t> leftWithHit[2]{};
-    std::atomic<uint64_t> leftWithMiss[2]{};
-    std::atomic<uint64_t> adds{0};
-};
-constexpr size_t kLanes = 16;
-
-// The calling thread's lane: threads take lanes in turn on their first call,
-// so up to kLanes threads never share one. The turn is process-wide (one
-// counter for all caches); the lane is kept in initial-exec TLS without an
-// initializer, a register read in this shared library, as the byte offset
-// of the lane after it (0 until assigned, and no multiply on the way).
-std::atomic<uint32_t> nextLane{0};
-
-Lane &laneOf(Lane *lanes) {
-    static thread_local uint32_t laneEnd __attribute__((tls_model("initial-exec")));
-    if (laneEnd == 0)
-        laneEnd = (1 + nextLane.fetch_add(1, std::memory_order_relaxed) % kLanes) * sizeof(Lane);
-    return *reinterpret_cast<Lane *>(reinterpret_cast<char *>(lanes) + laneEnd - sizeof(Lane));
 }
 
 // What was unlinked at one time, freed together.
@@ -547,10 +546,11 @@ inline void *leave(Lane &lane, unsigned parity, unsigned char *block) {
 }
 
 // A thread's first retrieve: takes its pin, then retrieves (out of line, so
-// that the hit keeps nothing across a call). Without a pin, a miss.
+// that the hit keeps nothing across a call). Without a pin, a miss counted
+// in the first lane.
 __attribute__((noinline)) void *retrieveTakingPin(uint32_t key, UTCACHE cache) {
     if (takePin()) return UTCacheRetrieve(key, cache);
-    Lane &lane = laneOf(cache->lanes);
+    Lane &lane = cache->lanes[0];
     const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
     lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
     return leave(lane, parity, nullptr);
@@ -562,7 +562,7 @@ void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!cache) return nullptr;
     Pin *pin = threadPin;
     if (!pin) return retrieveTakingPin(key, cache);
-    Lane &lane = laneOf(cache->lanes);
+    Lane &lane = laneOf(cache->lanes, *pin);
     const auto parity = static_cast<unsigned>(cache->epoch.load(std::memory_order_seq_cst) & 1);
     lane.entered[parity].fetch_add(1, std::memory_order_seq_cst);
     Entry *entry = findEntry(*cache->current.load(std::memory_order_seq_cst), key);
@@ -583,7 +583,9 @@ void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
 // non-zero and takes nothing.
 int32_t UTCacheAdd(void *block, uint32_t key, UTCACHE cache) {
     if (!cache || !block) return 1;
-    laneOf(cache->lanes).adds.fetch_add(1, std::memory_order_relaxed);
+    const Pin *pin = threadPin ? threadPin : takePin();
+    (pin ? laneOf(cache->lanes, *pin) : cache->lanes[0])
+        .adds.fetch_add(1, std::memory_order_relaxed);
     size_t size = 0;
     const bool handedOut = isHandedOut(block, &size);
     if (!handedOut) size = malloc_usable_size(block);

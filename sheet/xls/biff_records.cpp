@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -20,7 +21,7 @@ struct RecordRule {
     uint16_t minimumLength;
 };
 
-// Every record the reader reads, and how long it is at least, by type.
+// Every record the reader reads, and how long it is at least.
 constexpr RecordRule kRecordRules[] = {
     {record::kFormula, "FORMULA", 20},
     {record::kEof, "EOF", 0},
@@ -46,19 +47,28 @@ constexpr RecordRule kRecordRules[] = {
     {record::kBof, "BOF", 4},
 };
 
-constexpr bool sortedByType() {
-    for (std::size_t i = 1; i < std::size(kRecordRules); ++i)
-        if (kRecordRules[i - 1].type >= kRecordRules[i].type) return false;
+// The highest type among the rules, and each type's place in them (+1; 0
+// for the types the reader does not know), looked up once per record.
+constexpr uint16_t kHighestRuleType = record::kBof;
+
+constexpr bool rulesWithinIndex() {
+    for (const auto &rule : kRecordRules)
+        if (rule.type > kHighestRuleType) return false;
     return true;
 }
-static_assert(sortedByType(), "kRecordRules is looked up by type");
+static_assert(rulesWithinIndex(), "a record rule past kHighestRuleType");
+
+constexpr std::array<uint8_t, kHighestRuleType + 1> kRuleIndex = [] {
+    std::array<uint8_t, kHighestRuleType + 1> index{};
+    for (std::size_t i = 0; i < std::size(kRecordRules); ++i)
+        index[kRecordRules[i].type] = static_cast<uint8_t>(i + 1);
+    return index;
+}();
 
 // The rule of a record type, or nullptr.
 const RecordRule *ruleOf(uint16_t type) {
-    const auto *end = std::end(kRecordRules);
-    const auto *rule = std::lower_bound(std::begin(kRecordRules), end, type,
-                                        [](const RecordRule &r, uint16_t t) { return r.type < t; });
-    return rule != end && rule->type == type ? rule : nullptr;
+    const unsigned place = type <= kHighestRuleType ? kRuleIndex[type] : 0;
+    return place ? &kRecordRules[place - 1] : nullptr;
 }
 
 struct CodePage {
@@ -201,25 +211,6 @@ void RecordCursor::need(std::size_t size) {
     while (left() == 0 && size > 0 && nextSegment()) {
     }
     if (left() < size) fail("a field runs past the record's end");
-}
-
-uint8_t RecordCursor::u8() {
-    need(1);
-    const uint8_t value = *here();
-    ++at_;
-    return value;
-}
-
-uint16_t RecordCursor::u16() {
-    need(2);
-    const uint16_t value = readU16(here());
-    at_ += 2;
-    return value;
-}
-
-uint32_t RecordCursor::u32() {
-    const uint32_t low = u16();
-    return low | (static_cast<uint32_t>(u16()) << 16);
 }
 
 double RecordCursor::f64() {

@@ -105,9 +105,24 @@ class RecordCursor {
     // that follow it.
     RecordCursor(const Record &record, const std::string &part, RecordStream *stream = nullptr);
 
-    uint8_t u8();
-    uint16_t u16();
-    uint32_t u32();
+    // The fields of the record; a field never runs on into a CONTINUE, but
+    // an empty CONTINUE is passed over (the checked way, out of line).
+    uint8_t u8() {
+        if (left() < 1) need(1);
+        const uint8_t value = *here();
+        ++at_;
+        return value;
+    }
+    uint16_t u16() {
+        if (left() < 2) need(2);
+        const uint8_t *bytes = here();
+        at_ += 2;
+        return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    }
+    uint32_t u32() {
+        const uint32_t low = u16();
+        return low | (static_cast<uint32_t>(u16()) << 16);
+    }
     double f64();
     void skip(uint64_t size);
     std::size_t left() const { return data_->size() - at_; }

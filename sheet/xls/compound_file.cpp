@@ -96,14 +96,23 @@ void StreamReader::readDirect(void *buffer, std::size_t size) {
     libgsfAt_ = offset_ + size;
 }
 
+const char *StreamReader::takeAfterRefill(std::size_t size) {
+    if (!bytesLeft(size)) return nullptr;
+    const char *bytes = windowed(size);
+    if (!bytes) {
+        direct_.resize(size);
+        readDirect(direct_.data(), size);
+        bytes = direct_.data();
+    }
+    offset_ += size;
+    return bytes;
+}
+
 bool StreamReader::read(void *buffer, std::size_t size) {
     if (size == 0) return true;
-    if (!bytesLeft(size)) return false;
-    if (const char *bytes = windowed(size))
-        std::memcpy(buffer, bytes, size);
-    else
-        readDirect(buffer, size);
-    offset_ += size;
+    const char *bytes = take(size);
+    if (!bytes) return false;
+    std::memcpy(buffer, bytes, size);
     return true;
 }
 
@@ -112,14 +121,9 @@ bool StreamReader::read(std::string &out, std::size_t size) {
         out.clear();
         return true;
     }
-    if (!bytesLeft(size)) return false;
-    if (const char *bytes = windowed(size)) {
-        out.assign(bytes, size);
-    } else {
-        out.resize(size);
-        readDirect(out.data(), size);
-    }
-    offset_ += size;
+    const char *bytes = take(size);
+    if (!bytes) return false;
+    out.assign(bytes, size);
     return true;
 }
 

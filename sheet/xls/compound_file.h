@@ -40,9 +40,20 @@ class StreamReader {
     bool read(void *buffer, std::size_t size);
     // The same into `out` (its room reused).
     bool read(std::string &out, std::size_t size);
+    // The next `size` bytes (not 0) where they lie, valid until the next
+    // read; nullptr at the end of the stream, WorkbookError as read().
+    const char *take(std::size_t size) {
+        if (offset_ >= windowStart_ && offset_ - windowStart_ + size <= window_.size()) {
+            const char *bytes = window_.data() + (offset_ - windowStart_);
+            offset_ += size;
+            return bytes;
+        }
+        return takeAfterRefill(size);
+    }
     const std::string &name() const { return name_; }
 
   private:
+    const char *takeAfterRefill(std::size_t size);
     // Checks that `size` bytes are left from the offset (false at the end).
     bool bytesLeft(std::size_t size) const;
     // The next `size` bytes in the window, refilled from the offset when they
@@ -58,6 +69,7 @@ class StreamReader {
     std::string window_;  // bytes of the stream from windowStart_
     uint64_t windowStart_ = 0;
     uint64_t libgsfAt_ = 0;  // where libgsf's own reading stands
+    std::string direct_;     // bytes taken where no window could be read
 };
 
 class CompoundFile {
