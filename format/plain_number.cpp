@@ -166,8 +166,7 @@ void copyDecimals(FMTWCHAR *to, const FMTWCHAR *from, uint32_t count) {
     }
 }
 
-// Writes the `count` digits at `digits` (which may be read three past the
-// first, as a run of digits always can), with a separator before each group
+// Writes the `count` digits at `digits`, with a separator before each group
 // of three counted from the right when grouped; returns the end. Each group
 // is one move of four characters (the digit before it, then the group) with
 // the separator put over the first.
@@ -219,11 +218,12 @@ FMTWCHAR *writeLiteralsAfter(const FMTCompiledFormat &record, const Shape &shape
     return at;
 }
 
-// What the text of a number asks of the call before anything is written:
-// the shortcut writes a number that fits whole (with room for a carry's
-// extra digit and its separator: the pass would round on cut digits) and
-// whose separators are not digits, and it leaves small texts to the pass,
-// which stops taking slots once its read position reaches textSize.
+// How the number written straight from its digits is laid out, and whether
+// the call lets it be: as for writePlainNumber, the number must fit whole
+// (with room for a carry's extra digit and its separator: the pass would
+// round on cut digits), its separators may not be digits, and small texts
+// are left to the pass, which stops taking slots once its read position
+// reaches textSize.
 struct Layout {
     Shape shape;
     uint32_t zeroPads;       // '0' placeholders padding the integer digits
@@ -233,7 +233,8 @@ struct Layout {
 
 bool layoutOf(const FMTCompiledFormat &record, const DigitState &state, const FMTLocaleInfo &locale,
               uint32_t textSize, const TextWriter &out, Layout &layout) {
-    if (state.digitLength >= kMaxDigitString || state.digitLength >= textSize) return false;
+    QTX_ASSERT(state.digitLength < kMaxDigitString);  // a straight string is short
+    if (state.digitLength >= textSize) return false;
     if (isDigit(locale.decimalSeparator) || isDigit(locale.thousandsSeparator)) return false;
     layout.shape = shapeOf(record.numberShape);
     const Shape &shape = layout.shape;
@@ -284,9 +285,9 @@ FMTWCHAR *addOneBefore(FMTWCHAR *end) {
 }
 
 // The plain number straight from its converted digits, for a digit string
-// that is their fixed form as they stand (state.straight), laid out as
-// `layout` says: rounded on the run, then written grouped, with no look at
-// the string. False, having written nothing, where the string must be read.
+// that prepareFixedDigitsStraight wrote from them, laid out as `layout`
+// says: rounded on the run, then written grouped, with no look at the
+// string. False, having written nothing, where the string must be read.
 bool writeStraightPlainNumber(const FMTCompiledFormat &record, const ConvertedDigits &c,
                               const DigitState &state, const Layout &layout,
                               const FMTLocaleInfo &locale, TextWriter &out) {
