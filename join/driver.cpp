@@ -96,15 +96,16 @@ FMTWCHAR *effectiveWorkText(const NumberCall &call) {
     return static_cast<FMTWCHAR *>(area);
 }
 
-// The format of the id FMT_NO_ITEM: one zero placeholder, General.
-const FMTCompiledFormat *buildGeneralRecord(FMTCompiledFormat &record) {
-    std::memset(&record, 0, kCompiledHeaderSize);
+// The format of the id FMT_NO_ITEM: one zero placeholder, General. Read in
+// place like a cached record (a call that must change it copies it).
+constexpr FMTCompiledFormat kGeneralRecord = [] {
+    FMTCompiledFormat record{};
     record.slotCount = 1;
-    record.slots[0] = codeSlot(FC_DIGIT_ZERO);
-    record.flags = CF_GENERAL;
     record.decimalSlot = kNoDecimalSlot;
-    return &record;
-}
+    record.flags = CF_GENERAL;
+    record.slots[0] = codeSlot(FC_DIGIT_ZERO);
+    return record;
+}();
 
 // Phase 3: attribute and user value go back to the caller.
 void writeBack(const FMTCompiledFormat &record, const NumberCall &call) {
@@ -221,10 +222,9 @@ CompileRequest requestOf(const NumberCall &call, uint32_t depth) {
 // nothing to write back), or the cached record of a format that keeps no
 // conditions, read in place, then phase 3. Null otherwise; `held` is then
 // what the cache gave (null without a cache).
-const FMTCompiledFormat *readyRecord(const NumberCall &call, FMTCompiledFormat &working,
-                                     const void *&held) {
+const FMTCompiledFormat *readyRecord(const NumberCall &call, const void *&held) {
     held = nullptr;
-    if (call.formatId == FMT_NO_ITEM) return buildGeneralRecord(working);
+    if (call.formatId == FMT_NO_ITEM) return &kGeneralRecord;
     if (call.cache == nullptr) return nullptr;
     held = UTCacheRetrieve(call.formatId, call.cache);
     const FMTCompiledFormat *hit = plainHit(held);
@@ -389,7 +389,7 @@ uint32_t formatNumber(const NumberCall &call, uint32_t depth) {
     if (work == nullptr) return nothingProduced(out);
     CallBlocks blocks;
     const void *held = nullptr;
-    const FMTCompiledFormat *obtained = readyRecord(call, blocks.working(), held);
+    const FMTCompiledFormat *obtained = readyRecord(call, held);
     if (obtained == nullptr) {
         Redirect redirect{FMT_NO_ITEM, 0.0};
         obtained = obtainRecord(call, depth, held, blocks.working(), redirect);

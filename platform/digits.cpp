@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace qtx::platform {
 
@@ -150,7 +151,8 @@ void writeFifteen(char *out, uint64_t n) {
 }
 
 // Writes the `count` digits of n, which has exactly that many, at `out`.
-void writeDigits(char *out, uint64_t n, int count) {
+template <typename Count>
+void writeDigits(char *out, uint64_t n, Count count) {
     if (count == kFastPathDigits)
         writeFifteen(out, n);
     else
@@ -208,7 +210,8 @@ Wide scaledMantissa(uint64_t m, int k) {
 
 // Tier 0; false when it does not apply. A whole number of at most `count`
 // digits is its own correctly rounded form.
-bool wholeNumberDigits(char *buffer, double magnitude, int count, int *decpt) {
+template <typename Count>
+bool wholeNumberDigits(char *buffer, double magnitude, Count count, int *decpt) {
     if (count > kFastPathDigits || !(magnitude < kExactPowers[count])) return false;
     const uint64_t n = static_cast<uint64_t>(magnitude);
     if (static_cast<double>(n) != magnitude || n == 0) return false;
@@ -223,7 +226,8 @@ bool wholeNumberDigits(char *buffer, double magnitude, int count, int *decpt) {
 }
 
 // Tier 1; false when it does not apply.
-bool exactDigits(char *buffer, double magnitude, int count, int *decpt) {
+template <typename Count>
+bool exactDigits(char *buffer, double magnitude, Count count, int *decpt) {
     if (count > kExactTierDigits || magnitude < DBL_MIN) return false;
     uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -264,7 +268,8 @@ bool exactDigits(char *buffer, double magnitude, int count, int *decpt) {
 }
 
 // Tier 2; false when it does not apply.
-bool roundTripDigits(char *buffer, double magnitude, int count, int *decpt) {
+template <typename Count>
+bool roundTripDigits(char *buffer, double magnitude, Count count, int *decpt) {
     if (count > kFastPathDigits || magnitude < DBL_MIN) return false;
     // Scale to `count` integer digits; an estimate one decade low gives one
     // digit too many, so the scale then drops by one.
@@ -290,8 +295,10 @@ char *writeDecimalBefore(char *end, uint64_t n) { return writeDigitsBefore(end, 
 namespace {
 
 // convertDigits past its argument checks: `buffer` holds count + 1 bytes and
-// count is 1 to kMaxDigits.
-inline void convertCheckedDigits(char *buffer, double value, int count, int *decpt, int *sign) {
+// count is 1 to kMaxDigits. `count` is an int, or a std::integral_constant
+// where the caller's count is fixed, so that the tiers' tests of it fold.
+template <typename Count>
+void convertCheckedDigits(char *buffer, double value, Count count, int *decpt, int *sign) {
     *sign = std::signbit(value) ? 1 : 0;
     double magnitude = std::fabs(value);
     if (magnitude == 0.0 || !std::isfinite(magnitude)) {
@@ -330,7 +337,8 @@ int convertDigits(char *buffer, std::size_t size, double value, int count, int *
 }
 
 void convertFifteenDigits(char *buffer, double value, int *decpt, int *sign) {
-    convertCheckedDigits(buffer, value, kFastPathDigits, decpt, sign);
+    convertCheckedDigits(buffer, value, std::integral_constant<int, kFastPathDigits>{}, decpt,
+                         sign);
 }
 
 }  // namespace qtx::platform

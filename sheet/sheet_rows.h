@@ -1,8 +1,9 @@
 /*
  * One worksheet handed out row by row. Its XML is read up to the start of
  * sheetData by one parser; the rows are then read either in order by that
- * parser, paused after each row, or (with worker threads) in chunks of whole
- * rows cut before a row start tag and read at once, handed out in order.
+ * parser, paused after each batch of rows (see RowBuilder::take), or (with
+ * worker threads) in chunks of whole rows cut before a row start tag and
+ * read at once, handed out in order.
  * A stretch the cut cannot be sure of (a comment, CDATA or a processing
  * instruction among the rows, rows without numbers) is read in order.
  * Rows between rows that have something to show are handed out empty; a

@@ -29,15 +29,15 @@ struct DAOptionSet {
     std::vector<Value> values;
 
     // A set is never empty (DAOptionsCreate makes it holding the locale
-    // record, and nothing removes an option), so the search starts without
-    // a test for the end.
+    // record, and nothing removes an option), so the search looks at the
+    // first value, the locale record every call reads, before any test for
+    // the end.
     const Value *find(uint32_t id) const {
         assert(!values.empty());
         const Value *v = values.data();
-        const Value *end = v + values.size();
-        do {
+        if (v->id == id) return v;
+        for (const Value *end = v + values.size(); ++v != end;)
             if (v->id == id) return v;
-        } while (++v != end);
         return nullptr;
     }
     // Sets option `id` to the `size` bytes at `data` (size <= kMaxOptionSize).

@@ -147,11 +147,13 @@ void unpinThread() {
     if (Pin *pin = threadPin) pin->entry.store(nullptr, std::memory_order_seq_cst);
 }
 
-// Clears every pin that holds `entry` (the cache that holds it is going).
+// Clears every pin that holds `entry` (the cache that holds it is going);
+// a pin is only read unless it holds it.
 void unpinEverywhere(Entry *entry) {
     for (Pin *p = pins.load(std::memory_order_acquire); p; p = p->next) {
         Entry *held = entry;
-        p->entry.compare_exchange_strong(held, nullptr, std::memory_order_seq_cst);
+        if (p->entry.load(std::memory_order_relaxed) == entry)
+            p->entry.compare_exchange_strong(held, nullptr, std::memory_order_seq_cst);
     }
 }
 
