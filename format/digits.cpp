@@ -66,8 +66,12 @@ uint32_t digitMask(const char *digits, char digit) {
 }
 #endif
 
-// Bit p set when kNoiseRun bits from p on are all set in `mask`.
-constexpr uint32_t runStarts(uint32_t mask) { return mask & mask >> 1 & mask >> 2 & mask >> 3; }
+// Bit p set when kNoiseRun bits from p on are all set in `mask`: pairs of
+// set bits, then pairs of pairs.
+constexpr uint32_t runStarts(uint32_t mask) {
+    const uint32_t pairs = mask & mask >> 1;
+    return pairs & pairs >> 2;
+}
 static_assert(kNoiseRun == 4, "runStarts looks for runs of four");
 
 // Index of the last converted digit other than '0', -1 for none.

@@ -68,6 +68,7 @@ constexpr uint32_t bitCount(uint32_t x) {
 // Zero pads in front of the integer digits: the '0' placeholders among the
 // first `pads` integer placeholders.
 uint32_t zeroPadsOf(uint32_t numberShape, uint32_t pads) {
+    if (pads == 0) return 0;  // the number fills its placeholders
     const uint32_t zeroMask = numberShape >> kZeroMaskShift;
     const uint32_t first =
         pads < kMaskedPlaceholders ? (1u << pads) - 1 : (1u << kMaskedPlaceholders) - 1;
@@ -128,8 +129,44 @@ FMTWCHAR *writeInteger(FMTWCHAR *at, uint32_t zeros, const FMTWCHAR *digits, uin
     return at;
 }
 
-// Writes the `count` digits at `digits` (which may be read three past the
-// first, as a run of digits always can), with a separator before each group
+// Copies exactly `count` (at most 16) characters: two moves that may
+// overlap, without the longer runs' cases of copyUnits.
+void copyShortRun(FMTWCHAR *to, const FMTWCHAR *from, uint32_t count) {
+    QTX_ASSERT(count <= 16);
+    constexpr std::size_t kUnit = sizeof(FMTWCHAR);
+    auto twoMoves = [&](uint32_t size) {
+        std::memcpy(to, from, size * kUnit);
+        std::memcpy(to + count - size, from + count - size, size * kUnit);
+    };
+    if (count >= 4) {
+        if (count >= 8)
+            twoMoves(8);
+        else
+            twoMoves(4);
+    } else if (count >= 2) {
+        twoMoves(2);
+    } else if (count == 1) {
+        to[0] = from[0];
+    }
+}
+
+// Copies the `count` (at most 8) decimals a plain number shows: two moves
+// that may overlap.
+void copyDecimals(FMTWCHAR *to, const FMTWCHAR *from, uint32_t count) {
+    QTX_ASSERT(count <= 8);
+    constexpr std::size_t kUnit = sizeof(FMTWCHAR);
+    if (count >= 4) {
+        std::memcpy(to, from, 4 * kUnit);
+        std::memcpy(to + count - 4, from + count - 4, 4 * kUnit);
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2 * kUnit);
+        std::memcpy(to + count - 2, from + count - 2, 2 * kUnit);
+    } else {
+        to[0] = from[0];  // a plain number shows at least one decimal here
+    }
+}
+
+// Writes the `count` digits at `digits`, with a separator before each group
 // of three counted from the right when grouped; returns the end. Each group
 // is one move of four characters (the digit before it, then the group) with
 // the separator put over the first.
@@ -137,7 +174,7 @@ FMTWCHAR *writeDigitGroups(FMTWCHAR *at, const FMTWCHAR *digits, uint32_t count,
                            FMTWCHAR separator) {
     constexpr std::size_t kUnit = sizeof(FMTWCHAR);
     if (!grouped || count <= 3) {
-        copyUnits(at, digits, count);
+        copyShortRun(at, digits, count);
         return at + count;
     }
     // The first group's one to three digits, moved as three: the next group
@@ -181,11 +218,12 @@ FMTWCHAR *writeLiteralsAfter(const FMTCompiledFormat &record, const Shape &shape
     return at;
 }
 
-// What the text of a number asks of the call before anything is written:
-// the shortcut writes a number that fits whole (with room for a carry's
-// extra digit and its separator: the pass would round on cut digits) and
-// whose separators are not digits, and it leaves small texts to the pass,
-// which stops taking slots once its read position reaches textSize.
+// How the number written straight from its digits is laid out, and whether
+// the call lets it be: as for writePlainNumber, the number must fit whole
+// (with room for a carry's extra digit and its separator: the pass would
+// round on cut digits), its separators may not be digits, and small texts
+// are left to the pass, which stops taking slots once its read position
+// reaches textSize.
 struct Layout {
     Shape shape;
     uint32_t zeroPads;       // '0' placeholders padding the integer digits
@@ -195,7 +233,8 @@ struct Layout {
 
 bool layoutOf(const FMTCompiledFormat &record, const DigitState &state, const FMTLocaleInfo &locale,
               uint32_t textSize, const TextWriter &out, Layout &layout) {
-    if (state.digitLength >= kMaxDigitString || state.digitLength >= textSize) return false;
+    QTX_ASSERT(state.digitLength < kMaxDigitString);  // a straight string is short
+    if (state.digitLength >= textSize) return false;
     if (isDigit(locale.decimalSeparator) || isDigit(locale.thousandsSeparator)) return false;
     layout.shape = shapeOf(record.numberShape);
     const Shape &shape = layout.shape;
@@ -217,10 +256,11 @@ bool layoutOf(const FMTCompiledFormat &record, const DigitState &state, const FM
 // adds and the digit that rounds it are read and carried into without a
 // bound: character kRunLead + i is digit i of the value.
 constexpr int kRunLead = 16;
-constexpr int kRunLength = 48;
+constexpr int kRunLength = 40;
 // Most decimals the run holds after fifteen integer digits, the rounding
 // digit included.
 constexpr uint32_t kRunDecimals = kRunLength - kRunLead - kSignificantDigits - 1;
+static_assert(kRunDecimals + 1 >= kPlainFromValueDecimals, "the run holds the decimals it is for");
 
 struct DigitRun {
     FMTWCHAR at[kRunLength];
@@ -245,16 +285,16 @@ FMTWCHAR *addOneBefore(FMTWCHAR *end) {
 }
 
 // The plain number straight from its converted digits, for a digit string
-// that is their fixed form as they stand (state.straight), laid out as
-// `layout` says: rounded on the run, then written grouped, with no look at
-// the string. False, having written nothing, where the string must be read.
+// that prepareFixedDigitsStraight wrote from them, laid out as `layout`
+// says: rounded on the run, then written grouped, with no look at the
+// string. False, having written nothing, where the string must be read.
 bool writeStraightPlainNumber(const FMTCompiledFormat &record, const ConvertedDigits &c,
                               const DigitState &state, const Layout &layout,
                               const FMTLocaleInfo &locale, TextWriter &out) {
     const uint32_t decimals = record.fractionDigits;
-    const int e = c.decimalExponent;  // -16..15 in a straight string
-    if (decimals > kRunDecimals || kRunLead + e <= static_cast<int>(layout.integerLength))
-        return false;
+    const int e = c.decimalExponent;       // -16..15 in a straight string
+    QTX_ASSERT(decimals <= kRunDecimals);  // takesPlainNumberFromValue
+    if (kRunLead + e <= static_cast<int>(layout.integerLength)) return false;
 
     // The first digit no placeholder shows rounds half up, a carry through
     // every shown digit adding one before them (a '0' pad takes it instead).
@@ -271,7 +311,7 @@ bool writeStraightPlainNumber(const FMTCompiledFormat &record, const ConvertedDi
                           locale.thousandsSeparator);
     if (decimals != 0) {
         *at++ = locale.decimalSeparator;
-        copyUnits(at, point, decimals);
+        copyDecimals(at, point, decimals);
         at += decimals;
     }
     QTX_ASSERT(static_cast<uint32_t>(at - text) <= layout.longest);  // what the room check allowed
@@ -414,18 +454,18 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
 bool writePlainNumberOf(double value, const FMTCompiledFormat &record, uint32_t numberFlags,
                         const FMTLocaleInfo &locale, uint32_t textSize, FMTWCHAR *work,
                         DigitState &state, TextWriter &out) {
-    QTX_ASSERT((record.numberShape & kPlainBit) != 0);
-    {
-        ConvertedDigits c;
-        convertSignificantDigits(value, c);
-        if (std::isfinite(value) && out.length() == 0 && laidOutAsLibrary(record, numberFlags, c) &&
-            prepareFixedDigitsStraight(c, value, record, numberFlags, work, state)) {
-            Layout layout;
-            if (!layoutOf(record, state, locale, textSize, out, layout)) return false;
-            return writeStraightPlainNumber(record, c, state, layout, locale, out) ||
-                   writePlainNumber(record, work, state, locale, value, textSize, out);
-        }
+    QTX_ASSERT((record.numberShape & kPlainBit) != 0 && out.length() == 0);
+    ConvertedDigits c;
+    convertSignificantDigits(value, c);
+    if (std::isfinite(value) && laidOutAsLibrary(record, numberFlags, c) &&
+        prepareFixedDigitsStraight(c, value, record, numberFlags, work, state)) {
+        Layout layout;
+        if (!layoutOf(record, state, locale, textSize, out, layout)) return false;
+        return writeStraightPlainNumber(record, c, state, layout, locale, out) ||
+               writePlainNumber(record, work, state, locale, value, textSize, out);
     }
+    // A string the noise clean-up acts on, or one the run cannot hold: the
+    // general preparation, converting again (rare).
     prepareDigits(value, record, numberFlags, work, state);
     return writePlainNumber(record, work, state, locale, value, textSize, out);
 }

@@ -208,13 +208,15 @@ void RowBuilder::endRow() {
         current_.cells.reserve(cells);
         return;
     }
-    if (batchRows_ == 0) batchText_ = 0;
-    batchText_ += current_.text.size();
+    if (batchRows_ == 0) batchBytes_ = 0;
+    batchBytes_ += current_.text.size() + current_.cells.size() * sizeof(RowRecord::Cell);
     if (batchRows_ == batch_.size()) batch_.emplace_back();
     std::swap(current_, batch_[batchRows_++]);
-    // A record that held a long row gives its room back.
-    if (current_.text.capacity() > kBatchText) current_.text = std::string();
-    if (batchRows_ == kBatchRows || batchText_ >= kBatchText) suspend();
+    // The record the next row takes gives back the room of a long row it
+    // held, so that the batch's records keep little between long rows.
+    if (current_.text.capacity() > kKeptRoom) current_.text = std::string();
+    if (current_.cells.capacity() * sizeof(RowRecord::Cell) > kKeptRoom) current_.cells = {};
+    if (batchRows_ == kBatchRows || batchBytes_ >= kBatchBytes) suspend();
 }
 
 void RowBuilder::startCell(const char **attributes) {

@@ -88,12 +88,13 @@ class RowBuilder : public XmlHandler {
     bool sheetDataIsEmpty() const { return sheetDataIsEmpty_; }
 
     // Suspend mode: a row is ready; take() hands the next over. The rows
-    // come in batches (at most kBatchRows, or once they hold kBatchText),
-    // so that the parse is not paused after every row; a batch's records
-    // take the rows of the next once it is handed out, so the record take()
-    // gives stays as it is until the parse goes on.
+    // come in batches (at most kBatchRows, or once their texts and cells
+    // take kBatchBytes), so that the parse is not paused after every row; a
+    // batch's records take the rows of the next once it is handed out, so
+    // the record take() gives stays as it is until the parse goes on.
     static constexpr std::size_t kBatchRows = 64;
-    static constexpr uint64_t kBatchText = 64 * 1024;
+    static constexpr uint64_t kBatchBytes = 64 * 1024;
+    static constexpr std::size_t kKeptRoom = 4096;  // bytes a record keeps of a long row
     bool ready() const { return taken_ < batchRows_; }
     RowRecord &take() {
         RowRecord &row = batch_[taken_++];
@@ -173,7 +174,7 @@ class RowBuilder : public XmlHandler {
     std::vector<RowRecord> batch_;
     std::size_t batchRows_ = 0;
     std::size_t taken_ = 0;
-    uint64_t batchText_ = 0;
+    uint64_t batchBytes_ = 0;
     std::vector<FormatUse> uses_;
     bool pastBounds_ = false;
     bool inSheetData_ = false;

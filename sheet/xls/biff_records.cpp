@@ -132,10 +132,12 @@ bool RecordStream::next(Record &record) {
     pending_ = false;
     record.type = pendingType_;
     record.offset = pendingOffset_;
-    if (pendingLength_ > stream_.size() - stream_.offset() ||
-        !stream_.read(record.data, pendingLength_))
+    const bool fits = pendingLength_ <= stream_.size() - stream_.offset();
+    const char *payload = !fits ? nullptr : pendingLength_ == 0 ? "" : stream_.take(pendingLength_);
+    if (!payload)
         throw WorkbookError(part(), recordName(record.type) + " record at " + hexOf(record.offset) +
                                         ": cut short by the stream's end");
+    record.data = std::string_view(payload, pendingLength_);
     if (record.data.size() < minimumLength(record.type))
         throw WorkbookError(part(), recordName(record.type) + " record at " + hexOf(record.offset) +
                                         ": " + std::to_string(record.data.size()) +
@@ -186,7 +188,7 @@ RecordCursor::RecordCursor(const Record &record, const std::string &part, Record
       stream_(stream),
       type_(record.type),
       offset_(record.offset),
-      data_(&record.data) {}
+      data_(record.data) {}
 
 void RecordCursor::fail(const std::string &message) const {
     throw WorkbookError(part_, recordName(type_) + " record at " + hexOf(offset_) + ": " + message);
@@ -195,7 +197,7 @@ void RecordCursor::fail(const std::string &message) const {
 bool RecordCursor::nextSegment() {
     if (!stream_ || stream_->peekType() != record::kContinue) return false;
     stream_->next(continued_);
-    data_ = &continued_.data;
+    data_ = continued_.data;
     at_ = 0;
     return true;
 }

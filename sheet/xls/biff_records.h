@@ -54,7 +54,10 @@ uint16_t minimumLength(uint16_t type);
 struct Record {
     uint16_t type = 0;
     uint64_t offset = 0;  // of its header in the stream
-    std::string data;     // the payload's bytes
+    // The payload where it lies in the stream reader: valid until the
+    // stream is read again (a cursor reads the CONTINUE after a record
+    // only once the record's own bytes are read).
+    std::string_view data;
 };
 
 class RecordStream {
@@ -125,7 +128,7 @@ class RecordCursor {
     }
     double f64();
     void skip(uint64_t size);
-    std::size_t left() const { return data_->size() - at_; }
+    std::size_t left() const { return data_.size() - at_; }
     // True when nothing is left here nor in a CONTINUE after it.
     bool atEnd();
 
@@ -142,14 +145,14 @@ class RecordCursor {
 
   private:
     void need(std::size_t size);
-    const uint8_t *here() const { return reinterpret_cast<const uint8_t *>(data_->data()) + at_; }
+    const uint8_t *here() const { return reinterpret_cast<const uint8_t *>(data_.data()) + at_; }
     bool nextSegment();
 
     const std::string &part_;
     RecordStream *stream_;
     uint16_t type_;
     uint64_t offset_;  // of the first record, for messages
-    const std::string *data_;
+    std::string_view data_;
     Record continued_;  // the CONTINUE record being read
     std::size_t at_ = 0;
     std::u16string units_;

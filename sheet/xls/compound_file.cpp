@@ -116,17 +116,6 @@ bool StreamReader::read(void *buffer, std::size_t size) {
     return true;
 }
 
-bool StreamReader::read(std::string &out, std::size_t size) {
-    if (size == 0) {
-        out.clear();
-        return true;
-    }
-    const char *bytes = take(size);
-    if (!bytes) return false;
-    out.assign(bytes, size);
-    return true;
-}
-
 CompoundFile::CompoundFile(BookFile file, const Limits &limits) {
     quietLibgsf();
     GError *error = nullptr;

@@ -38,8 +38,6 @@ class StreamReader {
     // Reads exactly `size` bytes; false at the end of the stream (nothing
     // read), WorkbookError when it ends inside them.
     bool read(void *buffer, std::size_t size);
-    // The same into `out` (its room reused).
-    bool read(std::string &out, std::size_t size);
     // The next `size` bytes (not 0) where they lie, valid until the next
     // read; nullptr at the end of the stream, WorkbookError as read().
     const char *take(std::size_t size) {

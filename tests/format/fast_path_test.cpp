@@ -34,13 +34,13 @@ struct Outcome {
 };
 
 Outcome formatOn(NumberPath path, CHHANDLE chunks, uint32_t formatId, double value,
-                 uint32_t textSize, UTCACHE cache, DAHANDLE options) {
+                 uint32_t textSize, UTCACHE cache, DAHANDLE options, uint32_t numberFlags) {
     Outcome o;
     o.text.assign(textSize + kSentinelRoom, kSentinel);
     o.work.assign(256, 0x5A5A);
-    o.result =
-        qtx::join::formatNumberOn(path, nullptr, chunks, o.text.data(), textSize, formatId, value,
-                                  0, 0, 0, nullptr, nullptr, cache, o.work.data(), 0, options);
+    o.result = qtx::join::formatNumberOn(path, nullptr, chunks, o.text.data(), textSize, formatId,
+                                         value, 0, 0, numberFlags, nullptr, nullptr, cache,
+                                         o.work.data(), 0, options);
     return o;
 }
 
@@ -81,6 +81,13 @@ FMTLocaleInfo zeroThousands() {
     l.decimalSeparator = '.';
     return l;
 }
+// Separators that are digits, which the shortcut leaves to the pass.
+FMTLocaleInfo digitSeparators() {
+    FMTLocaleInfo l{};
+    l.decimalSeparator = '5';
+    l.thousandsSeparator = '0';
+    return l;
+}
 
 // A fixture with every shape stored once, one cache and the locales.
 class PlainNumberPaths : public ::testing::Test {
@@ -94,15 +101,18 @@ class PlainNumberPaths : public ::testing::Test {
         options_.back()->setLocale(zeroedLocale());
         options_.push_back(std::make_unique<Options>());
         options_.back()->setLocale(zeroThousands());
+        options_.push_back(std::make_unique<Options>());
+        options_.back()->setLocale(digitSeparators());
     }
 
     // Formats on both paths and compares everything the call leaves.
-    void expectSame(uint32_t formatId, double value, uint32_t textSize, size_t locale) {
+    void expectSame(uint32_t formatId, double value, uint32_t textSize, size_t locale,
+                    uint32_t numberFlags = 0) {
         DAHANDLE options = options_[locale]->get();
-        const Outcome fast =
-            formatOn(NumberPath::Shortcuts, store_, formatId, value, textSize, cache_, options);
-        const Outcome generic =
-            formatOn(NumberPath::GenericPass, store_, formatId, value, textSize, cache_, options);
+        const Outcome fast = formatOn(NumberPath::Shortcuts, store_, formatId, value, textSize,
+                                      cache_, options, numberFlags);
+        const Outcome generic = formatOn(NumberPath::GenericPass, store_, formatId, value, textSize,
+                                         cache_, options, numberFlags);
         const bool same =
             fast.result == generic.result && fast.text == generic.text && fast.work == generic.work;
         bool sentinelKept = true;
@@ -113,9 +123,9 @@ class PlainNumberPaths : public ::testing::Test {
             if (failures_ <= 10) {
                 ADD_FAILURE() << "format id " << formatId << " value " << std::hexfloat << value
                               << std::defaultfloat << " (" << value << ") textSize " << textSize
-                              << " locale " << locale << ": result " << fast.result << " vs "
-                              << generic.result << ", text " << shown(fast.text) << " vs "
-                              << shown(generic.text) << ", work "
+                              << " locale " << locale << " flags " << numberFlags << ": result "
+                              << fast.result << " vs " << generic.result << ", text "
+                              << shown(fast.text) << " vs " << shown(generic.text) << ", work "
                               << (fast.work == generic.work ? "same" : "differs") << ", sentinel "
                               << (sentinelKept ? "kept" : "overwritten");
             }
@@ -162,6 +172,21 @@ const double kEdgeValues[] = {0.0,
                               1.0000000000001,
                               1234.5,
                               -1234.5,
+                              999.995,
+                              -999.995,
+                              999.994999,
+                              0.995,
+                              -0.005,
+                              0.05,
+                              99.95,
+                              123456789012345.6,
+                              999999999999999.9,
+                              -999999999999999.4,
+                              9999999999999.995,
+                              0.00001234,
+                              -0.0000099999,
+                              1e-16,
+                              5e-17,
                               std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity()};
 
@@ -246,6 +271,30 @@ TEST_F(PlainNumberPaths, LiteralsThatFillTheTextGiveTheSameCallOnBothPaths) {
         for (double value : kEdgeValues)
             for (uint32_t textSize : {3u, 12u, 200u, 250u, 255u, 256u})
                 expectSame(id, value, textSize, 0);
+    EXPECT_EQ(failures_, 0);
+}
+
+// Under the display rules the plain number's digit string and text are
+// made the same way (the rules rewrite only a zero integer under '#').
+TEST_F(PlainNumberPaths, EdgeValuesUnderTheDisplayRulesGiveTheSameCallOnBothPaths) {
+    std::vector<uint32_t> ids = plainIds_;
+    ids.insert(ids.end(), otherIds_.begin(), otherIds_.end());
+    for (uint32_t id : ids)
+        for (double value : kEdgeValues)
+            for (uint32_t textSize : kTextSizes)
+                for (size_t locale = 0; locale < options_.size(); ++locale)
+                    expectSame(id, value, textSize, locale, FMTNUM_DISPLAY_RULES);
+    EXPECT_EQ(failures_, 0);
+}
+
+TEST_F(PlainNumberPaths, RandomCallsUnderTheDisplayRulesGiveTheSameCallOnBothPaths) {
+    std::mt19937_64 rng(20270101);
+    for (int n = 0; n < 300000; ++n) {
+        const double value = randomValue(rng);
+        const uint32_t id = plainIds_[rng() % plainIds_.size()];
+        const uint32_t textSize = (rng() % 2) == 0 ? 256 : kTextSizes[rng() % 8];
+        expectSame(id, value, textSize, rng() % options_.size(), FMTNUM_DISPLAY_RULES);
+    }
     EXPECT_EQ(failures_, 0);
 }
 

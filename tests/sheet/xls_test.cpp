@@ -7,6 +7,7 @@
 #include <gsf/gsf-output-memory.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -266,6 +267,49 @@ TEST(BinaryWorkbook, ASectorChainCutShortIsToldAtTheRecordItCuts) {
         EXPECT_LT(offset, 4u * 512);
         EXPECT_GT(offset + 18, 4u * 512) << message;
     }
+}
+
+TEST(BinaryWorkbook, SharedStringsOverManyWindowsOfTheStreamReadWhole) {
+    // 4,000 shared strings in an SST and the CONTINUE records after it,
+    // some 200 KB: the stream is read in windows of 64 KiB, so records and
+    // the CONTINUE after them lie across windows; strings split inside their
+    // characters (each CONTINUE then starts with the rest's options).
+    constexpr unsigned kCount = 4000;
+    constexpr std::size_t kRoom = 8000;
+    std::vector<std::string> strings;
+    for (unsigned i = 0; i < kCount; ++i)
+        strings.push_back("string " + std::to_string(i) + std::string(30 + i % 17, 'x'));
+    Book book;
+    book.globals = styleRecords();
+    Bytes chunk = u32(kCount) + u32(kCount);
+    unsigned type = 0x00FC;
+    auto flush = [&] {
+        book.globals += record(type, chunk);
+        type = 0x003C;
+        chunk.clear();
+    };
+    for (const auto &text : strings) {
+        if (chunk.size() + 3 >= kRoom) flush();  // a string's header is never split
+        chunk += u16(static_cast<unsigned>(text.size())) + '\0';
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t run = std::min(text.size() - at, kRoom - chunk.size());
+            chunk += text.substr(at, run);
+            at += run;
+            if (at < text.size()) {
+                flush();
+                chunk += '\0';
+            }
+        }
+    }
+    flush();
+    Bytes cells;
+    std::vector<std::string> expected;
+    for (unsigned i = 0; i < kCount; ++i) {
+        cells += record(0x00FD, cell(i, 0, 0) + u32(kCount - 1 - i));
+        expected.push_back(std::to_string(i + 1) + ":" + strings[kCount - 1 - i]);
+    }
+    book.sheets = {{"S", cells}};
+    EXPECT_EQ(rowsOf(compoundDocument(streamOf(book))), expected);
 }
 
 }  // namespace
