@@ -320,10 +320,20 @@ struct UTCacheStore {
         batch = Batch{};
     }
 
+    // Makes every hit that has left its epoch happen before what follows:
+    // an RMW reads the last value of each lane's hit counters, so the pins
+    // those readers set before they left are seen. (A reader still inside
+    // cannot reach what waited two phases.)
+    void seeEveryHit() {
+        for (Lane &lane : lanes)
+            for (auto &hits : lane.leftWithHit) hits.fetch_add(0, std::memory_order_acq_rel);
+    }
+
     // Frees a batch that has waited its two phases, but for the entries a
     // thread's pin still holds: those are retired again. No reader can reach
     // them any more, so a pin that lets one go never takes it again.
     void freeUnpinned(Batch &batch) {
+        if (batch.entries) seeEveryHit();
         for (Entry *e = std::exchange(batch.entries, nullptr); e;) {
             Entry *next = e->retiredNext;
             if (pinned(e)) {
@@ -571,9 +581,10 @@ void *UTCacheRetrieve(uint32_t key, UTCACHE cache) {
     if (!entry) return leave(lane, parity, nullptr);
     if (entry->referenced.load(std::memory_order_relaxed) == 0)
         entry->referenced.store(1, std::memory_order_relaxed);
-    // Pinned before the reader leaves its epoch: a writer that frees what it
-    // unlinked after the readers of the epoch have left sees the pin.
-    pin->entry.store(entry, std::memory_order_seq_cst);
+    // Pinned before the reader leaves its epoch with a hit: a writer that
+    // frees what it unlinked reads the hit counters first (seeEveryHit), so
+    // it sees the pin.
+    pin->entry.store(entry, std::memory_order_release);
     return leave(lane, parity, entry->bytes());
 }
 
