@@ -44,6 +44,9 @@
 #include <vector>
 
 #include "sheet/delimited.h"
+#if defined(QTXBENCH_HAVE_GSF)
+#include "sheet/xls/sheet_cells.h"
+#endif
 #include "sheet/workbook.h"
 
 namespace {
@@ -271,17 +274,6 @@ double field64(const guint8 *at) {
     return value;
 }
 
-double rkNumber(uint32_t rk) {
-    double value = 0;
-    if (rk & 0x02) {
-        value = static_cast<double>(static_cast<int32_t>(rk) >> 2);
-    } else {
-        const uint64_t bits = static_cast<uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    return (rk & 0x01) ? value / 100 : value;
-}
-
 // What the record walk keeps of the cells, so that nothing is left out.
 struct CellSums {
     uint64_t places = 0;  // row + column + XF of every cell
@@ -298,7 +290,7 @@ void walkRecord(unsigned type, const guint8 *data, std::size_t size, CellSums &s
             if (size >= 14) place(data), sums.values += field64(data + 6);
             break;
         case 0x027E:  // RK
-            if (size >= 10) place(data), sums.values += rkNumber(field32(data + 6));
+            if (size >= 10) place(data), sums.values += qtx::sheet::xls::rkValue(field32(data + 6));
             break;
         case 0x00FD:  // LABELSST
             if (size >= 10) place(data), sums.values += field32(data + 6);
@@ -314,7 +306,7 @@ void walkRecord(unsigned type, const guint8 *data, std::size_t size, CellSums &s
                 const unsigned row = field16(data), first = field16(data + 2);
                 for (std::size_t at = 4; at + 6 <= size - 2; at += 6) {
                     sums.places += row + first + field16(data + at);
-                    sums.values += rkNumber(field32(data + at + 2));
+                    sums.values += qtx::sheet::xls::rkValue(field32(data + at + 2));
                 }
             }
             break;

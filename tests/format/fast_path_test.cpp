@@ -243,14 +243,17 @@ TEST_F(PlainNumberPaths, CompilationRecognisesExactlyThePlainShapes) {
         EXPECT_EQ(shapeOf(otherIds_[i]), 0u) << kOtherShapes[i];
 }
 
-TEST_F(PlainNumberPaths, EdgeValuesGiveTheSameCallOnBothPaths) {
+// Under the display rules the plain number's digit string and text are
+// made the same way (the rules rewrite only a zero integer under '#').
+TEST_F(PlainNumberPaths, EdgeValuesGiveTheSameCallOnBothPathsUnderBothRuleSets) {
     std::vector<uint32_t> ids = plainIds_;
     ids.insert(ids.end(), otherIds_.begin(), otherIds_.end());
-    for (uint32_t id : ids)
-        for (double value : kEdgeValues)
-            for (uint32_t textSize : kTextSizes)
-                for (size_t locale = 0; locale < options_.size(); ++locale)
-                    expectSame(id, value, textSize, locale);
+    for (uint32_t flags : {0u, uint32_t{FMTNUM_DISPLAY_RULES}})
+        for (uint32_t id : ids)
+            for (double value : kEdgeValues)
+                for (uint32_t textSize : kTextSizes)
+                    for (size_t locale = 0; locale < options_.size(); ++locale)
+                        expectSame(id, value, textSize, locale, flags);
     EXPECT_EQ(failures_, 0);
 }
 
@@ -271,19 +274,6 @@ TEST_F(PlainNumberPaths, LiteralsThatFillTheTextGiveTheSameCallOnBothPaths) {
         for (double value : kEdgeValues)
             for (uint32_t textSize : {3u, 12u, 200u, 250u, 255u, 256u})
                 expectSame(id, value, textSize, 0);
-    EXPECT_EQ(failures_, 0);
-}
-
-// Under the display rules the plain number's digit string and text are
-// made the same way (the rules rewrite only a zero integer under '#').
-TEST_F(PlainNumberPaths, EdgeValuesUnderTheDisplayRulesGiveTheSameCallOnBothPaths) {
-    std::vector<uint32_t> ids = plainIds_;
-    ids.insert(ids.end(), otherIds_.begin(), otherIds_.end());
-    for (uint32_t id : ids)
-        for (double value : kEdgeValues)
-            for (uint32_t textSize : kTextSizes)
-                for (size_t locale = 0; locale < options_.size(); ++locale)
-                    expectSame(id, value, textSize, locale, FMTNUM_DISPLAY_RULES);
     EXPECT_EQ(failures_, 0);
 }
 

@@ -204,26 +204,37 @@ TEST(BinaryWorkbook, HostileStreamsAndContainersAreErrorsNamingTheRecord) {
     }
 }
 
-TEST(BinaryWorkbook, ASectorChainThatLoopsIsAnErrorNotAHang) {
-    // A stream of big sectors whose first sector's successor is itself.
+// A document whose Workbook stream of 600 NUMBER cells takes big sectors,
+// with the places of its sector chain, for the tests that damage the chain.
+struct ChainedDocument {
+    Bytes bytes;
+    uint32_t word(std::size_t at) const {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    }
+    // The sector table's entry of `sector` (the table in one sector).
+    std::size_t tableEntry(uint32_t sector) const { return (word(0x4C) + 1) * 512 + sector * 4; }
+    // The first sector of the Workbook stream (the directory's second entry).
+    uint32_t firstSector() const { return word((word(0x30) + 1) * 512 + 128 + 0x74); }
+};
+
+ChainedDocument chainedDocument() {
     Book book;
     book.globals = styleRecords();
     Bytes cells;
     for (unsigned row = 0; row < 600; ++row) cells += record(0x0203, cell(row, 0, 0) + f64(row));
     book.sheets = {{"S", cells}};
-    Bytes document = compoundDocument(streamOf(book));
-    auto readU32 = [&](std::size_t at) {
-        uint32_t value = 0;
-        std::memcpy(&value, document.data() + at, 4);
-        return value;
-    };
-    const uint32_t fatSector = readU32(0x4C);
-    const uint32_t directory = readU32(0x30);
-    // The root entry, then the Workbook stream's entry: its first sector.
-    const uint32_t first = readU32((directory + 1) * 512 + 128 + 0x74);
-    document.replace((fatSector + 1) * 512 + first * 4, 4, u32(first));
+    return {compoundDocument(streamOf(book))};
+}
+
+TEST(BinaryWorkbook, ASectorChainThatLoopsIsAnErrorNotAHang) {
+    // The Workbook stream's first sector is its own successor.
+    ChainedDocument document = chainedDocument();
+    const uint32_t first = document.firstSector();
+    document.bytes.replace(document.tableEntry(first), 4, u32(first));
     try {
-        rowsOf(document);
+        rowsOf(document.bytes);
         ADD_FAILURE() << "no error for a looping sector chain";
     } catch (const WorkbookError &error) {
         EXPECT_FALSE(error.message().empty());
@@ -234,24 +245,12 @@ TEST(BinaryWorkbook, ASectorChainCutShortIsToldAtTheRecordItCuts) {
     // The Workbook stream's chain ends after its fourth sector: the reader
     // takes the stream in windows, yet the fault names the record's own
     // bytes and place, as a read of that record alone finds it.
-    Book book;
-    book.globals = styleRecords();
-    Bytes cells;
-    for (unsigned row = 0; row < 600; ++row) cells += record(0x0203, cell(row, 0, 0) + f64(row));
-    book.sheets = {{"S", cells}};
-    Bytes document = compoundDocument(streamOf(book));
-    auto readU32 = [&](std::size_t at) {
-        uint32_t value = 0;
-        std::memcpy(&value, document.data() + at, 4);
-        return value;
-    };
-    const uint32_t fatSector = readU32(0x4C);
-    const uint32_t directory = readU32(0x30);
-    uint32_t sector = readU32((directory + 1) * 512 + 128 + 0x74);
-    for (int i = 0; i < 3; ++i) sector = readU32((fatSector + 1) * 512 + sector * 4);
-    document.replace((fatSector + 1) * 512 + sector * 4, 4, u32(0xFFFFFFFE));
+    ChainedDocument document = chainedDocument();
+    uint32_t sector = document.firstSector();
+    for (int i = 0; i < 3; ++i) sector = document.word(document.tableEntry(sector));
+    document.bytes.replace(document.tableEntry(sector), 4, u32(0xFFFFFFFE));
     try {
-        rowsOf(document);
+        rowsOf(document.bytes);
         ADD_FAILURE() << "no error for a sector chain cut short";
     } catch (const WorkbookError &error) {
         const std::string message = error.what();
