@@ -68,7 +68,6 @@ constexpr uint32_t bitCount(uint32_t x) {
 // Zero pads in front of the integer digits: the '0' placeholders among the
 // first `pads` integer placeholders.
 uint32_t zeroPadsOf(uint32_t numberShape, uint32_t pads) {
-    if (pads == 0) return 0;  // the number fills its placeholders
     const uint32_t zeroMask = numberShape >> kZeroMaskShift;
     const uint32_t first =
         pads < kMaskedPlaceholders ? (1u << pads) - 1 : (1u << kMaskedPlaceholders) - 1;

@@ -30,13 +30,6 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
                       const DigitState &state, const FMTLocaleInfo &locale, double value,
                       uint32_t textSize, TextWriter &out);
 
-// The plain number of `value` for `record` (numberShape set), with its
-// digit string: prepares `work` and `state` as prepareDigits does and
-// writes the text into `out` (empty, unterminated) as writePlainNumber
-// would. The common number, whose string is its converted digits' fixed
-// form as they stand, is rounded and grouped from those digits, without a
-// second pass over the string. Returns false, having written no text, when
-// the output pass must write it; the digit string is prepared either way.
 // Decimals from which a padded fraction is long enough for the noise
 // clean-up to look at: such a format's strings are mostly laid out in
 // general, so they are prepared first and the string is written.
@@ -48,6 +41,13 @@ inline bool takesPlainNumberFromValue(const FMTCompiledFormat &record) {
     return record.numberShape != 0 && record.fractionDigits < kPlainFromValueDecimals;
 }
 
+// The plain number of `value` for `record` (takesPlainNumberFromValue), with
+// its digit string: prepares `work` and `state` as prepareDigits does and
+// writes the text into `out` (empty, unterminated) as writePlainNumber
+// would. The common number, whose string is its converted digits' fixed
+// form as they stand, is rounded and grouped from those digits, without a
+// second pass over the string. Returns false, having written no text, when
+// the output pass must write it; the digit string is prepared either way.
 bool writePlainNumberOf(double value, const FMTCompiledFormat &record, uint32_t numberFlags,
                         const FMTLocaleInfo &locale, uint32_t textSize, FMTWCHAR *work,
                         DigitState &state, TextWriter &out);

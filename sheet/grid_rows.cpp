@@ -20,30 +20,33 @@ CellGrid::CellGrid(std::string part, const Limits &limits, const std::optional<C
     complete_ = bounds_.firstRow;
 }
 
-CellGrid::OpenRow &CellGrid::openRow(uint32_t row) {
-    if (last_ != open_.end() && last_->first == row) return last_->second;
-    const auto [at, added] = open_.try_emplace(row);
-    if (added) {
-        std::swap(at->second.record, spare_);
-        at->second.record.index = row;
-    }
-    last_ = at;
-    return at->second;
+CellGrid::OpenRows::iterator CellGrid::findRow(uint32_t row) {
+    if (last_ == open_.end() || last_->first != row) last_ = open_.find(row);
+    return last_;
+}
+
+CellGrid::OpenRows::iterator CellGrid::addRow(uint32_t row) {
+    last_ = open_.try_emplace(row).first;
+    std::swap(last_->second.record, spare_);
+    last_->second.record.index = row;
+    return last_;
 }
 
 void CellGrid::place(uint32_t row, uint32_t column, std::string_view text) {
     if (!wants(row, column) || text.empty()) return;
-    if (row < nextRow_ || (row < complete_ && open_.count(row) == 0))
+    auto open = row < nextRow_ ? open_.end() : findRow(row);
+    if (row < nextRow_ || (row < complete_ && open == open_.end()))
         throw WorkbookError(part_, "cell " + cellName(row, column) +
                                        " after the rows below it were read (cells out of order)");
-    OpenRow &open = openRow(row);
-    open.bytes += text.size();
+    const uint64_t bytes = (open == open_.end() ? 0 : open->second.bytes) + text.size();
     totalOpenBytes_ += text.size();
-    if (open.bytes > limits_.maxRowText)
+    if (bytes > limits_.maxRowText)
         throw WorkbookError(part_, "row " + std::to_string(row + 1) + " holds more than " +
                                        std::to_string(limits_.maxRowText) +
                                        " bytes of text (the row text limit)");
-    RowRecord &record = open.record;
+    if (open == open_.end()) open = addRow(row);
+    open->second.bytes = bytes;
+    RowRecord &record = open->second.record;
     const std::size_t start = record.text.size();
     record.text += text;
     record.addCell(column - bounds_.firstColumn, start);

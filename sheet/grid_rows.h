@@ -63,17 +63,22 @@ class CellGrid {
         uint64_t bytes = 0;
     };
 
+    using OpenRows = std::map<uint32_t, OpenRow>;
+
     bool hasReadyRow() const;
-    OpenRow &openRow(uint32_t row);
+    // The open row, or open_.end(); a row opened with the room of the last
+    // one handed out.
+    OpenRows::iterator findRow(uint32_t row);
+    OpenRows::iterator addRow(uint32_t row);
 
     std::string part_;
     const Limits &limits_;
     SheetBounds bounds_;
     bool hasRange_ = false;
     uint32_t window_;
-    std::map<uint32_t, OpenRow> open_;  // rows read but not handed out, by 0-based row
-    // The row the last cell went to (cells come row after row).
-    std::map<uint32_t, OpenRow>::iterator last_;
+    OpenRows open_;  // rows read but not handed out, by 0-based row
+    // The row the last cell went to, or open_.end() (cells come row after row).
+    OpenRows::iterator last_;
     // The room of a row handed out (its text and cells), kept for the next
     // row opened.
     RowRecord spare_;
