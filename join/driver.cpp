@@ -58,8 +58,8 @@ class CallBlocks {
   public:
     // Neither block is cleared here: the locale record is cleared by the
     // option read that fills it, and the working record's header is written
-    // whole by whoever fills it (compilation, the copy of a cached record,
-    // the General record). Slots beyond slotCount are never read.
+    // whole by whoever fills it (compilation, the copy of a cached record or
+    // of the General record). Slots beyond slotCount are never read.
     CallBlocks() {}
     CallBlocks(const CallBlocks &) = delete;
     CallBlocks &operator=(const CallBlocks &) = delete;
