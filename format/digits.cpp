@@ -155,21 +155,10 @@ void layOutFixed(const ConvertedDigits &c, uint32_t formatDecimals, FMTWCHAR *wo
     st.digitLength = length;
 }
 
-// Fixed form in one pass, for a value whose integer digits are all among the
-// converted ones (decimal exponent at most 15) and whose fraction is short
-// (at most kDirectLeadingZeros leading zeros, at most kDirectDecimals
-// decimals asked for): the string is written straight from the converted
-// digits when the noise clean-up would leave it alone. Equal to layOutFixed
-// followed by cleanNoise (tests/format/digit_layout_test.cpp); false, with
-// nothing written, where they must do it.
+// The reach of the fixed form in one pass (layOutFixedDirect).
 constexpr long kDirectLeadingZeros = 16;
 constexpr uint32_t kDirectDecimals = 40;
 
-// Whether the clean-up could act on the fixed-form fraction of
-// `fractionCount` digits whose digit k is digit k + e of the value: it scans
-// from the second fraction digit for runs of kNoiseRun '0's or '9's, so a
-// run among the leading zeros, among the converted digits up to the last
-// significant one, or among the zeros that pad the fraction after it.
 // Whether a run of kNoiseRun '0's or '9's starts among the converted digits
 // from `lo` on, up to the last significant one: the runs of each digit found
 // at once on a mask of the sixteen bytes.
@@ -182,6 +171,11 @@ bool hasDigitRunFrom(const ConvertedDigits &c, long lo) {
     return (starts & window) != 0;
 }
 
+// Whether the clean-up could act on the fixed-form fraction of
+// `fractionCount` digits whose digit k is digit k + e of the value: it scans
+// from the second fraction digit for runs of kNoiseRun '0's or '9's, so a
+// run among the leading zeros, among the converted digits up to the last
+// significant one, or among the zeros that pad the fraction after it.
 bool mayHaveNoise(const ConvertedDigits &c, long e, uint32_t fractionCount, uint32_t significant) {
     if (fractionCount < kNoiseMinFraction) return false;
     if (-e > static_cast<long>(kNoiseRun)) return true;
@@ -225,6 +219,13 @@ void writeZeros(FMTWCHAR *out, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) out[i] = '0';
 }
 
+// Fixed form in one pass, for a value whose integer digits are all among the
+// converted ones (decimal exponent at most 15) and whose fraction is short
+// (at most kDirectLeadingZeros leading zeros, at most kDirectDecimals
+// decimals asked for): the string is written straight from the converted
+// digits when the noise clean-up would leave it alone. Equal to layOutFixed
+// followed by cleanNoise (tests/format/digit_layout_test.cpp); false, with
+// nothing written, where they must do it.
 bool layOutFixedDirect(const ConvertedDigits &c, uint32_t formatDecimals, FMTWCHAR *work,
                        DigitState &st) {
     const long e = c.decimalExponent;
