@@ -99,7 +99,7 @@ pthread_key_t pinKey() {
 
 // The calling thread's first pin: one given up by an ended thread, or a
 // new one. Null when none can be made (the hit is then reported as a miss).
-__attribute__((noinline)) Pin *takePin() {
+Pin *takePin() {
     Pin *pin = nullptr;
     for (Pin *p = pins.load(std::memory_order_acquire); p && !pin; p = p->next) {
         bool expected = false;
