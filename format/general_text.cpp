@@ -15,6 +15,16 @@ namespace {
 // The General text shows a fraction of up to this many digits as it is.
 constexpr uint32_t kGeneralPlainDecimals = 5;
 
+// Decimals the General text shows of a fixed-form string: 5, or up to the
+// first significant digit of a small number (0.00000123 gives 0.000001).
+uint32_t generalFixedDecimals(const FMTWCHAR *work, const DigitState &st) {
+    uint32_t firstSignificant = 0;
+    while (firstSignificant < st.digitLength &&
+           (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
+        ++firstSignificant;
+    return firstSignificant > 6 ? firstSignificant - 1 : 5;
+}
+
 // The General text, character by character through the writer, for every
 // digit string and every room.
 void writeGeneralTextInGeneral(const FMTWCHAR *work, const DigitState &st,
@@ -30,16 +40,8 @@ void writeGeneralTextInGeneral(const FMTWCHAR *work, const DigitState &st,
     const uint32_t separatorAt = out.length();
     out.put(decimalSeparator);
 
-    // Decimals shown: 2 in scientific form; else 5, or up to the first
-    // significant digit of a small number (0.00000123 gives 0.000001).
-    uint32_t decimals = 2;
-    if (!st.scientific) {
-        uint32_t firstSignificant = 0;
-        while (firstSignificant < st.digitLength &&
-               (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
-            ++firstSignificant;
-        decimals = firstSignificant > 6 ? firstSignificant - 1 : 5;
-    }
+    // Decimals shown: 2 in scientific form, else as a fixed-form string shows.
+    uint32_t decimals = st.scientific ? 2 : generalFixedDecimals(work, st);
     // Never more than the string has: the digit after the last decimal taken
     // is then the exponent's 'E' or the terminator, and nothing rounds.
     if (decimals > st.fractionCount) decimals = st.fractionCount;
@@ -67,16 +69,6 @@ void writeGeneralTextInGeneral(const FMTWCHAR *work, const DigitState &st,
         uint32_t exponentAt = st.integerCount + 1 + st.fractionCount;
         for (uint32_t i = exponentAt; i < st.digitLength; ++i) out.put(work[i]);
     }
-}
-
-// Decimals the General text shows of a fixed-form string: 5, or up to the
-// first significant digit of a small number (0.00000123 gives 0.000001).
-uint32_t generalFixedDecimals(const FMTWCHAR *work, const DigitState &st) {
-    uint32_t firstSignificant = 0;
-    while (firstSignificant < st.digitLength &&
-           (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
-        ++firstSignificant;
-    return firstSignificant > 6 ? firstSignificant - 1 : 5;
 }
 
 // The General text of a fixed-form string when all of it fits the room:
