@@ -1,7 +1,10 @@
 /*
  * The ZIP container of a workbook, read with libzip: members looked up by
  * part name (ignoring case, as package part names are) and streamed in
- * chunks, with their expanded size and compression ratio bounded.
+ * chunks, with their expanded size and compression ratio bounded. A
+ * deflated member's raw bytes come from libzip and are inflated with ISA-L
+ * (several times zlib's speed: a big sheet's one member bounds the reader
+ * on all cores), its CRC-32 and size checked against the central directory.
  */
 #pragma once
 
@@ -18,9 +21,6 @@ struct zip_file;
 
 namespace qtx::sheet {
 
-// One member being read. read() gives at most `room` bytes, 0 at the end;
-// it throws WorkbookError when the member is damaged or expands past its
-// limit, and again on every later call.
 // The bytes of a part, read piece by piece: read() gives at most `room`
 // bytes, 0 at the end, and throws WorkbookError on a fault.
 class ByteSource {
@@ -30,9 +30,22 @@ class ByteSource {
     virtual const std::string &part() const = 0;
 };
 
+// What the central directory says of a deflated member, checked once its
+// stream ends.
+struct DeflatedMember {
+    uint64_t size;
+    uint32_t crc;
+};
+
+// One member being read. read() gives at most `room` bytes, 0 at the end;
+// it throws WorkbookError when the member is damaged, ends early, expands
+// past its limit or its declared size, or fails its CRC-32, and again on
+// every later call. A stored member is read through libzip (`deflated` is
+// null); a deflated one is `file`'s raw bytes, inflated here.
 class MemberReader : public ByteSource {
   public:
-    MemberReader(std::string part, zip_file *file, uint64_t limit, const char *limitName);
+    MemberReader(std::string part, zip_file *file, uint64_t limit, const char *limitName,
+                 const DeflatedMember *deflated = nullptr);
     ~MemberReader() override;
     MemberReader(const MemberReader &) = delete;
     MemberReader &operator=(const MemberReader &) = delete;
@@ -41,8 +54,13 @@ class MemberReader : public ByteSource {
     const std::string &part() const override { return part_; }
 
   private:
+    struct Inflater;
+    std::size_t produce(char *buffer, std::size_t room);
+    std::size_t inflate(char *buffer, std::size_t room);
+
     std::string part_;
     zip_file *file_;
+    std::unique_ptr<Inflater> inflater_;  // for a deflated member: the inflate state, fixed buffers
     uint64_t limit_;
     const char *limitName_;
     uint64_t total_ = 0;

@@ -18,7 +18,7 @@ declare -A GROUP_PACKAGES=(
     # the command with its workbook reader (ZIP and XML; OLE2 compound
     # documents for .xls), its page server (cpp-httplib, nlohmann-json) and
     # the example.
-    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev nlohmann-json3-dev"
+    [main]="g++ cmake make pkg-config libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev nlohmann-json3-dev"
     # The test suites (GoogleTest).
     [tests]="+main libgtest-dev"
     # The benchmarks and their peers ({fmt}, ICU, valgrind's callgrind, the
@@ -37,7 +37,7 @@ declare -A GROUP_PACKAGES=(
     [web]="+main chromium chromium-driver python3-selenium python3-pytest"
     # The workbook reader (ZIP and XML; OLE2 compound documents and the code
     # pages of .xls through libgsf and ICU).
-    [sheet]="+main libzip-dev libexpat1-dev libgsf-1-dev libicu-dev"
+    [sheet]="+main libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libicu-dev"
     # Locale data.
     [icu]="+main libicu-dev"
     # The Python package: Debian's interpreter, pybind11, pip and setuptools,

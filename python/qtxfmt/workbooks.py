@@ -33,7 +33,7 @@ class Workbook:
                  notices: Optional[list] = None, rules: str = "display",
                  general: str = "full") -> None:
         if not _qtxfmt.has_workbooks:
-            raise RuntimeError("qtxfmt was built without the workbook reader (libzip, expat)")
+            raise RuntimeError("qtxfmt was built without the workbook reader (libzip, ISA-L, expat)")
         path = os.fsdecode(os.fspath(path))
         os.stat(path)  # FileNotFoundError, PermissionError as for any file
         self._book = _qtxfmt._Workbook(path, locale, date_system, iso, tz, notices, rules, general)

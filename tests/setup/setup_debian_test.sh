@@ -59,13 +59,13 @@ run() {
 }
 
 # Everything there: no apt-get at all.
-run 1000 g++ cmake make pkg-config libicu-dev libzip-dev libexpat1-dev libgsf-1-dev \
+run 1000 g++ cmake make pkg-config libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev \
     libcpp-httplib-dev nlohmann-json3-dev libgtest-dev -- main tests
 [[ $rc == 0 ]] || fail "all installed: exit $rc"
 [[ ! -s $log ]] || fail "all installed, yet it ran: $(cat "$log")"
 
 # As root, only the missing packages, after an update, without sudo.
-run 0 g++ make libicu-dev libzip-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev \
+run 0 g++ make libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev \
     nlohmann-json3-dev -- tests
 [[ $rc == 0 ]] || fail "root: exit $rc"
 expected=$'apt-get update\napt-get install -y --no-install-recommends cmake libgtest-dev pkg-config'
@@ -73,7 +73,7 @@ expected=$'apt-get update\napt-get install -y --no-install-recommends cmake libg
 
 # Not root: through sudo.
 run 1000 -- main
-expected=$'sudo\napt-get update\nsudo\napt-get install -y --no-install-recommends cmake g++ libcpp-httplib-dev libexpat1-dev libgsf-1-dev libicu-dev libzip-dev make nlohmann-json3-dev pkg-config'
+expected=$'sudo\napt-get update\nsudo\napt-get install -y --no-install-recommends cmake g++ libcpp-httplib-dev libexpat1-dev libgsf-1-dev libicu-dev libisal-dev libzip-dev make nlohmann-json3-dev pkg-config'
 [[ $(cat "$log") == "$expected" ]] || fail "not root: ran '$(cat "$log")', expected '$expected'"
 
 # A group that does not exist: usage, exit 2, nothing installed.
@@ -85,7 +85,7 @@ grep -q "unknown group 'nosuchgroup'" "$work/out.log" || fail "unknown group not
 # Every group lists packages, and --missing names only what is not there.
 run 0 -- --list
 [[ $rc == 0 && $(wc -l <"$work/out.log") -gt 5 ]] || fail "--list: exit $rc, $(cat "$work/out.log")"
-run 0 g++ cmake make libicu-dev libzip-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev \
+run 0 g++ cmake make libicu-dev libzip-dev libisal-dev libexpat1-dev libgsf-1-dev libcpp-httplib-dev \
     nlohmann-json3-dev -- --missing main
 [[ $(cat "$work/out.log") == pkg-config ]] || fail "--missing: '$(cat "$work/out.log")'"
 
