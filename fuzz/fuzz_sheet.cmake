@@ -1,5 +1,5 @@
 # The workbook reader's fuzz targets (sheet, xls, ods): the reader's sources
-# compiled with the fuzz flags, with libzip and expat, and libgsf for the
+# compiled with the fuzz flags, with libzip, ISA-L and expat, and libgsf for the
 # binary workbooks. Left out (their sources taken off the list of targets)
 # where they are missing or do not link for this build; without libgsf,
 # fuzz_xls alone is left out.
@@ -10,23 +10,28 @@ endforeach()
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(QTX_FUZZ_LIBZIP QUIET IMPORTED_TARGET libzip)
+  pkg_check_modules(QTX_FUZZ_ISAL QUIET IMPORTED_TARGET libisal)
   pkg_check_modules(QTX_FUZZ_EXPAT QUIET IMPORTED_TARGET expat)
   pkg_check_modules(QTX_FUZZ_GSF QUIET IMPORTED_TARGET libgsf-1)
 endif()
-if(QTX_FUZZ_LIBZIP_FOUND AND QTX_FUZZ_EXPAT_FOUND)
+if(QTX_FUZZ_LIBZIP_FOUND AND QTX_FUZZ_ISAL_FOUND AND QTX_FUZZ_EXPAT_FOUND)
   include(CheckCXXSourceCompiles)
-  set(CMAKE_REQUIRED_INCLUDES ${QTX_FUZZ_LIBZIP_INCLUDE_DIRS} ${QTX_FUZZ_EXPAT_INCLUDE_DIRS})
-  set(CMAKE_REQUIRED_LIBRARIES ${QTX_FUZZ_LIBZIP_LINK_LIBRARIES} ${QTX_FUZZ_EXPAT_LINK_LIBRARIES})
+  set(CMAKE_REQUIRED_INCLUDES ${QTX_FUZZ_LIBZIP_INCLUDE_DIRS} ${QTX_FUZZ_ISAL_INCLUDE_DIRS}
+      ${QTX_FUZZ_EXPAT_INCLUDE_DIRS})
+  set(CMAKE_REQUIRED_LIBRARIES ${QTX_FUZZ_LIBZIP_LINK_LIBRARIES} ${QTX_FUZZ_ISAL_LINK_LIBRARIES}
+      ${QTX_FUZZ_EXPAT_LINK_LIBRARIES})
   check_cxx_source_compiles([[
     #include <expat.h>
+    #include <isa-l.h>
     #include <zip.h>
-    int main() { XML_ParserFree(XML_ParserCreate(nullptr)); return zip_open(nullptr, 0, nullptr) != nullptr; }
-  ]] QTXFMT_FUZZ_SHEET_LINKS)
+    int main() { XML_ParserFree(XML_ParserCreate(nullptr)); inflate_state s; isal_inflate_init(&s);
+                 return zip_open(nullptr, 0, nullptr) != nullptr; }
+  ]] QTXFMT_FUZZ_SHEET_LINKS_ISAL)
   unset(CMAKE_REQUIRED_INCLUDES)
   unset(CMAKE_REQUIRED_LIBRARIES)
 endif()
-if(NOT QTXFMT_FUZZ_SHEET_LINKS)
-  message(STATUS "qtxfmt fuzz: libzip or expat missing or not linkable: no fuzz_sheet")
+if(NOT QTXFMT_FUZZ_SHEET_LINKS_ISAL)
+  message(STATUS "qtxfmt fuzz: libzip, ISA-L or expat missing or not linkable: no fuzz_sheet")
   return()
 endif()
 
@@ -53,7 +58,7 @@ endif()
 add_library(qtxfmt_fuzz_sheet STATIC ${fuzz_sheet_sources})
 target_compile_options(qtxfmt_fuzz_sheet PRIVATE ${fuzz_sanitize} ${fuzz_instrument})
 target_link_libraries(qtxfmt_fuzz_sheet PUBLIC qtxfmt_fuzz_code PkgConfig::QTX_FUZZ_LIBZIP
-                      PkgConfig::QTX_FUZZ_EXPAT PRIVATE qtxfmt_warnings)
+                      PkgConfig::QTX_FUZZ_ISAL PkgConfig::QTX_FUZZ_EXPAT PRIVATE qtxfmt_warnings)
 if(QTXFMT_FUZZ_GSF_LINKS)
   target_link_libraries(qtxfmt_fuzz_sheet PUBLIC PkgConfig::QTX_FUZZ_GSF)
   target_compile_definitions(qtxfmt_fuzz_sheet PRIVATE QTXFMT_SHEET_XLS=1)
