@@ -1,6 +1,6 @@
 // The digit string: 15 significant digits of the value laid out in fixed or
 // scientific form, trailing zeros cut, floating-point noise removed, and the
-// exponent text; and the General text built from it.
+// exponent text (the General text built from it is general_text.cpp).
 //
 // Length: the digit string never exceeds 255 characters and its terminator.
 // Where a value or a format would need more (a fixed-form value beyond about
@@ -17,7 +17,6 @@
 #endif
 
 #include "format/spreadsheet_digits.h"
-#include "format/writer.h"
 #include "platform/assert.h"
 #include "platform/digits.h"
 
@@ -34,8 +33,6 @@ constexpr uint32_t kMaxMantissaDigits = kMaxDigitString - kExponentTextRoom - 2;
 constexpr uint32_t kNoiseMinFraction = 6;
 // Runs of this many '9's or '0's in the fraction are rounding noise.
 constexpr uint32_t kNoiseRun = 4;
-// The General text shows a fraction of up to this many digits as it is.
-constexpr uint32_t kGeneralPlainDecimals = 5;
 
 #if defined(__SSE2__)
 // Bit k set when converted digit k (of the sixteen bytes, the terminator
@@ -155,21 +152,10 @@ void layOutFixed(const ConvertedDigits &c, uint32_t formatDecimals, FMTWCHAR *wo
     st.digitLength = length;
 }
 
-// Fixed form in one pass, for a value whose integer digits are all among the
-// converted ones (decimal exponent at most 15) and whose fraction is short
-// (at most kDirectLeadingZeros leading zeros, at most kDirectDecimals
-// decimals asked for): the string is written straight from the converted
-// digits when the noise clean-up would leave it alone. Equal to layOutFixed
-// followed by cleanNoise (tests/format/digit_layout_test.cpp); false, with
-// nothing written, where they must do it.
+// The reach of the fixed form in one pass (layOutFixedDirect).
 constexpr long kDirectLeadingZeros = 16;
 constexpr uint32_t kDirectDecimals = 40;
 
-// Whether the clean-up could act on the fixed-form fraction of
-// `fractionCount` digits whose digit k is digit k + e of the value: it scans
-// from the second fraction digit for runs of kNoiseRun '0's or '9's, so a
-// run among the leading zeros, among the converted digits up to the last
-// significant one, or among the zeros that pad the fraction after it.
 // Whether a run of kNoiseRun '0's or '9's starts among the converted digits
 // from `lo` on, up to the last significant one: the runs of each digit found
 // at once on a mask of the sixteen bytes.
@@ -182,6 +168,11 @@ bool hasDigitRunFrom(const ConvertedDigits &c, long lo) {
     return (starts & window) != 0;
 }
 
+// Whether the clean-up could act on the fixed-form fraction of
+// `fractionCount` digits whose digit k is digit k + e of the value: it scans
+// from the second fraction digit for runs of kNoiseRun '0's or '9's, so a
+// run among the leading zeros, among the converted digits up to the last
+// significant one, or among the zeros that pad the fraction after it.
 bool mayHaveNoise(const ConvertedDigits &c, long e, uint32_t fractionCount, uint32_t significant) {
     if (fractionCount < kNoiseMinFraction) return false;
     if (-e > static_cast<long>(kNoiseRun)) return true;
@@ -225,6 +216,13 @@ void writeZeros(FMTWCHAR *out, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) out[i] = '0';
 }
 
+// Fixed form in one pass, for a value whose integer digits are all among the
+// converted ones (decimal exponent at most 15) and whose fraction is short
+// (at most kDirectLeadingZeros leading zeros, at most kDirectDecimals
+// decimals asked for): the string is written straight from the converted
+// digits when the noise clean-up would leave it alone. Equal to layOutFixed
+// followed by cleanNoise (tests/format/digit_layout_test.cpp); false, with
+// nothing written, where they must do it.
 bool layOutFixedDirect(const ConvertedDigits &c, uint32_t formatDecimals, FMTWCHAR *work,
                        DigitState &st) {
     const long e = c.decimalExponent;
@@ -502,136 +500,6 @@ bool prepareFixedDigitsStraight(const ConvertedDigits &c, double value,
     st.shortExponent = allowsShortExponent(format, numberFlags);
     work[st.digitLength] = 0;
     return true;
-}
-
-namespace {
-
-// The General text, character by character through the writer, for every
-// digit string and every room.
-void writeGeneralTextInGeneral(const FMTWCHAR *work, const DigitState &st,
-                               FMTWCHAR decimalSeparator, TextWriter &out) {
-    if (st.negative) out.put('-');
-    if (st.fractionCount <= kGeneralPlainDecimals) {
-        for (uint32_t i = 0; i < st.digitLength; ++i)
-            out.put(work[i] == '.' ? decimalSeparator : work[i]);
-        return;
-    }
-    const uint32_t integerStart = out.length();
-    out.putChars(work, st.integerCount);
-    const uint32_t separatorAt = out.length();
-    out.put(decimalSeparator);
-
-    // Decimals shown: 2 in scientific form; else 5, or up to the first
-    // significant digit of a small number (0.00000123 gives 0.000001).
-    uint32_t decimals = 2;
-    if (!st.scientific) {
-        uint32_t firstSignificant = 0;
-        while (firstSignificant < st.digitLength &&
-               (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
-            ++firstSignificant;
-        decimals = firstSignificant > 6 ? firstSignificant - 1 : 5;
-    }
-    // Never more than the string has: the digit after the last decimal taken
-    // is then the exponent's 'E' or the terminator, and nothing rounds.
-    if (decimals > st.fractionCount) decimals = st.fractionCount;
-
-    FMTWCHAR rounded[kWorkTextSize];
-    const FMTWCHAR *fraction = work + st.integerCount + 1;
-    if (FMTRoundCopyW(rounded, fraction, static_cast<int32_t>(decimals)) != 0) {
-        // Every decimal carried: drop them and the separator, add one to the
-        // integer part instead (1.9995E+25 gives 2E+25, 9.9995E+25 10E+25).
-        out.truncate(separatorAt);
-        uint32_t i = separatorAt;
-        for (; i > integerStart; --i) {
-            FMTWCHAR d = out.at(i - 1);
-            if (d != '9') {
-                out.set(i - 1, static_cast<FMTWCHAR>(d + 1));
-                break;
-            }
-            out.set(i - 1, '0');
-        }
-        if (i == integerStart) out.insert(integerStart, '1');
-    } else {
-        out.putChars(rounded, decimals);
-    }
-    if (st.scientific) {
-        uint32_t exponentAt = st.integerCount + 1 + st.fractionCount;
-        for (uint32_t i = exponentAt; i < st.digitLength; ++i) out.put(work[i]);
-    }
-}
-
-// Decimals the General text shows of a fixed-form string: 5, or up to the
-// first significant digit of a small number (0.00000123 gives 0.000001).
-uint32_t generalFixedDecimals(const FMTWCHAR *work, const DigitState &st) {
-    uint32_t firstSignificant = 0;
-    while (firstSignificant < st.digitLength &&
-           (work[firstSignificant] == '0' || work[firstSignificant] == '.'))
-        ++firstSignificant;
-    return firstSignificant > 6 ? firstSignificant - 1 : 5;
-}
-
-// The General text of a fixed-form string when all of it fits the room:
-// built aside and written with one copy, the rounding carried in place.
-void writeGeneralFixed(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,
-                       TextWriter &out) {
-    FMTWCHAR text[kWorkTextSize + 2];  // sign, the string, a carry's '1'
-    uint32_t n = 0;
-    if (st.negative) text[n++] = '-';
-    if (st.fractionCount <= kGeneralPlainDecimals) {
-        for (uint32_t i = 0; i < st.digitLength; ++i)
-            text[n++] = work[i] == '.' ? decimalSeparator : work[i];
-        out.putRun(text, n);
-        return;
-    }
-    const uint32_t integerStart = n;
-    std::memcpy(text + n, work, st.integerCount * sizeof(FMTWCHAR));
-    n += st.integerCount;
-    const uint32_t separatorAt = n;
-    text[n++] = decimalSeparator;
-    uint32_t decimals = generalFixedDecimals(work, st);
-    if (decimals > st.fractionCount) decimals = st.fractionCount;
-    const FMTWCHAR *fraction = work + st.integerCount + 1;
-    std::memcpy(text + n, fraction, decimals * sizeof(FMTWCHAR));
-    n += decimals;
-    // Round half up on the next digit (the terminator when every decimal
-    // is shown), carrying through '9's; a carry through every decimal drops
-    // them and the separator and goes on into the integer part.
-    if (fraction[decimals] >= '5') {
-        uint32_t i = n;
-        while (i > separatorAt + 1 && text[i - 1] == '9') text[--i] = '0';
-        if (i > separatorAt + 1) {
-            ++text[i - 1];
-        } else {
-            n = separatorAt;
-            i = separatorAt;
-            while (i > integerStart && text[i - 1] == '9') text[--i] = '0';
-            if (i > integerStart) {
-                ++text[i - 1];
-            } else {
-                for (uint32_t k = n; k > integerStart; --k) text[k] = text[k - 1];
-                text[integerStart] = '1';
-                ++n;
-            }
-        }
-    }
-    out.putRun(text, n);
-}
-
-}  // namespace
-
-void writeGeneralTextOn(DigitLayout layout, const FMTWCHAR *work, const DigitState &st,
-                        FMTWCHAR decimalSeparator, TextWriter &out) {
-    // The shortcut when the whole text fits: sign, string and a carry's digit.
-    const uint32_t longest = (st.negative ? 1 : 0) + st.digitLength + 1;
-    if (layout == DigitLayout::Shortcuts && !st.scientific && longest <= out.room())
-        writeGeneralFixed(work, st, decimalSeparator, out);
-    else
-        writeGeneralTextInGeneral(work, st, decimalSeparator, out);
-}
-
-void writeGeneralText(const FMTWCHAR *work, const DigitState &st, FMTWCHAR decimalSeparator,
-                      TextWriter &out) {
-    writeGeneralTextOn(DigitLayout::Shortcuts, work, st, decimalSeparator, out);
 }
 
 }  // namespace qtx::format

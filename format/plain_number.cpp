@@ -429,8 +429,7 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
     FMTWCHAR *const text = out.cursor();
     FMTWCHAR *at = text;
     if (state.negative) *at++ = '-';
-    for (uint32_t i = 0; i < shape.numberStart; ++i)
-        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    at = writeLiteralsBefore(record, shape, at);
     at = grows ? writeGrownInteger(at, integerLength, shape.grouped, comma)
                : writeInteger(at, zeroPads, digits, integerDigits, shape.grouped, comma);
     if (decimals != 0) {
@@ -441,11 +440,7 @@ bool writePlainNumber(const FMTCompiledFormat &record, const FMTWCHAR *digits,
     }
     if (up && !grows) carryBack(at);
     QTX_ASSERT(static_cast<uint32_t>(at - text) <= longest);  // what the room check allowed
-    const uint32_t room = out.room() - static_cast<uint32_t>(at - text);
-    const uint32_t suffixEnd =
-        slotCount - shape.numberEnd > room ? shape.numberEnd + room : slotCount;
-    for (uint32_t i = shape.numberEnd; i < suffixEnd; ++i)
-        *at++ = static_cast<FMTWCHAR>(record.slots[i] & 0xFFFFu);
+    at = writeLiteralsAfter(record, shape, at, out.room() - static_cast<uint32_t>(at - text));
     out.advance(static_cast<uint32_t>(at - text));  // asserts the literals were cut to fit
     return true;
 }

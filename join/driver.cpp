@@ -8,6 +8,7 @@
 #include "format/compile.h"
 #include "format/digits.h"
 #include "format/fraction.h"
+#include "format/general_text.h"
 #include "format/options.h"
 #include "format/pass.h"
 #include "format/plain_number.h"

@@ -8,8 +8,9 @@
 //             64 KiB buffer (the bytes counted, nothing kept);
 //   parse     the same member inflated and parsed by expat with empty
 //             handlers (the streaming parse alone), fed as the reader feeds
-//             it on one thread: a UTF-8 parser, 64 KiB pieces, paused after
-//             each row and resumed;
+//             it on one thread: a UTF-8 parser, 64 KiB pieces, paused and
+//             resumed (after each row: the reader pauses after each batch
+//             of up to 64, so this floor pauses no less than it);
 //   reader    the reader with one thread (--threads 1), every row appended
 //             to one CSV buffer that is cleared each MiB (no I/O);
 //   all cores the same with as many threads as the reader takes.
@@ -113,7 +114,8 @@ void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
 void XMLCALL noText(void *, const XML_Char *, int) {}
 
 // The parse as the reader feeds expat for a worksheet read on one thread: a
-// UTF-8 parser, 64 KiB pieces, paused after each row and resumed.
+// UTF-8 parser, 64 KiB pieces, paused after each row and resumed (the
+// reader pauses after each batch of rows, at most as often).
 void XMLCALL pauseAfterSheetRow(void *data, const XML_Char *name) {
     const char *colon = std::strrchr(name, ':');
     if (std::strcmp(colon ? colon + 1 : name, "row") == 0)

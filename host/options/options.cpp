@@ -42,6 +42,7 @@ struct DAOptionSet {
     }
     // Sets option `id` to the `size` bytes at `data` (size <= kMaxOptionSize).
     void set(uint32_t id, const uint8_t *data, uint32_t size) {
+        assert(size <= kMaxOptionSize);  // DAOptionsSet refuses more
         Value *slot = nullptr;
         for (Value &v : values)
             if (v.id == id) slot = &v;

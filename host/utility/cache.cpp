@@ -1,4 +1,4 @@
-// The compiled-format cache: an open-addressing hash table of entries, each
+// The compiled-format cache: a hash table of entries (cache_table.h), each
 // holding a copy of one block, bounded in bytes and evicting by CLOCK (a hit
 // sets the entry's referenced bit; the hand clears set bits and evicts the
 // first entry it finds without one), so formats in use stay.
@@ -18,8 +18,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,26 +26,24 @@
 #include <thread>
 #include <utility>
 
+#include "cache_limit.h"
+#include "cache_table.h"
 #include "qtxut_host.h"
 
 namespace {
 
-constexpr uint64_t kDefaultLimit = uint64_t{64} << 20;
-constexpr size_t kFirstTableSize = 64;
-constexpr uint64_t kHeapOverhead = 16;  // what the C heap keeps beside each allocation
+using qtx::host::chargeOf;
+using qtx::host::Entry;
+using qtx::host::findEntry;
+using qtx::host::kDefaultCacheLimit;
+using qtx::host::kRemoved;
+using qtx::host::Probe;
+using qtx::host::probe;
+using qtx::host::Slot;
+using qtx::host::Table;
+using qtx::host::tableCharge;
 
-// One cached block: immutable while readers can reach it, except for the
-// referenced bit. The block's bytes follow the header, aligned as the C
-// heap aligns a block.
-struct alignas(16) Entry {
-    uint32_t key = 0;
-    uint32_t size = 0;                    // bytes of the block
-    std::atomic<uint32_t> referenced{0};  // set by hits, cleared by the hand
-    uint32_t reserved = 0;
-    Entry *retiredNext = nullptr;  // for writers, once unlinked
-    unsigned char *bytes() { return reinterpret_cast<unsigned char *>(this + 1); }
-};
-static_assert(sizeof(Entry) % 16 == 0, "an entry's block starts aligned as malloc's");
+constexpr size_t kFirstTableSize = 64;
 
 // A reader's lane: call counters striped over cache lines so that threads
 // reading at once do not all write the same line. `entered` and the two
@@ -103,7 +99,7 @@ pthread_key_t pinKey() {
 
 // The calling thread's first pin: one given up by an ended thread, or a
 // new one. Null when none can be made (the hit is then reported as a miss).
-__attribute__((noinline)) Pin *takePin() {
+Pin *takePin() {
     Pin *pin = nullptr;
     for (Pin *p = pins.load(std::memory_order_acquire); p && !pin; p = p->next) {
         bool expected = false;
@@ -167,72 +163,6 @@ bool isHandedOut(const void *block, size_t *size) {
     return true;
 }
 
-uint64_t chargeOf(uint32_t size) { return sizeof(Entry) + size + kHeapOverhead; }
-
-// Marks a slot whose entry was unlinked: probes go on past it.
-Entry removedSlotMark;
-Entry *const kRemoved = &removedSlotMark;
-
-using Slot = std::atomic<Entry *>;
-
-struct Table {
-    explicit Table(size_t size)
-        : mask(size - 1),
-          shift(static_cast<unsigned>(64 - __builtin_ctzll(size))),
-          slots(new Slot[size]()) {}
-    size_t mask;     // size - 1; the size is a power of two
-    unsigned shift;  // 64 - log2(size): a key's first slot is the top bits of its hash
-    std::unique_ptr<Slot[]> slots;
-    Table *retiredNext = nullptr;
-    uint64_t charge() const;
-};
-
-uint64_t tableCharge(size_t size) {
-    return sizeof(Table) + size * sizeof(Slot) + 2 * kHeapOverhead;
-}
-uint64_t Table::charge() const { return tableCharge(mask + 1); }
-
-// A key's first slot: Fibonacci hashing (the key times 2^64 over the golden
-// ratio, top bits), which spreads consecutive ids over the table.
-size_t firstSlot(const Table &table, uint32_t key) {
-    return static_cast<size_t>((key * uint64_t{0x9E3779B97F4A7C15}) >> table.shift);
-}
-
-// The entry under key, for readers. Each slot is loaded once: it may change
-// a moment later. The table always keeps an empty slot, which ends a probe.
-Entry *findEntry(const Table &table, uint32_t key) {
-    const Slot *slots = table.slots.get();
-    size_t i = firstSlot(table, key);
-    for (Entry *entry = slots[i].load(std::memory_order_seq_cst); entry;
-         entry = slots[i].load(std::memory_order_seq_cst)) {
-        if (entry->key == key && entry != kRemoved) return entry;
-        i = (i + 1) & table.mask;
-    }
-    return nullptr;
-}
-
-// For writers (who hold the mutex): the slot holding key, if any, and the
-// first slot where it could go.
-struct Probe {
-    Slot *held = nullptr;
-    Slot *free = nullptr;
-};
-
-Probe probe(const Table &table, uint32_t key) {
-    Probe found;
-    for (size_t i = firstSlot(table, key);; i = (i + 1) & table.mask) {
-        Slot &slot = table.slots[i];
-        Entry *entry = slot.load(std::memory_order_relaxed);
-        if (!entry || entry == kRemoved) {
-            if (!found.free) found.free = &slot;
-            if (!entry) return found;
-        } else if (entry->key == key) {
-            found.held = &slot;
-            return found;
-        }
-    }
-}
-
 // What was unlinked at one time, freed together.
 struct Batch {
     Entry *entries = nullptr;
@@ -240,44 +170,6 @@ struct Batch {
     uint64_t charge = 0;
     bool empty() const { return !entries && !tables; }
 };
-
-// QTXUT_CACHE_LIMIT: bytes, with an optional K, M or G (binary multiples).
-// Anything else is reported and the default is used.
-uint64_t limitFromEnvironment() {
-    const char *text = std::getenv("QTXUT_CACHE_LIMIT");
-    if (!text || !*text) return kDefaultLimit;
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    unsigned shift = 0;
-    switch (*end) {
-        case 'K':
-        case 'k':
-            shift = 10;
-            ++end;
-            break;
-        case 'M':
-        case 'm':
-            shift = 20;
-            ++end;
-            break;
-        case 'G':
-        case 'g':
-            shift = 30;
-            ++end;
-            break;
-        default:
-            break;
-    }
-    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' ||
-        (value >> (63 - shift)) != 0) {
-        std::fprintf(stderr,
-                     "libqtxut: QTXUT_CACHE_LIMIT is not a size (bytes, or a number with "
-                     "K, M or G); the cache holds up to 64M\n");
-        return kDefaultLimit;
-    }
-    return uint64_t{value} << shift;
-}
 
 constexpr int kPatience = 1000;  // yields a writer waits for readers still inside
 
@@ -293,7 +185,7 @@ struct UTCacheStore {
     size_t live = 0;          // entries in the current table
     size_t removedSlots = 0;  // slots of the current table marked removed
     size_t hand = 0;          // CLOCK's hand: a slot of the current table
-    uint64_t limit = kDefaultLimit;
+    uint64_t limit = kDefaultCacheLimit;
     uint64_t bytes = 0;  // live entries, the current table and every batch not yet freed
     uint64_t evictions = 0, removals = 0, refusals = 0;
     Batch retired;           // unlinked since the last flip
@@ -523,7 +415,7 @@ UTCACHE UTCacheCreate(void) {
         auto *table = new Table(kFirstTableSize);
         cache->current.store(table, std::memory_order_seq_cst);
         cache->bytes = table->charge();
-        cache->limit = limitFromEnvironment();
+        cache->limit = qtx::host::cacheLimitFromEnvironment();
         return cache.release();
     } catch (...) {
         return nullptr;

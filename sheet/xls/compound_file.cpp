@@ -57,6 +57,7 @@ void StreamReader::seek(uint64_t offset) {
                                        std::to_string(size_) + " bytes)");
     offset_ = offset;
     libgsfAt_ = offset;
+    windowFailed_ = false;
 }
 
 bool StreamReader::bytesLeft(std::size_t size) const {
@@ -79,6 +80,7 @@ const char *StreamReader::windowed(std::size_t size) {
         if (!placed ||
             !gsf_input_read(stream_, length, reinterpret_cast<guint8 *>(window_.data()))) {
             window_.clear();
+            windowFailed_ = true;
             return nullptr;
         }
         libgsfAt_ = offset_ + length;
@@ -98,7 +100,7 @@ void StreamReader::readDirect(void *buffer, std::size_t size) {
 
 const char *StreamReader::takeAfterRefill(std::size_t size) {
     if (!bytesLeft(size)) return nullptr;
-    const char *bytes = windowed(size);
+    const char *bytes = windowFailed_ ? nullptr : windowed(size);
     if (!bytes) {
         direct_.resize(size);
         readDirect(direct_.data(), size);

@@ -7,7 +7,8 @@
  * The records are a few bytes each, so the reader takes the stream from
  * libgsf in windows of 64 KiB and hands out their bytes; where libgsf cannot
  * read a whole window (a damaged sector chain), the bytes asked for are read
- * from libgsf directly, so a fault is told at the same place as it lies.
+ * from libgsf directly, up to the next seek, so a fault is told at the same
+ * place as it lies.
  */
 #pragma once
 
@@ -68,6 +69,9 @@ class StreamReader {
     uint64_t windowStart_ = 0;
     uint64_t libgsfAt_ = 0;  // where libgsf's own reading stands
     std::string direct_;     // bytes taken where no window could be read
+    // A window failed since the last seek: the damage it met lies ahead, so
+    // the bytes are read as asked rather than each record trying a window.
+    bool windowFailed_ = false;
 };
 
 class CompoundFile {

@@ -1,6 +1,8 @@
 // The General text built aside and written at once against the writer's
 // character-by-character General text: the same digit string must give the
 // same text and length for every kind of value, separator and text size.
+#include "format/general_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
