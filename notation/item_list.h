@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "notation/items.h"
+#include "notation/lexer.h"
+#include "notation/section_plan.h"
 #include "notation/unicode.h"
 
 namespace qtx::notation {
