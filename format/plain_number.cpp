@@ -192,6 +192,7 @@ FMTWCHAR *writeDigitGroups(FMTWCHAR *at, const FMTWCHAR *digits, uint32_t count,
 // The integer part of a number every shown digit of which was '9' and which
 // rounds up: '1' and `length` '0's, grouped as the pass regroups it.
 FMTWCHAR *writeGrownInteger(FMTWCHAR *at, uint32_t length, bool grouped, FMTWCHAR separator) {
+    QTX_ASSERT(length < kMaxTextLength);  // the room check held the number and its carry
     FMTWCHAR one[kMaxTextLength + 1];
     one[0] = '1';
     for (uint32_t k = 1; k <= length; ++k) one[k] = '0';
