@@ -4,8 +4,9 @@
 //   qtxfmt_sheet_bench BOOK.xlsx|BOOK.ods|BOOK.xls [ROUNDS]
 //
 // Each round times, in turn and on the calling thread:
-//   inflate   the first sheet's ZIP member read through libzip into a
-//             64 KiB buffer (the bytes counted, nothing kept);
+//   inflate   the first sheet's ZIP member read as the reader reads it
+//             (ISA-L) into a 64 KiB buffer (the bytes counted, nothing
+//             kept); for a worksheet also as libzip inflates it (zlib);
 //   parse     the same member inflated and parsed by expat with empty
 //             handlers (the streaming parse alone), fed as the reader feeds
 //             it on one thread: a UTF-8 parser, 64 KiB pieces, paused and
@@ -44,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/archive.h"
 #include "sheet/delimited.h"
 #if defined(QTXBENCH_HAVE_GSF)
 #include "sheet/xls/sheet_cells.h"
@@ -75,9 +77,29 @@ std::string sheetMember(zip_t *zip) {
     return {};
 }
 
-// Reads the member in 64 KiB pieces, handing each to `use`; the bytes read.
+// Reads the member in 64 KiB pieces as the reader does (its archive: ISA-L
+// for a deflated member), handing each to `use`; the bytes read.
 template <typename Use>
 std::size_t readMember(const char *path, const std::string &member, Use use) {
+    const qtx::sheet::Limits limits;
+    const auto archive = qtx::sheet::Archive::openFile(path, limits);
+    const auto reader = archive->open(member, limits.maxMemberSize);
+    std::vector<char> buffer(1 << 16);
+    std::size_t total = 0;
+    for (;;) {
+        const std::size_t n = reader->read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        use(buffer.data(), n, false);
+        total += n;
+    }
+    use(buffer.data(), 0, true);
+    return total;
+}
+
+// The member inflated by libzip itself (zlib) in 64 KiB pieces: the unit
+// the reader was measured against before it inflated with ISA-L.
+double timeLibzipInflate(const char *path, const std::string &member) {
+    const auto start = Clock::now();
     int error = 0;
     zip_t *zip = zip_open(path, ZIP_RDONLY, &error);
     if (!zip) {
@@ -86,17 +108,17 @@ std::size_t readMember(const char *path, const std::string &member, Use use) {
     }
     zip_file_t *file = zip_fopen(zip, member.c_str(), 0);
     std::vector<char> buffer(1 << 16);
-    std::size_t total = 0;
+    std::size_t sink = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
         if (n <= 0) break;
-        use(buffer.data(), static_cast<std::size_t>(n), false);
-        total += static_cast<std::size_t>(n);
+        sink += static_cast<unsigned char>(buffer[static_cast<std::size_t>(n) - 1]);
     }
-    use(buffer.data(), 0, true);
     zip_fclose(file);
     zip_close(zip);
-    return total;
+    const double s = seconds(start);
+    if (sink == 1) std::fputc(' ', stderr);  // keeps the reads
+    return s;
 }
 
 double timeInflate(const char *path, const std::string &member) {
@@ -200,9 +222,10 @@ double median(std::vector<double> v) {
 
 void printHeader() {
     std::printf(
-        "| member | rounds | inflate s | parse s | one core s | all cores s | "
-        "parse / inflate | one core / inflate | all cores / inflate | CSV bytes |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "| member | rounds | inflate s | zlib inflate s | parse s | one core s | all cores s | "
+        "parse / inflate | one core / inflate | one core / zlib inflate | all cores / inflate | "
+        "CSV bytes |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 }
 
 // Whether the file is an OLE2 compound document (a binary .xls workbook).
@@ -449,24 +472,30 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (member == "content.xml") return benchOpenDocument(path, member, rounds);
-    std::vector<double> inflate, parse, one, all, parseRatio, oneRatio, allRatio;
+    std::vector<double> inflate, zlib, parse, one, all, parseRatio, oneRatio, oneZlibRatio,
+        allRatio;
     std::size_t csvBytes = 0;
     for (int r = 0; r < rounds; ++r) {
         const double i = timeInflate(path, member);
+        const double z = timeLibzipInflate(path, member);
         const double p = timeParse(path, member);
         const double o = timeReader(path, 1, csvBytes);
         const double a = timeReader(path, 0, csvBytes);
         inflate.push_back(i);
+        zlib.push_back(z);
         parse.push_back(p);
         one.push_back(o);
         all.push_back(a);
         parseRatio.push_back(p / i);
         oneRatio.push_back(o / i);
+        oneZlibRatio.push_back(o / z);
         allRatio.push_back(a / i);
     }
     printHeader();
-    std::printf("| %s | %d | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %zu |\n",
-                member.c_str(), rounds, median(inflate), median(parse), median(one), median(all),
-                median(parseRatio), median(oneRatio), median(allRatio), csvBytes);
+    std::printf(
+        "| %s | %d | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.2f | %.2f | %zu |\n",
+        member.c_str(), rounds, median(inflate), median(zlib), median(parse), median(one),
+        median(all), median(parseRatio), median(oneRatio), median(oneZlibRatio), median(allRatio),
+        csvBytes);
     return 0;
 }
