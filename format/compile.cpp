@@ -296,15 +296,4 @@ Obtained obtainHeldFormat(const CompileRequest &request, const void *held,
     return Obtained::Compiled;
 }
 
-Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
-                              Redirect &redirect, const FMTCompiledFormat *&record) {
-    if (request.cache == nullptr) {
-        record = &working;
-        working.cacheBlock = nullptr;
-        return compileRun(request, working, redirect) ? Obtained::Compiled : Obtained::Redirected;
-    }
-    const void *held = UTCacheRetrieve(request.formatId, request.cache);
-    return obtainHeldFormat(request, held, working, redirect, record);
-}
-
 }  // namespace qtx::format

@@ -25,17 +25,14 @@ enum class Obtained {
     Redirected,  // a condition selected another format; nothing was cached
 };
 
-// Sets `record` to the compiled format of request.formatId: the cached
-// record itself, read in place (its header and used slots; the call never
-// writes it and copies it into a record of its own where it must change
-// it), or `working` (cleared by the caller), filled by a fresh compilation
-// that is then handed to the cache in a block sized to it (not cached when
-// no such block can be allocated). The format id FMT_NO_ITEM is the driver's.
-Obtained obtainCompiledFormat(const CompileRequest &request, FMTCompiledFormat &working,
-                              Redirect &redirect, const FMTCompiledFormat *&record);
-
-// The same for a call with a cache, once UTCacheRetrieve has returned `held`
-// for request.formatId (null: a miss).
+// Sets `record` to the compiled format of request.formatId, once
+// UTCacheRetrieve has returned `held` for it: the cached record itself, read
+// in place (its header and used slots; the call never writes it and copies
+// it into a record of its own where it must change it), or, on a miss
+// (`held` null), `working`, filled by a fresh compilation that is then handed
+// to the cache in a block sized to it (not cached when no such block can be
+// allocated). A call without a cache compiles with compileRun; the format id
+// FMT_NO_ITEM is the driver's.
 Obtained obtainHeldFormat(const CompileRequest &request, const void *held,
                           FMTCompiledFormat &working, Redirect &redirect,
                           const FMTCompiledFormat *&record);
