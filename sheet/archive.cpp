@@ -44,6 +44,11 @@ std::string sizeText(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+// What libzip's failed read of a member is, in the reader's words.
+std::string readFault(zip_file *file) {
+    return std::string("damaged ZIP member: ") + zip_error_strerror(zip_file_get_error(file));
+}
+
 }  // namespace
 
 // The inflate state of a deflated member and the piece of raw bytes it is
@@ -85,7 +90,7 @@ std::size_t MemberReader::produce(char *buffer, std::size_t room) {
     if (inflater_) return inflate(buffer, room);
     const zip_int64_t got = zip_fread(file_, buffer, room);
     if (got >= 0) return static_cast<std::size_t>(got);
-    failure_ = std::string("damaged ZIP member: ") + zip_error_strerror(zip_file_get_error(file_));
+    failure_ = readFault(file_);
     return 0;
 }
 
@@ -101,8 +106,7 @@ std::size_t MemberReader::inflate(char *buffer, std::size_t room) {
         if (state.avail_in == 0 && !in.rawEnded) {
             const zip_int64_t got = zip_fread(file_, in.raw, sizeof in.raw);
             if (got < 0) {
-                failure_ = std::string("damaged ZIP member: ") +
-                           zip_error_strerror(zip_file_get_error(file_));
+                failure_ = readFault(file_);
                 return 0;
             }
             in.rawEnded = got == 0;
