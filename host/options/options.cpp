@@ -78,6 +78,18 @@ int32_t copyText(const std::string &text, char *buffer, uint32_t capacity) {
     return 0;
 }
 
+// A format code of the locale (`codeOf` gives "" for an unknown tag) copied
+// as copyText copies it; non-zero for an unknown tag or any fault.
+int32_t copyLocaleCode(std::string (*codeOf)(const char *), const char *tag, char *buffer,
+                       uint32_t capacity) {
+    try {
+        const std::string code = codeOf(tag);
+        return code.empty() ? 1 : copyText(code, buffer, capacity);
+    } catch (...) {
+        return 1;
+    }
+}
+
 const std::vector<std::string> &localeTags() {
     static const std::vector<std::string> tags = qtx::host::availableTags();
     return tags;
@@ -149,21 +161,11 @@ int32_t DAOptionsSetLocaleWithDayPeriods(DAHANDLE options, const char *tag) {
 }
 
 int32_t DALocaleLongDateCode(const char *tag, char *buffer, uint32_t capacity) {
-    try {
-        const std::string code = qtx::host::longDateCode(tag);
-        return code.empty() ? 1 : copyText(code, buffer, capacity);
-    } catch (...) {
-        return 1;
-    }
+    return copyLocaleCode(qtx::host::longDateCode, tag, buffer, capacity);
 }
 
 int32_t DALocaleLongTimeCode(const char *tag, char *buffer, uint32_t capacity) {
-    try {
-        const std::string code = qtx::host::longTimeCode(tag);
-        return code.empty() ? 1 : copyText(code, buffer, capacity);
-    } catch (...) {
-        return 1;
-    }
+    return copyLocaleCode(qtx::host::longTimeCode, tag, buffer, capacity);
 }
 
 int32_t DALocaleDisplayName(const char *tag, char *buffer, uint32_t capacity) {
